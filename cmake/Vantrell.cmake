@@ -1,0 +1,40 @@
+include(GoogleTest)
+
+# Adds every folder under the given roots that holds a CMakeLists.txt.
+function(vantrell_add_all_subdirectories)
+  foreach(root IN LISTS ARGN)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${root})
+      continue()
+    endif()
+    file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${root}/CMakeLists.txt)
+    list(SORT lists)
+    foreach(file IN LISTS lists)
+      get_filename_component(dir ${file} DIRECTORY)
+      if(NOT dir MATCHES "/data(/|$)")
+        add_subdirectory(${dir})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# vantrell_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# A GoogleTest binary whose cases are registered with CTest one by one.
+function(vantrell_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE VANTRELL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# vantrell_benchmark(<name> SOURCES ... LIBS ...)
+function(vantrell_benchmark name)
+  if(NOT VANTRELL_BENCHMARKS OR NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

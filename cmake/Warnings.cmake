@@ -1,0 +1,3 @@
+add_compile_options(
+  -Wall -Wextra -Wpedantic -Wno-unused-parameter
+  $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)

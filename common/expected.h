@@ -1,0 +1,9 @@
+#pragma once
+
+#include <tl/expected.hpp>
+
+namespace nonstd {
+using tl::expected;
+using tl::make_unexpected;
+using tl::unexpected;
+}  // namespace nonstd
