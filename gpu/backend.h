@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gpu/queue.h"
+#include "gpu/texture_desc.h"
+
+namespace vantrell {
+
+class CommandEncoder;
+class DeviceProvider;
+class MemoryHolder;
+class TextureHolder;
+
+// Binds every argument of a launch (0 and 1 included) and returns the launch size.
+using EncoderCallback = std::function<LaunchSize(CommandEncoder&)>;
+
+// What a GPU back end provides to the device-independent layer. One back end is installed
+// per process; the OpenCL back end installs itself, tests may install a recording one.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // A new texture; `initial` (or null) is copied from device memory when
+  // `initial_on_device`, else from host memory. Allocation failures throw
+  // texture::memory_exception, anything else a runtime error.
+  virtual std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
+                                                      const void* initial,
+                                                      bool initial_on_device) = 0;
+  // A device buffer holding a copy of `length` bytes (or uninitialised when null).
+  virtual std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
+                                                    std::size_t length, std::uint32_t flags) = 0;
+  // Runs the named device function once; waits for completion when `wait` is set.
+  virtual void launch(QueueHandle queue, const std::string& kernel_name,
+                      const std::string& library_path, bool wait,
+                      const EncoderCallback& encode) = 0;
+  // The device's maximum texture size for a type (0 1D, 1 2D, 2 3D).
+  virtual LaunchSize max_texture_size(QueueHandle queue, int type) = 0;
+  // Blocks until every command queued so far has completed.
+  virtual void finish(QueueHandle queue) = 0;
+  // The devices and their queue pools, for gpu_device_cache.
+  virtual DeviceProvider& device_provider() = 0;
+};
+
+// Installs the process's back end (replacing any earlier one).
+void set_backend(std::shared_ptr<Backend> backend);
+// The installed back end; throws std::runtime_error when none is installed.
+Backend& backend();
+bool has_backend();
+
+}  // namespace vantrell

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/vector_types.h"
+#include "gpu/backend.h"
+#include "gpu/command_encoder.h"
+#include "gpu/device_cache.h"
+#include "gpu/memory_holder.h"
+#include "gpu/texture_holder.h"
+
+namespace vantrell::recording {
+
+// A back end for tests: textures and buffers live in host memory, launches are recorded
+// (kernel name, every argument with its index, type and value, launch size) and can be
+// emulated on the host by a handler registered per kernel name.
+
+enum class ArgType { Texture, Buffer, Bytes, Float, Float2, Int, Bool, Matrix4 };
+
+struct Argument {
+  int index = -1;
+  ArgType type = ArgType::Bytes;
+  std::variant<const TextureHolder*, const MemoryHolder*, std::vector<std::uint8_t>, float,
+               math::float2, std::int32_t, bool, std::array<float, 16>>
+      value;
+};
+
+struct Launch {
+  QueueHandle queue = nullptr;
+  std::string kernel_name;
+  std::string library_path;
+  bool wait = false;
+  std::vector<Argument> arguments;  // in binding order
+  LaunchSize size;
+
+  // The argument bound at an index (the last binding wins); throws when none is.
+  const Argument& at(int index) const;
+};
+
+class RecordingEncoder final : public CommandEncoder {
+ public:
+  explicit RecordingEncoder(std::vector<Argument>& out) : out_(out) {}
+  void set_texture(const TextureHolder& texture, int index) override;
+  void set_buffer(const MemoryHolder& buffer, int index) override;
+  void set_bytes(const void* data, std::size_t size, int index) override;
+  void set_float(float value, int index) override;
+  void set_float2(const math::float2& value, int index) override;
+  void set_int(std::int32_t value, int index) override;
+  void set_bool(bool value, int index) override;
+  void set_matrix4(const std::array<float, 16>& value, int index) override;
+
+ private:
+  std::vector<Argument>& out_;
+};
+
+// Host-memory texture in the stored pixel format.
+class HostTexture final : public TextureHolder {
+ public:
+  HostTexture(QueueHandle queue, const TextureDesc& desc, const void* initial);
+  void write(const void* host, std::size_t row_bytes) override;
+  void read(void* host, std::size_t row_bytes) const override;
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::size_t packed_row_bytes() const;
+  std::vector<std::uint8_t> bytes_;
+};
+
+class HostBuffer final : public MemoryHolder {
+ public:
+  HostBuffer(QueueHandle queue, const void* bytes, std::size_t length);
+  void write(const void* host, std::size_t size, std::size_t offset) override;
+  void read(void* host, std::size_t size, std::size_t offset) const override;
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Devices with distinct fake queue handles; counts the pools it makes.
+class FakeDeviceProvider final : public DeviceProvider {
+ public:
+  explicit FakeDeviceProvider(std::vector<Device> devices = {{0, kDeviceGPU, "fake", nullptr}});
+  std::vector<DeviceHandle> devices() override;
+  std::unique_ptr<QueuePool> make_pool(const Device& device, std::size_t count) override;
+  std::size_t pools_made() const { return pools_made_; }
+
+ private:
+  std::vector<DeviceHandle> devices_;
+  std::atomic<std::size_t> pools_made_{0};
+};
+
+class RecordingBackend final : public Backend {
+ public:
+  using Handler = std::function<void(const Launch&)>;
+
+  std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
+                                              const void* initial,
+                                              bool initial_on_device) override;
+  std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
+                                            std::size_t length, std::uint32_t flags) override;
+  void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
+              bool wait, const EncoderCallback& encode) override;
+  LaunchSize max_texture_size(QueueHandle queue, int type) override;
+  void finish(QueueHandle) override {}
+  DeviceProvider& device_provider() override { return devices_; }
+
+  // Runs `handler` for every launch of the kernel, after it is recorded.
+  void on_launch(const std::string& kernel_name, Handler handler);
+  std::vector<Launch> launches() const;
+  std::size_t textures_made() const { return textures_made_; }
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Launch> launches_;
+  std::map<std::string, Handler> handlers_;
+  std::atomic<std::size_t> textures_made_{0};
+  FakeDeviceProvider devices_;
+};
+
+}  // namespace vantrell::recording

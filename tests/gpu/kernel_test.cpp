@@ -1,0 +1,113 @@
+#include "gpu/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gpu/command_encoder.h"
+#include "gpu/recording/recording_backend.h"
+
+namespace vantrell {
+namespace {
+
+using recording::ArgType;
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = std::make_shared<recording::RecordingBackend>();
+    set_backend(backend_);
+  }
+  void TearDown() override { set_backend(nullptr); }
+
+  Texture texture(std::uint64_t w, std::uint64_t h) {
+    return TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
+  }
+
+  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x10);
+  std::shared_ptr<recording::RecordingBackend> backend_;
+};
+
+TEST_F(KernelTest, ProcessBindsTexturesAndChoosesLaunchSize) {
+  struct Case {
+    bool source, destination;
+    std::vector<int> texture_indices;  // source first when bound
+    LaunchSize size;
+  } cases[] = {
+      {true, true, {0, 1}, {8, 4, 1}},
+      {true, false, {0}, {3, 2, 1}},
+      {false, true, {0}, {8, 4, 1}},
+  };
+  for (const auto& c : cases) {
+    backend_->clear();
+    Texture src = c.source ? texture(3, 2) : nullptr;
+    Texture dst = c.destination ? texture(8, 4) : nullptr;
+    Kernel kernel(queue_, "kernel_probe", src, dst, true, "lib");
+    kernel.set_setup_callback([](CommandEncoder& e) {
+      e.set_float(0.5f, 7);
+      return LaunchSize{};
+    });
+    kernel.process();
+    const auto launches = backend_->launches();
+    ASSERT_EQ(launches.size(), 1u);
+    const auto& l = launches[0];
+    EXPECT_EQ(l.kernel_name, "kernel_probe");
+    EXPECT_EQ(l.library_path, "lib");
+    EXPECT_TRUE(l.wait);
+    EXPECT_EQ(l.size, c.size);
+    ASSERT_EQ(l.arguments.size(), c.texture_indices.size() + 1);
+    for (std::size_t i = 0; i < c.texture_indices.size(); ++i) {
+      EXPECT_EQ(l.arguments[i].index, c.texture_indices[i]);
+      EXPECT_EQ(l.arguments[i].type, ArgType::Texture);
+    }
+    if (c.source) {
+      EXPECT_EQ(std::get<const TextureHolder*>(l.at(0).value), src.get());
+    }
+    if (c.destination) {
+      EXPECT_EQ(std::get<const TextureHolder*>(l.at(c.source ? 1 : 0).value), dst.get());
+    }
+    EXPECT_EQ(std::get<float>(l.at(7).value), 0.5f);
+  }
+}
+
+TEST_F(KernelTest, NeitherTextureNeedsEncoderSize) {
+  Kernel kernel(queue_, "kernel_lonely");
+  try {
+    kernel.process();
+    FAIL() << "expected an exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "get_encoder_size must be defined for kernel: kernel_lonely");
+  }
+
+  struct Sized : Kernel {
+    using Kernel::Kernel;
+    LaunchSize get_encoder_size() override { return {5, 6, 7}; }
+  } sized(queue_, "kernel_sized");
+  sized.process();
+  EXPECT_EQ(backend_->launches().back().size, (LaunchSize{5, 6, 7}));
+}
+
+TEST_F(KernelTest, ProcessWithTexturesStoresThemAndSharesTheRecord) {
+  auto src = texture(2, 2), dst = texture(4, 4);
+  Kernel kernel(queue_, "kernel_probe");
+  kernel.process(src, dst);
+  EXPECT_EQ(kernel.get_source(), src);
+  EXPECT_EQ(kernel.get_destination(), dst);
+  EXPECT_EQ(backend_->launches().back().size, (LaunchSize{4, 4, 1}));
+
+  Kernel copy = kernel;
+  auto viewport = std::make_shared<Viewport>();
+  copy.set_aux_texture(viewport);
+  copy.set_destination(src);
+  EXPECT_EQ(kernel.get_aux_texture(), viewport);
+  EXPECT_EQ(kernel.get_destination(), src);
+}
+
+TEST_F(KernelTest, NoBackendIsAnError) {
+  set_backend(nullptr);
+  EXPECT_THROW(Kernel(queue_, "k", [](CommandEncoder&) { return LaunchSize{1}; }).process(),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vantrell
