@@ -14,7 +14,7 @@ namespace vantrell::testing {
 // Tests that run device code on the OpenCL back end (PoCL).
 class DeviceTest : public ::testing::Test {
  protected:
-  QueueHandle queue() const { return opencl_queue(); }
+  QueueHandle queue() const { return opencl_test::queue(); }
 
   // A full-precision RGBA float texture holding the pixels.
   Texture texture(std::uint64_t w, std::uint64_t h, const std::vector<float>& pixels) const {
