@@ -73,8 +73,7 @@ OfxStatus Instance::notify_changed(const std::string& name, const std::string& r
   if (status != kOfxStatOK && status != kOfxStatReplyDefault) return status;
   status = instance_changed(name, reason, time());
   const OfxStatus end = end_instance_changed(reason);
-  if (status != kOfxStatOK && status != kOfxStatReplyDefault) return status;
-  return end;
+  return end == kOfxStatOK || end == kOfxStatReplyDefault ? status : end;
 }
 
 void Instance::plugin_edited(Param& param) {
