@@ -7,11 +7,6 @@
 namespace vantrell::ofxhost {
 namespace {
 
-using Ints = std::vector<int>;
-using Doubles = std::vector<double>;
-using Texts = std::vector<std::string>;
-using Pointers = std::vector<void*>;
-
 // Deepest nesting of plug-in edits answered with instance-changed actions; a plug-in that
 // keeps editing in answer to its own edits is cut off there, and that is a fault.
 constexpr int kMaxPluginEditDepth = 8;

@@ -45,6 +45,7 @@ class Param : public HandleTag<0x5041524d> {
   const std::string& type() const { return type_; }
   const ParamKind& kind() const { return kind_; }
   ParamSet& owner() { return owner_; }
+  const ParamSet& owner() const { return owner_; }
   PropertySet& properties() { return properties_; }
   const PropertySet& properties() const { return properties_; }
   OfxParamHandle handle() { return reinterpret_cast<OfxParamHandle>(this); }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdarg>
+#include <utility>
 
 #include "tools/ofxhost/host.h"
 #include "tools/ofxhost/param.h"
@@ -109,79 +110,85 @@ void notify(Param& param) {
   if (param.owner().on_plugin_change) param.owner().on_plugin_change(param);
 }
 
-OfxStatus param_get_value(OfxParamHandle handle, ...) {
+// Answers a getter: `compute` gives the time and the value to write for the parameter.
+template <class Compute>
+OfxStatus answer(OfxParamHandle handle, bool doubles_only, va_list args, Compute compute) {
   OfxStatus status;
   Param* param = value_param(handle, status);
   if (param == nullptr) return status;
-  const double time = param->owner().time();
+  if (doubles_only && param->kind().value != ValueKind::Double) return kOfxStatErrUnsupported;
+  const auto [time, value] = compute(*param);
+  return write_value(*param, time, value, args);
+}
+
+// Applies a setter: `apply` stores the value read from the arguments.
+template <class Apply>
+OfxStatus take(OfxParamHandle handle, va_list args, Apply apply) {
+  OfxStatus status;
+  Param* param = value_param(handle, status);
+  if (param == nullptr) return status;
+  auto value = read_value(*param, args);
+  if (!value) return value.error();
+  apply(*param, std::move(*value));
+  notify(*param);
+  return kOfxStatOK;
+}
+
+OfxStatus param_get_value(OfxParamHandle handle, ...) {
   va_list args;
   va_start(args, handle);
-  status = write_value(*param, time, param->value_at(time), args);
+  const OfxStatus status = answer(handle, false, args, [](const Param& param) {
+    const double time = param.owner().time();
+    return std::pair{time, param.value_at(time)};
+  });
   va_end(args);
   return status;
 }
 
 OfxStatus param_get_value_at_time(OfxParamHandle handle, OfxTime time, ...) {
-  OfxStatus status;
-  Param* param = value_param(handle, status);
-  if (param == nullptr) return status;
   va_list args;
   va_start(args, time);
-  status = write_value(*param, time, param->value_at(time), args);
+  const OfxStatus status =
+      answer(handle, false, args, [time](const Param& param) { return std::pair{time, param.value_at(time)}; });
   va_end(args);
   return status;
 }
 
 OfxStatus param_get_derivative(OfxParamHandle handle, OfxTime time, ...) {
-  OfxStatus status;
-  Param* param = value_param(handle, status);
-  if (param == nullptr) return status;
-  if (param->kind().value != ValueKind::Double) return kOfxStatErrUnsupported;
   va_list args;
   va_start(args, time);
-  status = write_value(*param, time, ParamValue{param->derivative(time), ""}, args);
+  const OfxStatus status = answer(handle, true, args, [time](const Param& param) {
+    return std::pair{time, ParamValue{param.derivative(time), ""}};
+  });
   va_end(args);
   return status;
 }
 
 OfxStatus param_get_integral(OfxParamHandle handle, OfxTime from, OfxTime to, ...) {
-  OfxStatus status;
-  Param* param = value_param(handle, status);
-  if (param == nullptr) return status;
-  if (param->kind().value != ValueKind::Double) return kOfxStatErrUnsupported;
   va_list args;
   va_start(args, to);
-  status = write_value(*param, from, ParamValue{param->integral(from, to), ""}, args);
+  const OfxStatus status = answer(handle, true, args, [from, to](const Param& param) {
+    return std::pair{from, ParamValue{param.integral(from, to), ""}};
+  });
   va_end(args);
   return status;
 }
 
 OfxStatus param_set_value(OfxParamHandle handle, ...) {
-  OfxStatus status;
-  Param* param = value_param(handle, status);
-  if (param == nullptr) return status;
   va_list args;
   va_start(args, handle);
-  auto value = read_value(*param, args);
+  const OfxStatus status = take(handle, args, [](Param& param, ParamValue value) { param.set_value(std::move(value)); });
   va_end(args);
-  if (!value) return value.error();
-  param->set_value(std::move(*value));
-  notify(*param);
-  return kOfxStatOK;
+  return status;
 }
 
 OfxStatus param_set_value_at_time(OfxParamHandle handle, OfxTime time, ...) {
-  OfxStatus status;
-  Param* param = value_param(handle, status);
-  if (param == nullptr) return status;
   va_list args;
   va_start(args, time);
-  auto value = read_value(*param, args);
+  const OfxStatus status =
+      take(handle, args, [time](Param& param, ParamValue value) { param.set_value_at(time, std::move(value)); });
   va_end(args);
-  if (!value) return value.error();
-  param->set_value_at(time, std::move(*value));
-  notify(*param);
-  return kOfxStatOK;
+  return status;
 }
 
 OfxStatus param_get_num_keys(OfxParamHandle handle, unsigned int* count) {

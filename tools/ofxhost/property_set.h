@@ -14,6 +14,11 @@ namespace vantrell::ofxhost {
 using PropValues =
     std::variant<std::vector<int>, std::vector<double>, std::vector<std::string>, std::vector<void*>>;
 
+using Ints = std::vector<int>;
+using Doubles = std::vector<double>;
+using Texts = std::vector<std::string>;
+using Pointers = std::vector<void*>;
+
 // Dimension of a property whose value count may change (options, lists).
 inline constexpr int kVariableDimension = 0;
 

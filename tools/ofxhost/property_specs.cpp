@@ -6,11 +6,6 @@
 namespace vantrell::ofxhost {
 namespace {
 
-using Ints = std::vector<int>;
-using Doubles = std::vector<double>;
-using Texts = std::vector<std::string>;
-using Pointers = std::vector<void*>;
-
 void define_labels(PropertySet& set, const std::string& label) {
   set.define(kOfxPropLabel, Texts{label});
   set.define(kOfxPropShortLabel, Texts{label});
