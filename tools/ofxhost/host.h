@@ -17,7 +17,7 @@ class OpenClQueue;
 // "davinciresolve" and major version 18.
 struct HostConfig {
   std::string name = "DaVinciResolve";
-  std::string label = "DaVinci Resolve";
+  std::string label = "DaVinciResolve";
   std::vector<int> version{18, 5, 0};
   std::string version_label = "18.5.0";
   // Whether clips carry "kOfxImageClipPropThumbnail"; hosts without it answer reads of it
