@@ -1,0 +1,176 @@
+#include <string>
+
+#include "tools/ofxhost/opencl_queue.h"
+#include "tools/ofxhost/plugin.h"
+#include "tools/ofxhost/property_specs.h"
+
+namespace vantrell::ofxhost {
+namespace {
+
+// Deepest nesting of plug-in edits answered with instance-changed actions; a plug-in that
+// keeps editing in answer to its own edits is cut off there, and that is a fault.
+constexpr int kMaxPluginEditDepth = 8;
+
+}  // namespace
+
+Instance::Instance(Plugin& plugin, const Effect& descriptor, const std::string& context)
+    : plugin_(plugin), effect_(descriptor, context, this) {
+  effect_.params().on_plugin_change = [this](Param& param) { plugin_edited(param); };
+}
+
+Instance::~Instance() {
+  if (alive_) destroy();
+}
+
+OfxStatus Instance::destroy() {
+  if (!alive_) return kOfxStatFailed;
+  alive_ = false;
+  return plugin_.call(kOfxActionDestroyInstance, effect_.handle(), nullptr, nullptr);
+}
+
+void Instance::set_project_size(double width, double height) {
+  effect_.properties().set_value(kOfxImageEffectPropProjectSize, Doubles{width, height});
+  effect_.properties().set_value(kOfxImageEffectPropProjectExtent, Doubles{width, height});
+}
+
+OfxStatus Instance::set_param(const std::string& name, const ParamValue& value) {
+  Param* target = param(name);
+  if (target == nullptr) return kOfxStatErrUnknown;
+  if (target->kind().value != ValueKind::None) target->set_value(value);
+  return notify_changed(name, kOfxChangeUserEdited);
+}
+
+OfxStatus Instance::begin_instance_changed(const std::string& reason) {
+  PropertySet args;
+  args.define(kOfxPropChangeReason, Texts{reason});
+  return plugin_.call(kOfxActionBeginInstanceChanged, effect_.handle(), &args, nullptr);
+}
+
+OfxStatus Instance::end_instance_changed(const std::string& reason) {
+  PropertySet args;
+  args.define(kOfxPropChangeReason, Texts{reason});
+  return plugin_.call(kOfxActionEndInstanceChanged, effect_.handle(), &args, nullptr);
+}
+
+OfxStatus Instance::instance_changed(const std::string& name, const std::string& reason, double time,
+                                     const std::string& type) {
+  PropertySet args;
+  args.define(kOfxPropType, Texts{type});
+  args.define(kOfxPropName, Texts{name});
+  args.define(kOfxPropChangeReason, Texts{reason});
+  args.define(kOfxPropTime, Doubles{time});
+  args.define(kOfxImageEffectPropRenderScale, Doubles{1.0, 1.0});
+  return plugin_.call(kOfxActionInstanceChanged, effect_.handle(), &args, nullptr);
+}
+
+OfxStatus Instance::notify_changed(const std::string& name, const std::string& reason) {
+  OfxStatus status = begin_instance_changed(reason);
+  if (status != kOfxStatOK && status != kOfxStatReplyDefault) return status;
+  status = instance_changed(name, reason, time());
+  const OfxStatus end = end_instance_changed(reason);
+  return end == kOfxStatOK || end == kOfxStatReplyDefault ? status : end;
+}
+
+void Instance::plugin_edited(Param& param) {
+  if (!plugin_.host().config().notify_plugin_edits) return;
+  if (plugin_edit_depth_ >= kMaxPluginEditDepth) {
+    plugin_.host().record_fault("plug-in edits of " + param.name() + " nest deeper than " +
+                                std::to_string(kMaxPluginEditDepth));
+    return;
+  }
+  ++plugin_edit_depth_;
+  notify_changed(param.name(), kOfxChangePluginEdited);
+  --plugin_edit_depth_;
+}
+
+OfxStatus Instance::render(const RenderRequest& request) {
+  Clip* output_clip = clip(kOfxImageEffectOutputClipName);
+  if (output_clip == nullptr) return kOfxStatErrValue;
+  OfxRectI bounds{0, 0, 0, 0};
+  if (Clip* source = clip(kOfxImageEffectSimpleSourceClipName); source != nullptr && source->image() != nullptr) {
+    bounds = source->image()->bounds;
+  } else {
+    const Doubles size = effect_.properties().doubles(kOfxImageEffectPropProjectSize);
+    bounds = OfxRectI{0, 0, static_cast<int>(size[0]), static_cast<int>(size[1])};
+  }
+  PropertySet& output_properties = output_clip->properties();
+  output_clip->set_image(std::make_shared<HostImage>(
+      HostImage::blank(output_properties.get_string(kOfxImageEffectPropPixelDepth),
+                       output_properties.get_string(kOfxImageEffectPropComponents), bounds)));
+  const OfxRectI window = request.window.value_or(bounds);
+  set_time(request.time);
+
+  PropertySet args;
+  args.define(kOfxPropTime, Doubles{request.time});
+  args.define(kOfxImageEffectPropFieldToRender, Texts{kOfxImageFieldNone});
+  args.define(kOfxImageEffectPropRenderWindow, Ints{window.x1, window.y1, window.x2, window.y2});
+  args.define(kOfxImageEffectPropRenderScale, Doubles{1.0, 1.0});
+  args.define(kOfxImageEffectPropSequentialRenderStatus, Ints{0});
+  args.define(kOfxImageEffectPropInteractiveRenderStatus, Ints{0});
+  args.define(kOfxImageEffectPropOpenCLEnabled, Ints{0});
+  args.define(kOfxImageEffectPropOpenCLCommandQueue, Pointers{nullptr});
+  args.define(kOfxImageEffectPropCudaEnabled, Ints{0});
+  args.define(kOfxImageEffectPropCudaStream, Pointers{nullptr});
+  args.define(kOfxImageEffectPropMetalEnabled, Ints{0});
+  args.define(kOfxImageEffectPropMetalCommandQueue, Pointers{nullptr});
+
+  const OfxStatus status = request.mode == ImageMode::OpenClQueue
+                               ? render_on_queue(args)
+                               : plugin_.call(kOfxImageEffectActionRender, effect_.handle(), &args, nullptr);
+  for (const auto& held : effect_.clips()) {
+    if (held->unreleased_images() > 0) {
+      plugin_.host().record_fault("render left images of clip " + held->name() + " unreleased");
+    }
+  }
+  return status;
+}
+
+OfxStatus Instance::render_on_queue(PropertySet& args) {
+  auto queue = plugin_.host().opencl();
+  if (!queue) {
+    plugin_.host().record_fault("host OpenCL queue unavailable: " + queue.error());
+    return kOfxStatErrMissingHostFeature;
+  }
+  std::vector<std::pair<Clip*, void*>> buffers;
+  bool uploaded = true;
+  for (const auto& held : effect_.clips()) {
+    if (held->image() == nullptr) continue;
+    void* buffer = (*queue)->upload(*held->image());
+    uploaded = uploaded && buffer != nullptr;
+    held->set_device_buffer(buffer);
+    buffers.emplace_back(held.get(), buffer);
+  }
+  OfxStatus status = kOfxStatErrMemory;
+  if (uploaded) {
+    args.set_value(kOfxImageEffectPropOpenCLEnabled, Ints{1});
+    args.set_value(kOfxImageEffectPropOpenCLCommandQueue, Pointers{(*queue)->queue()});
+    status = plugin_.call(kOfxImageEffectActionRender, effect_.handle(), &args, nullptr);
+  }
+  Clip* output_clip = clip(kOfxImageEffectOutputClipName);
+  for (auto& [held, buffer] : buffers) {
+    if (held == output_clip && buffer != nullptr && !(*queue)->download(buffer, *held->image())) {
+      status = kOfxStatFailed;
+    }
+    held->set_device_buffer(nullptr);
+    (*queue)->release(buffer);
+  }
+  return status;
+}
+
+nonstd::expected<std::unique_ptr<Overlay>, OfxStatus> Instance::create_overlay() {
+  auto* entry = reinterpret_cast<OfxPluginEntryPoint*>(
+      effect_.properties().get_pointer(kOfxImageEffectPluginPropOverlayInteractV1));
+  if (entry == nullptr) return nonstd::make_unexpected(kOfxStatErrUnsupported);
+  std::unique_ptr<Overlay> overlay(new Overlay(*this, entry));
+  OfxStatus status = entry(kOfxActionDescribe, overlay->descriptor_.handle(), nullptr, nullptr);
+  if (status == kOfxStatOK || status == kOfxStatReplyDefault) {
+    status = entry(kOfxActionCreateInstance, overlay->instance_.handle(), nullptr, nullptr);
+  }
+  if (status != kOfxStatOK && status != kOfxStatReplyDefault) {
+    overlay->entry_ = nullptr;
+    return nonstd::make_unexpected(status);
+  }
+  return overlay;
+}
+
+}  // namespace vantrell::ofxhost
