@@ -7,57 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "gpu/recording/recording_backend.h"
+#include "tests/processor/chain_fixture.h"
 
 namespace vantrell {
 namespace {
 
-// Names the textures of a run so a run reads as "S>ping ping>pong pong>D".
-struct Run {
-  std::vector<std::string> steps;
-};
-
-class FilterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    backend_ = std::make_shared<recording::RecordingBackend>();
-    set_backend(backend_);
-  }
-  void TearDown() override { set_backend(nullptr); }
-
-  Texture texture(std::uint64_t w, std::uint64_t h, const std::string& name) {
-    auto t = TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
-    names_[t.get()] = name;
-    return t;
-  }
-
-  std::string name_of(const TextureHolder* t) const {
-    if (auto it = names_.find(t); it != names_.end()) return it->second;
-    const std::string label = t->get_desc().label;
-    if (label.find("ping") != std::string::npos) return "ping";
-    if (label.find("pong") != std::string::npos) return "pong";
-    return "?";
-  }
-
-  // Every launch as "kernel:from>to".
-  std::vector<std::string> steps() const {
-    std::vector<std::string> out;
-    for (const auto& l : backend_->launches()) {
-      const auto* from = std::get<const TextureHolder*>(l.at(0).value);
-      const auto* to = std::get<const TextureHolder*>(l.at(1).value);
-      out.push_back(l.kernel_name + ":" + name_of(from) + ">" + name_of(to));
-    }
-    return out;
-  }
-
-  std::shared_ptr<Kernel> probe(const std::string& name) {
-    return std::make_shared<Kernel>(queue_, name);
-  }
-
-  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);
-  std::shared_ptr<recording::RecordingBackend> backend_;
-  std::map<const TextureHolder*, std::string> names_;
-};
+using FilterTest = testing::ChainFixture;
 
 struct ChainCase {
   const char* what;
@@ -86,8 +41,7 @@ TEST_F(FilterTest, RunsChainsAsSpecified) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    backend_->clear();
-    names_.clear();
+    reset();
     auto source = texture(4, 2, "S");
     auto destination = c.larger_destination ? texture(8, 4, "D") : texture(4, 2, "D");
     const std::size_t before = backend_->textures_made();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gpu/kernel.h"
+#include "gpu/recording/recording_backend.h"
+
+namespace vantrell::testing {
+
+// Runs chains on the recording back end with probe kernels and reads every launch back
+// as "kernel:from>to", textures named by the test or by their work label.
+class ChainFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = std::make_shared<recording::RecordingBackend>();
+    set_backend(backend_);
+  }
+  void TearDown() override { set_backend(nullptr); }
+
+  void reset() {
+    backend_->clear();
+    names_.clear();
+  }
+
+  Texture texture(std::uint64_t w, std::uint64_t h, const std::string& name) {
+    auto t = TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
+    names_[t.get()] = name;
+    return t;
+  }
+
+  // Work textures read as their label, or as "ping"/"pong" when `short_work_names`.
+  std::string name_of(const TextureHolder* t) const {
+    if (auto it = names_.find(t); it != names_.end()) return it->second;
+    const std::string label = t->get_desc().label;
+    if (!short_work_names_) return label;
+    if (label.find("ping") != std::string::npos) return "ping";
+    if (label.find("pong") != std::string::npos) return "pong";
+    return "?";
+  }
+
+  std::vector<std::string> steps() const {
+    std::vector<std::string> out;
+    for (const auto& l : backend_->launches()) {
+      const auto* from = std::get<const TextureHolder*>(l.at(0).value);
+      const auto* to = std::get<const TextureHolder*>(l.at(1).value);
+      out.push_back(l.kernel_name + ":" + name_of(from) + ">" + name_of(to));
+    }
+    return out;
+  }
+
+  std::shared_ptr<Kernel> probe(const std::string& name) {
+    return std::make_shared<Kernel>(queue_, name);
+  }
+
+  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);
+  bool short_work_names_ = true;
+  std::shared_ptr<recording::RecordingBackend> backend_;
+  std::map<const TextureHolder*, std::string> names_;
+};
+
+}  // namespace vantrell::testing
