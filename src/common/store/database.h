@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
+#include <nlohmann/json.hpp>
+
+#include "common/error.h"
+
+namespace vantrell::platform::store {
+
+// Data version written with every profile row.
+inline constexpr int kDataVersion = 1110;
+
+// How long a statement waits for another connection's lock before it fails.
+inline constexpr int kBusyTimeoutMs = 10000;
+
+// One column of a table: its name and the rest of its declaration. Columns added to an
+// existing table need a DEFAULT when they are NOT NULL.
+struct Column {
+  std::string name;
+  std::string declaration;
+};
+
+// A table with its columns and the CREATE INDEX IF NOT EXISTS statements that belong to it.
+struct Table {
+  std::string name;
+  std::vector<Column> columns;
+  std::vector<std::string> indexes;
+};
+
+struct StoreOptions {
+  // Open the database read-only: every write then gives 604.
+  bool read_only = false;
+  // List unpublished profiles too. Absent: whether VANTRELL_TEST_MODE_PROFILES is set.
+  std::optional<bool> test_mode;
+  // Film and print stores: list video-enabled profiles only.
+  bool video_only = false;
+};
+
+// Whether VANTRELL_TEST_MODE_PROFILES is set (to any value, an empty one included).
+bool test_mode_from_env();
+
+// A store's SQLite connection: WAL journal and a busy time-out, so that readers and one
+// writer in other processes do not fail each other. Opening a writable database creates
+// the tables, columns and indexes the schema lists that are missing, keeping every row.
+// A database that cannot be opened for writing is opened read-only; one that cannot be
+// opened at all makes every statement fail with the open error.
+class Database {
+ public:
+  Database(std::string path, bool read_only, const std::vector<Table>& schema);
+
+  bool is_read_only() const noexcept { return read_only_; }
+  const std::string& path() const noexcept { return path_; }
+
+  // The open connection; throws std::runtime_error with the open error when there is none.
+  SQLite::Database& get();
+
+ private:
+  void synchronise(const std::vector<Table>& schema);
+
+  std::string path_;
+  bool read_only_ = true;
+  std::string open_error_;
+  std::unique_ptr<SQLite::Database> db_;
+};
+
+// 604 "Profile db is read only".
+Error read_only_error();
+
+// "INSERT INTO <table> (<columns>) VALUES (?, ...) ON CONFLICT(<key>) DO UPDATE SET" every
+// other column to the new value. The table needs a unique index on key.
+std::string upsert_statement(const std::string& table, const std::vector<std::string>& columns,
+                             const std::string& key);
+
+// The JSON document that a data column holds as MessagePack; malformed data raises the JSON
+// library's parse error.
+nlohmann::json unpack_column(const SQLite::Column& column);
+
+// Runs body(db) in an immediate transaction and commits it: 604 when the store is read-only
+// (or the database refuses the write as read-only), 400 with the exception's text when a
+// statement fails; the transaction is rolled back then.
+template <typename Body>
+Error write_transaction(Database& database, Body&& body);
+
+}  // namespace vantrell::platform::store
+
+#include "src/common/store/database_impl.h"

@@ -1,0 +1,88 @@
+#include "src/camera/references.h"
+
+#include <gtest/gtest.h>
+
+#include "src/camera/profile_info.h"
+
+namespace vantrell::camera {
+namespace {
+
+using nlohmann::json;
+
+Vendor make_vendor(const std::string& id, const std::string& name, const std::string& caption,
+                   const std::string& description) {
+  Vendor vendor;
+  vendor.id = id;
+  vendor.name = name;
+  vendor.caption = caption;
+  vendor.description = description;
+  return vendor;
+}
+
+TEST(CameraRecords, EmptyEntryHasDefaults) {
+  const ProfileInfo profile(json::object());
+  EXPECT_EQ(profile.revision, 0);
+  EXPECT_FALSE(profile.is_published);
+  EXPECT_TRUE(profile.is_photo_enabled);
+  EXPECT_TRUE(profile.is_video_enabled);
+  EXPECT_EQ(Format(json::object()).revision, 1);
+  EXPECT_EQ(Format(json("not an object")).revision, 1);
+}
+
+TEST(CameraRecords, WriteThenReadGivesEqualRecords) {
+  ProfileInfo profile;
+  profile.id = "arri-alexa-logc";
+  profile.caption = "LogC";
+  profile.revision = 7;
+  profile.file_size = 1ull << 40;
+  profile.updated_at = -5;
+  profile.local_path = "/LUTs/camera/arri-alexa-logc.clut";
+  profile.is_published = true;
+  profile.is_video_enabled = false;
+  profile.vendor_id = "arri";
+  profile.model_id = "alexa";
+  profile.format_id = "logc";
+  EXPECT_EQ(ProfileInfo(json(profile)), profile);
+
+  const Vendor vendor = make_vendor("arri", "Arri", "ARRI", "d");
+  EXPECT_EQ(Vendor(json(vendor)), vendor);
+  Model model;
+  model.id = "alexa";
+  model.formats = {"logc", "raw"};
+  model.vendor_id = "arri";
+  EXPECT_EQ(Model(json(model)), model);
+  Format format;
+  format.id = "logc";
+  format.revision = 3;
+  format.types = {"video"};
+  EXPECT_EQ(Format(json(format)), format);
+}
+
+TEST(CameraRecords, UnlistedKeysAreIgnoredAndTypesChecked) {
+  const Vendor vendor(json{{"id", "v"}, {"cuid", "x"}, {"is_published", true}});
+  EXPECT_EQ(vendor, make_vendor("v", "", "", ""));
+  EXPECT_THROW(Model(json{{"formats", "logc"}}), json::type_error);
+  EXPECT_THROW(Model(json{{"formats", {1, 2}}}), json::type_error);
+}
+
+TEST(CameraReferences, ListsAndSingleValues) {
+  const References vendors_only =
+      References::from_json(json{{"camera_vendors", {{{"id", "a"}}, {{"id", "b"}}}}});
+  ASSERT_EQ(vendors_only.vendors.size(), 2u);
+  EXPECT_EQ(vendors_only.vendors[1].id, "b");
+  EXPECT_TRUE(vendors_only.models.empty());
+  EXPECT_TRUE(vendors_only.formats.empty());
+
+  const References single = References::from_json(
+      json{{"camera_models", {{"id", "m"}}}, {"camera_formats", 5}, {"camera_vendors", nullptr}});
+  ASSERT_EQ(single.models.size(), 1u);
+  EXPECT_EQ(single.models[0].id, "m");
+  ASSERT_EQ(single.formats.size(), 1u);
+  EXPECT_EQ(single.formats[0], Format{});
+  EXPECT_TRUE(single.vendors.empty());
+
+  EXPECT_EQ(References::from_json(json::array()), References{});
+}
+
+}  // namespace
+}  // namespace vantrell::camera

@@ -1,0 +1,136 @@
+#include "src/common/profile/profile_info.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "src/common/profile/msgpack.h"
+
+namespace vantrell::common::profile {
+namespace {
+
+using nlohmann::json;
+
+json list_element() {
+  return json{{"id", "kodak-vision3-250d"}, {"author", "A"},   {"caption", "Vision3 250D"},
+              {"maintainer", "M"},          {"revision", 4},   {"url", "https://x/y"},
+              {"file_size", 123456},        {"datetime", 1700000000}};
+}
+
+TEST(FilmProfileInfo, EachRequiredKeyMissingThrowsOutOfRange) {
+  for (const char* key : {"id", "author", "caption", "maintainer", "revision", "url",
+                          "file_size", "datetime"}) {
+    json element = list_element();
+    element.erase(key);
+    try {
+      ProfileInfo info(element);
+      ADD_FAILURE() << key << " accepted";
+    } catch (const json::out_of_range& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(std::string("key '") + key + "' not found"));
+    }
+  }
+}
+
+TEST(FilmProfileInfo, RequiredKeysOnlyKeepDefaults) {
+  const ProfileInfo info(list_element());
+  EXPECT_EQ(info.id, "kodak-vision3-250d");
+  EXPECT_EQ(info.revision, 4);
+  EXPECT_EQ(info.file_size, 123456u);
+  EXPECT_EQ(info.datetime, 1700000000);
+  EXPECT_EQ(info.local_path, "");
+  EXPECT_FALSE(info.is_published);
+  EXPECT_TRUE(info.is_photo_enabled);
+  EXPECT_TRUE(info.is_video_enabled);
+  EXPECT_EQ(info.expand_mode, -1);
+  EXPECT_EQ(info.ISO_index, 0);
+  EXPECT_EQ(info.exports, Exports{});
+}
+
+TEST(FilmProfileInfo, OptionalKeysAreRead) {
+  json element = list_element();
+  element.update(json{{"download_count", 9},
+                      {"exports", {{"count", 2}, {"files", 3}}},
+                      {"updated_at", 55},
+                      {"description", "d"},
+                      {"tags", "t"},
+                      {"local_path", "/LUTs/film/kodak-vision3-250d.mlut"},
+                      {"is_published", true},
+                      {"is_photo_enabled", false},
+                      {"is_video_enabled", false},
+                      {"ISO_index", 250},
+                      {"expand_mode", 2},
+                      {"expand_impact", 0.5},
+                      {"color_type", 1},
+                      {"film_type", 3},
+                      {"cuid", "ignored"}});
+  const ProfileInfo info(element);
+  EXPECT_EQ(info.download_count, 9);
+  EXPECT_EQ(info.exports, (Exports{2, 3}));
+  EXPECT_EQ(info.updated_at, 55);
+  EXPECT_EQ(info.local_path, "/LUTs/film/kodak-vision3-250d.mlut");
+  EXPECT_TRUE(info.is_published);
+  EXPECT_FALSE(info.is_photo_enabled);
+  EXPECT_FALSE(info.is_video_enabled);
+  EXPECT_EQ(info.ISO_index, 250);
+  EXPECT_EQ(info.expand_mode, 2);
+  EXPECT_FLOAT_EQ(info.expand_impact, 0.5f);
+  EXPECT_EQ(info.color_type, 1);
+  EXPECT_EQ(info.film_type, 3);
+}
+
+TEST(FilmProfileInfo, JsonAndMessagePackRoundTrip) {
+  json element = list_element();
+  element.update(json{{"local_path", "/LUTs/print/p.mlut"}, {"is_published", true},
+                      {"expand_impact", 0.25}, {"exports", {{"count", 1}}}});
+  const ProfileInfo info(element);
+  const json document = info;
+  EXPECT_EQ(ProfileInfo(document), info);
+  const auto bytes = pack(document);
+  EXPECT_EQ(ProfileInfo(unpack(bytes.data(), bytes.size())), info);
+}
+
+TEST(MessagePack, MalformedOrTrailingBytesThrow) {
+  auto bytes = pack(json{{"id", "x"}});
+  bytes.push_back(0x00);
+  EXPECT_THROW(unpack(bytes.data(), bytes.size()), json::parse_error);
+  const std::uint8_t reserved[] = {0xc1};
+  EXPECT_THROW(unpack(reserved, sizeof reserved), json::parse_error);
+  EXPECT_THROW(unpack(nullptr, 0), json::parse_error);
+}
+
+// Conversions of the common members: 32-bit integers take numbers and booleans, 64-bit
+// integers numbers only, texts and flags their own JSON type only.
+TEST(ProfileInfoProtocol, Conversions) {
+  struct Case {
+    json entry;
+    bool throws;
+    std::int32_t revision;
+  };
+  const Case cases[] = {
+      {{{"revision", 3.7}}, false, 3},
+      {{{"revision", true}}, false, 1},
+      {{{"revision", -2}}, false, -2},
+      {{{"revision", "3"}}, true, 0},
+      {{{"updated_at", true}}, true, 0},
+      {{{"file_size", "big"}}, true, 0},
+      {{{"caption", 5}}, true, 0},
+      {{{"is_published", 1}}, true, 0},
+      {json::array({1, 2}), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.dump());
+    if (c.throws) {
+      EXPECT_THROW(network::ProfileInfoProtocol{c.entry}, json::type_error);
+    } else {
+      EXPECT_EQ(network::ProfileInfoProtocol{c.entry}.revision, c.revision);
+    }
+  }
+  try {
+    network::ProfileInfoProtocol info(json{{"id", 7}});
+    ADD_FAILURE();
+  } catch (const json::type_error& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("type must be string, but is "));
+  }
+}
+
+}  // namespace
+}  // namespace vantrell::common::profile
