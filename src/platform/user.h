@@ -25,11 +25,11 @@ inline constexpr const char* kIdentityFile = "identity.json";
 
 struct ContainerOptions {
   // The storage root to use instead of the one derived from the container id.
-  std::string root_path;
+  std::string root_path{};
   // Open settings and stores read-only and create nothing: every write gives 604.
   bool read_only = false;
   // The stores' test mode; absent: whether VANTRELL_TEST_MODE_PROFILES is set.
-  std::optional<bool> test_mode;
+  std::optional<bool> test_mode{};
 };
 
 // The installation identity: the cuid, its Ed25519 private key text (base58 with check),

@@ -37,7 +37,7 @@ struct StoreOptions {
   // Open the database read-only: every write then gives 604.
   bool read_only = false;
   // List unpublished profiles too. Absent: whether VANTRELL_TEST_MODE_PROFILES is set.
-  std::optional<bool> test_mode;
+  std::optional<bool> test_mode{};
   // Film and print stores: list video-enabled profiles only.
   bool video_only = false;
 };
