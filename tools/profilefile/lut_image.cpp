@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "tools/profilefile/square_lut_layout.h"
+#include "framework/shaders/shared/square_lut.h"
 
 namespace vantrell::profile_writer {
 namespace {
@@ -17,12 +17,10 @@ std::uint16_t to_unorm16(float x) {
   return static_cast<std::uint16_t>(std::clamp(v, 0.0, 65535.0));
 }
 
-// The level L whose L³ is the width, or 0.
+// The level L (at least 2) whose L³ is the width, or 0.
 std::uint32_t level_of_width(int width) {
-  for (std::uint32_t level = 2; square_lut_width(level) <= static_cast<std::uint32_t>(width); ++level) {
-    if (square_lut_width(level) == static_cast<std::uint32_t>(width)) return level;
-  }
-  return 0;
+  const vntr_int level = vntr_square_lut_level(width);
+  return level >= 2 ? static_cast<std::uint32_t>(level) : 0;
 }
 
 }  // namespace
@@ -34,10 +32,11 @@ LutCube identity_cube(std::uint32_t level) {
   const std::uint32_t count = n * n * n;
   cube.entries.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const auto texel = square_lut_texel(i, n);
+    const auto index = static_cast<vntr_int>(i), edge = static_cast<vntr_int>(n);
     const auto scale = 1.0f / static_cast<float>(n - 1);
-    cube.entries.push_back({static_cast<float>(texel.r) * scale, static_cast<float>(texel.g) * scale,
-                            static_cast<float>(texel.b) * scale});
+    cube.entries.push_back({static_cast<float>(vntr_square_lut_red(index, edge)) * scale,
+                            static_cast<float>(vntr_square_lut_green(index, edge)) * scale,
+                            static_cast<float>(vntr_square_lut_blue(index, edge)) * scale});
   }
   return cube;
 }
@@ -47,7 +46,7 @@ Bytes encode_lut_image(const LutCube& cube) {
   if (cube.level < 2 || cube.entries.size() != static_cast<std::size_t>(n) * n * n) {
     throw std::invalid_argument("the cube does not hold N³ entries");
   }
-  const int width = static_cast<int>(square_lut_width(cube.level));
+  const int width = vntr_square_lut_width(static_cast<vntr_int>(cube.level));
   cv::Mat image(width, width, CV_16UC4);
   auto* texels = image.ptr<cv::Vec<std::uint16_t, 4>>();
   for (std::size_t i = 0; i < cube.entries.size(); ++i) {
