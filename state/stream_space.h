@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "state/enums.h"
+
+// Host form of the kernel library's colour-space parameter blocks.
+struct VNTR_GammaParameters {
+  std::uint32_t enabled = 0;
+  float base = 0.0f;
+  float lin_side_break = 0.0f;
+  float lin_side_coeff = 0.0f;
+  float lin_side_offset = 0.0f;
+  float lin_side_slope = 0.0f;
+  float gamma_side_break = 0.0f;
+};
+
+struct VNTR_LogParameters {
+  std::uint32_t enabled = 0;
+  float base = 0.0f;
+  float log_side_slope = 0.0f;
+  float log_side_offset = 0.0f;
+  float lin_side_slope = 0.0f;
+  float lin_side_offset = 0.0f;
+  float lin_side_break = 0.0f;
+  float log_side_break = 0.0f;
+  float linear_slope = 0.0f;
+  float linear_offset = 0.0f;
+  float log2_base = 0.0f;
+};
+
+struct VNTR_LutParameters {
+  std::uint32_t enabled = 0;
+  std::uint32_t size = 1;
+  std::uint32_t channels = 4;
+};
+
+namespace vantrell {
+
+// A colour space of the source stream. The first four members are the host form of the
+// kernel library's stream-space record; id and name exist on the host only.
+struct StreamSpace {
+  // 4x4 float matrix, column-major.
+  using Matrix4 = std::array<float, 16>;
+  static constexpr Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+  struct TransformFunc {
+    bool is_identity = true;
+    Matrix4 cs_forward_matrix = kIdentity;
+    Matrix4 cs_inverse_matrix = kIdentity;
+    struct {
+      VNTR_GammaParameters gamma;
+      VNTR_LogParameters log;
+    } cs_params;
+  };
+
+  struct TransformLut {
+    bool is_identity = true;
+    VNTR_LutParameters forward;
+    VNTR_LutParameters inverse;
+  };
+
+  VNTR_StreamSpace_Type type = VNTR_ColorSpace;
+  bool expandable = false;
+  TransformFunc transform_func;
+  TransformLut transform_lut;
+  std::string id = "rec_709_g22";
+  std::string name = "Rec.709";
+};
+
+}  // namespace vantrell
