@@ -1,0 +1,52 @@
+#pragma once
+
+// The common subset of OpenCL C and C++ in which the shared device headers are written.
+// Device code sees the OpenCL built-ins; host code (tests, reference maths) sees plain
+// structs with the same sizes and alignments.
+//
+//   VNTR_DEVICE        a function usable on the device and on the host
+//   VNTR_CONSTANT      a file-scope constant table
+//   vntr_int, vntr_uint, vntr_bool (a truth value as 32 bits, as the host sends it)
+//   vntr_float2, vntr_float4 and vntr_make_float2 / vntr_make_float4
+//   VNTR_OFFSETOF      a member's byte offset, for record layout checks
+
+#ifdef __OPENCL_VERSION__
+
+#pragma OPENCL EXTENSION cl_khr_3d_image_writes : enable
+
+#define VNTR_DEVICE static inline
+#define VNTR_CONSTANT __constant
+typedef int vntr_int;
+typedef uint vntr_uint;
+typedef uint vntr_bool;
+typedef float2 vntr_float2;
+typedef float4 vntr_float4;
+#define vntr_make_float2(x, y) ((float2)((x), (y)))
+#define vntr_make_float4(x, y, z, w) ((float4)((x), (y), (z), (w)))
+
+#else
+
+#include <cmath>
+#include <cstdint>
+
+#define VNTR_DEVICE inline
+#define VNTR_CONSTANT inline constexpr
+using vntr_int = std::int32_t;
+using vntr_uint = std::uint32_t;
+using vntr_bool = std::uint32_t;
+struct alignas(8) vntr_float2 {
+  float x, y;
+};
+struct alignas(16) vntr_float4 {
+  float x, y, z, w;
+};
+inline vntr_float2 vntr_make_float2(float x, float y) { return {x, y}; }
+inline vntr_float4 vntr_make_float4(float x, float y, float z, float w) { return {x, y, z, w}; }
+using std::ceil;
+using std::floor;
+using std::fmax;
+using std::fmin;
+
+#endif
+
+#define VNTR_OFFSETOF(type, member) __builtin_offsetof(type, member)

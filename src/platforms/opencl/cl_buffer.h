@@ -1,0 +1,30 @@
+#pragma once
+
+#include <CL/cl.h>
+
+#include "gpu/memory_holder.h"
+
+namespace vantrell::opencl {
+
+// The access of memory flags' low three bits: 4 read-only, 2 write-only, else read-write.
+cl_mem_flags access_flags(std::uint32_t mem_flags);
+
+// An OpenCL buffer on the queue's context. The flags choose its access (access_flags).
+class ClBuffer final : public MemoryHolder {
+ public:
+  ClBuffer(QueueHandle queue, const void* bytes, std::size_t length, std::uint32_t flags);
+  ~ClBuffer() override;
+
+  cl_mem mem() const { return buffer_; }
+
+  void write(const void* host, std::size_t size, std::size_t offset) override;
+  void read(void* host, std::size_t size, std::size_t offset) const override;
+
+ private:
+  cl_command_queue cl_queue() const { return static_cast<cl_command_queue>(queue_); }
+  void check_range(std::size_t size, std::size_t offset) const;
+
+  cl_mem buffer_ = nullptr;
+};
+
+}  // namespace vantrell::opencl

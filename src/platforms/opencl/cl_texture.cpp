@@ -1,0 +1,157 @@
+#include "src/platforms/opencl/cl_texture.h"
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+#include "gpu/memory_exception.h"
+#include "src/platforms/opencl/cl_buffer.h"
+#include "src/platforms/opencl/cl_devices.h"
+#include "src/platforms/opencl/cl_error.h"
+
+namespace vantrell::opencl {
+namespace {
+
+cl_mem_object_type image_type(const TextureDesc& desc) {
+  switch (desc.type) {
+    case kTexture1D:
+      if (desc.height != 1 || desc.depth != 1) break;
+      return CL_MEM_OBJECT_IMAGE1D;
+    case kTexture2D:
+      if (desc.depth != 1) break;
+      return CL_MEM_OBJECT_IMAGE2D;
+    case kTexture3D: return CL_MEM_OBJECT_IMAGE3D;
+    default: throw std::runtime_error("Unknown texture type " + std::to_string(desc.type));
+  }
+  throw std::runtime_error("Texture size " + std::to_string(desc.width) + "x" +
+                           std::to_string(desc.height) + "x" + std::to_string(desc.depth) +
+                           " does not fit texture type " + std::to_string(desc.type));
+}
+
+// Rejects sizes the device cannot hold as std::runtime_error, and textures larger than its
+// largest allocation as texture::memory_exception.
+void check_size(const TextureDesc& desc, cl_device_id device) {
+  if (desc.width == 0 || desc.height == 0 || desc.depth == 0) {
+    throw std::runtime_error("Invalid texture size " + std::to_string(desc.width) + "x" +
+                             std::to_string(desc.height) + "x" + std::to_string(desc.depth));
+  }
+  const LaunchSize max = max_image_size(device, desc.type);
+  if (desc.width > max.width || desc.height > max.height || desc.depth > max.depth) {
+    throw std::runtime_error("Texture size " + std::to_string(desc.width) + "x" +
+                             std::to_string(desc.height) + "x" + std::to_string(desc.depth) +
+                             " exceeds the device's maximum " + std::to_string(max.width) +
+                             "x" + std::to_string(max.height) + "x" + std::to_string(max.depth));
+  }
+  const auto largest = device_value<cl_ulong>(device, CL_DEVICE_MAX_MEM_ALLOC_SIZE);
+  if (desc.length() > largest) {
+    throw texture::memory_exception("Texture of " + std::to_string(desc.length()) +
+                                    " bytes exceeds the device's largest allocation of " +
+                                    std::to_string(largest) + " bytes; " +
+                                    memory_report(device));
+  }
+}
+
+void check_transfer(cl_int code, const char* call, cl_command_queue queue,
+                    const std::source_location& where = std::source_location::current()) {
+  if (code != CL_SUCCESS) throw_allocation_error(code, call, device_of(queue), where);
+}
+
+}  // namespace
+
+LaunchSize max_image_size(cl_device_id device, std::uint32_t type) {
+  if (type == kTexture3D) {
+    return {device_value<std::size_t>(device, CL_DEVICE_IMAGE3D_MAX_WIDTH),
+            device_value<std::size_t>(device, CL_DEVICE_IMAGE3D_MAX_HEIGHT),
+            device_value<std::size_t>(device, CL_DEVICE_IMAGE3D_MAX_DEPTH)};
+  }
+  const std::size_t width = device_value<std::size_t>(device, CL_DEVICE_IMAGE2D_MAX_WIDTH);
+  if (type == kTexture1D) return {width, 1, 1};
+  return {width, device_value<std::size_t>(device, CL_DEVICE_IMAGE2D_MAX_HEIGHT), 1};
+}
+
+cl_image_format image_format(const TextureDesc& desc) {
+  cl_image_format format{};
+  switch (desc.channels) {
+    case 1: format.image_channel_order = CL_R; break;
+    case 2: format.image_channel_order = CL_RG; break;
+    case 4: format.image_channel_order = CL_RGBA; break;
+    default:
+      throw std::runtime_error("Unsupported texture channel count " +
+                               std::to_string(desc.channels));
+  }
+  switch (desc.pixel_format) {
+    case kPixelFloat: format.image_channel_data_type = desc.half ? CL_HALF_FLOAT : CL_FLOAT; break;
+    case kPixelFloatFull: format.image_channel_data_type = CL_FLOAT; break;
+    case kPixelUInt8: format.image_channel_data_type = CL_UNORM_INT8; break;
+    case kPixelUInt16: format.image_channel_data_type = CL_UNORM_INT16; break;
+    case kPixelUInt32: format.image_channel_data_type = CL_UNSIGNED_INT32; break;
+    default:
+      throw std::runtime_error("Unknown pixel format " + std::to_string(desc.pixel_format));
+  }
+  return format;
+}
+
+ClTexture::ClTexture(QueueHandle queue, const TextureDesc& desc, const void* initial,
+                     bool initial_on_device)
+    : TextureHolder(queue, desc) {
+  const cl_mem_object_type type = image_type(desc);
+  const cl_image_format format = image_format(desc);
+  const cl_device_id device = device_of(cl_queue());
+  check_size(desc, device);
+  cl_image_desc image{};
+  image.image_type = type;
+  image.image_width = desc.width;
+  image.image_height = type == CL_MEM_OBJECT_IMAGE1D ? 0 : desc.height;
+  image.image_depth = type == CL_MEM_OBJECT_IMAGE3D ? desc.depth : 0;
+  cl_int code = CL_SUCCESS;
+  image_ = clCreateImage(context_of(cl_queue()), access_flags(desc.mem_flags), &format, &image,
+                         nullptr, &code);
+  if (code != CL_SUCCESS) {
+    throw_allocation_error(code, "clCreateImage", device, std::source_location::current());
+  }
+  if (!initial) return;
+  try {
+    if (initial_on_device) {
+      const std::size_t origin[3] = {0, 0, 0};
+      const std::size_t region[3] = {desc.width, desc.height, desc.depth};
+      check_transfer(clEnqueueCopyBufferToImage(cl_queue(), static_cast<cl_mem>(const_cast<void*>(initial)),
+                                                image_, 0, origin, region, 0, nullptr, nullptr),
+                     "clEnqueueCopyBufferToImage", cl_queue());
+    } else {
+      write(initial, 0);
+    }
+  } catch (...) {
+    clReleaseMemObject(image_);
+    throw;
+  }
+}
+
+ClTexture::~ClTexture() { clReleaseMemObject(image_); }
+
+std::size_t ClTexture::row_pitch(std::size_t row_bytes) const {
+  return desc_.type == kTexture1D ? 0 : row_bytes;
+}
+
+std::size_t ClTexture::slice_pitch(std::size_t row_bytes) const {
+  return desc_.type == kTexture3D ? row_bytes * desc_.height : 0;
+}
+
+void ClTexture::write(const void* host, std::size_t row_bytes) {
+  const std::size_t origin[3] = {0, 0, 0};
+  const std::size_t region[3] = {desc_.width, desc_.height, desc_.depth};
+  check_transfer(clEnqueueWriteImage(cl_queue(), image_, CL_TRUE, origin, region,
+                                     row_pitch(row_bytes), slice_pitch(row_bytes), host, 0,
+                                     nullptr, nullptr),
+                 "clEnqueueWriteImage", cl_queue());
+}
+
+void ClTexture::read(void* host, std::size_t row_bytes) const {
+  const std::size_t origin[3] = {0, 0, 0};
+  const std::size_t region[3] = {desc_.width, desc_.height, desc_.depth};
+  check_transfer(clEnqueueReadImage(cl_queue(), image_, CL_TRUE, origin, region,
+                                    row_pitch(row_bytes), slice_pitch(row_bytes), host, 0,
+                                    nullptr, nullptr),
+                 "clEnqueueReadImage", cl_queue());
+}
+
+}  // namespace vantrell::opencl

@@ -1,0 +1,97 @@
+#include "src/platforms/opencl/opencl_backend.h"
+
+#include <stdexcept>
+
+#include "framework/shaders/program_text.h"
+#include "src/platforms/opencl/cl_buffer.h"
+#include "src/platforms/opencl/cl_encoder.h"
+#include "src/platforms/opencl/cl_error.h"
+#include "src/platforms/opencl/cl_texture.h"
+#include "src/platforms/opencl/program_cache.h"
+
+namespace vantrell::opencl {
+namespace {
+
+cl_command_queue cl_queue(QueueHandle queue) {
+  if (!queue) throw std::runtime_error("No OpenCL command queue");
+  return static_cast<cl_command_queue>(queue);
+}
+
+}  // namespace
+
+OpenCLBackend::~OpenCLBackend() {
+  for (auto& [context, entry] : programs_) {
+    entry->built.reset();
+    clReleaseContext(entry->context);
+  }
+}
+
+std::shared_ptr<TextureHolder> OpenCLBackend::make_texture(QueueHandle queue,
+                                                           const TextureDesc& desc,
+                                                           const void* initial,
+                                                           bool initial_on_device) {
+  cl_queue(queue);
+  return std::make_shared<ClTexture>(queue, desc, initial, initial_on_device);
+}
+
+std::shared_ptr<MemoryHolder> OpenCLBackend::make_buffer(QueueHandle queue, const void* bytes,
+                                                         std::size_t length,
+                                                         std::uint32_t flags) {
+  cl_queue(queue);
+  return std::make_shared<ClBuffer>(queue, bytes, length, flags);
+}
+
+const BuiltProgram& OpenCLBackend::program(QueueHandle queue) {
+  const cl_context context = context_of(cl_queue(queue));
+  std::shared_ptr<ContextProgram> entry;
+  {
+    std::lock_guard lock(mutex_);
+    auto& slot = programs_[context];
+    if (!slot) {
+      slot = std::make_shared<ContextProgram>();
+      check(clRetainContext(context), "clRetainContext");
+      slot->context = context;
+    }
+    entry = slot;
+  }
+  // Each context builds once; other contexts do not wait for it.
+  std::lock_guard lock(entry->mutex);
+  if (!entry->built) {
+    entry->built = std::make_unique<BuiltProgram>(build_program(
+        context, device_of(cl_queue(queue)), program_source(), kBuildOptions, opencl_cache()));
+  }
+  return *entry->built;
+}
+
+void OpenCLBackend::launch(QueueHandle queue, const std::string& kernel_name,
+                           const std::string& library_path, bool wait,
+                           const EncoderCallback& encode) {
+  if (!library_path.empty()) {
+    throw std::runtime_error("The OpenCL back end has no device library \"" + library_path +
+                             "\" for " + kernel_name);
+  }
+  const cl_command_queue q = cl_queue(queue);
+  const KernelPtr kernel = make_kernel(program(queue).program.get(), kernel_name);
+  ClEncoder encoder(kernel.get(), kernel_name);
+  const LaunchSize size = encode(encoder);
+  const std::size_t global[3] = {size.width, size.height, size.depth};
+  const cl_uint dimensions = size.depth > 1 ? 3 : (size.height > 1 ? 2 : 1);
+  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global, nullptr, 0, nullptr,
+                               nullptr),
+        "clEnqueueNDRangeKernel(" + kernel_name + ")");
+  if (wait) finish(queue);
+}
+
+LaunchSize OpenCLBackend::max_texture_size(QueueHandle queue, int type) {
+  return max_image_size(device_of(cl_queue(queue)), static_cast<std::uint32_t>(type));
+}
+
+void OpenCLBackend::finish(QueueHandle queue) { check(clFinish(cl_queue(queue)), "clFinish"); }
+
+std::shared_ptr<OpenCLBackend> install_backend() {
+  auto backend = std::make_shared<OpenCLBackend>();
+  set_backend(backend);
+  return backend;
+}
+
+}  // namespace vantrell::opencl

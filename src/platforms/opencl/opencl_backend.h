@@ -1,0 +1,56 @@
+#pragma once
+
+#include <CL/cl.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gpu/backend.h"
+#include "src/platforms/opencl/cl_devices.h"
+#include "src/platforms/opencl/program_builder.h"
+
+namespace vantrell::opencl {
+
+// The OpenCL back end. A queue handle is a cl_command_queue, from the device registry or
+// from the host; its context and device are asked of the queue. Kernels come from the
+// embedded program (framework/shaders), built once per context through the program cache
+// and looked up by name; each launch makes its own cl_kernel.
+class OpenCLBackend final : public Backend {
+ public:
+  OpenCLBackend() = default;
+  ~OpenCLBackend() override;
+
+  // `initial` on the device is a cl_mem buffer.
+  std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
+                                              const void* initial,
+                                              bool initial_on_device) override;
+  std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
+                                            std::size_t length, std::uint32_t flags) override;
+  // The library path must be empty: every kernel is in the embedded program.
+  void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
+              bool wait, const EncoderCallback& encode) override;
+  LaunchSize max_texture_size(QueueHandle queue, int type) override;
+  void finish(QueueHandle queue) override;
+  DeviceProvider& device_provider() override { return devices_; }
+
+  // The program of the queue's context, built on first use.
+  const BuiltProgram& program(QueueHandle queue);
+
+ private:
+  struct ContextProgram {
+    std::mutex mutex;
+    cl_context context = nullptr;  // retained while the entry lives
+    std::unique_ptr<BuiltProgram> built;
+  };
+
+  DeviceProvider devices_;
+  std::mutex mutex_;
+  std::map<cl_context, std::shared_ptr<ContextProgram>> programs_;
+};
+
+// Makes an OpenCL back end and installs it as the process's back end.
+std::shared_ptr<OpenCLBackend> install_backend();
+
+}  // namespace vantrell::opencl
