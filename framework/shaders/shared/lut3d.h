@@ -1,33 +1,30 @@
-#ifndef VNTR_SHARED_LUT3D_H
-#define VNTR_SHARED_LUT3D_H
+#pragma once
+
+#include "portable.h"
 
 // The sampling convention of every 3D table lookup: a table of edge n holds the colour
 // i / (n - 1) at the centre of texel i, so colour c in [0, 1] lies at texel position
 // c * (n - 1) and is interpolated linearly between the two texels around it.
 
-#ifndef VNTR_FN
-#define VNTR_FN static inline
-#endif
-
 // Texel position of colour c (clamped to [0, 1]; NaN counts as 0) in a table of edge n.
-VNTR_FN float vntr_lut_position(float c, int n) {
+VNTR_DEVICE float vntr_lut_position(float c, vntr_int n) {
   const float clamped = !(c > 0.0f) ? 0.0f : (c < 1.0f ? c : 1.0f);
   return clamped * (float)(n - 1);
 }
 
 // The lower texel of the interpolation cell of a position (the upper one is cell + 1).
-VNTR_FN int vntr_lut_cell(float position, int n) {
-  const int last = n > 1 ? n - 2 : 0;
-  const int cell = (int)position;
+VNTR_DEVICE vntr_int vntr_lut_cell(float position, vntr_int n) {
+  const vntr_int last = n > 1 ? n - 2 : 0;
+  const vntr_int cell = (vntr_int)position;
   return cell < last ? cell : last;
 }
 
 // The weight of the upper texel; a table of edge 1 has no upper texel.
-VNTR_FN float vntr_lut_weight(float position, int cell, int n) {
+VNTR_DEVICE float vntr_lut_weight(float position, vntr_int cell, vntr_int n) {
   return n > 1 ? position - (float)cell : 0.0f;
 }
 
-#ifdef __OPENCL_C_VERSION__
+#ifdef __OPENCL_VERSION__
 
 // Trilinear interpolation of FETCH(x, y, z) (a float4 texel) at colour `rgb` in a table of
 // edge `n`; writes the result into `out`.
@@ -62,7 +59,5 @@ static inline float4 vntr_lut3d_lookup(read_only image3d_t vntr_lut, float3 rgb)
   VNTR_LUT_TRILINEAR(value, rgb, get_image_width(vntr_lut), VNTR_LUT3D_FETCH);
   return value;
 }
-
-#endif
 
 #endif
