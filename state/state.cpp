@@ -43,6 +43,8 @@ const std::vector<Member>& members() {
       member<&State::output>("output"),
       member<&State::export_options>("export_options"),
       member<&State::film_compression>("film_compression", 2),
+      member<&State::film_damage>("film_damage", 6),
+      member<&State::overscan>("overscan", 7),
   };
   return table;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/film_damage_state.h"
+#include "resources/overscan_state.h"
 #include "state/film.h"
 #include "state/input.h"
 #include "state/look.h"
@@ -56,6 +58,8 @@ struct State {
   states::ColorChecker color_checker;
   states::Output output;
   states::Export export_options;
+  states::FilmDamage film_damage;
+  states::Overscan overscan;
 
   // Writes the members in document order; keys added in later versions come last.
   void save(states::OutputArchive& ar, std::uint32_t version) const;

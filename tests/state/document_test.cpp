@@ -33,7 +33,8 @@ TEST(StateDocumentTest, DefaultStateHasItsKeysInWriteOrder) {
       "cereal_class_version", "enabled",       "input",          "film",
       "expand",               "print_options", "grain_options",  "bloom_options",
       "halation_options",     "vignette_options", "film_breath", "gate_weave",
-      "output",               "export_options", "film_compression"};
+      "output",               "export_options", "film_compression", "film_damage",
+      "overscan"};
   EXPECT_EQ(keys_of(doc["state"]), expected);
   EXPECT_EQ(doc["state"]["cereal_class_version"], 7);
   EXPECT_EQ(doc["state"]["enabled"], true);
