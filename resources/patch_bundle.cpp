@@ -5,7 +5,7 @@
 
 #include "common/log.h"
 #include "gpu/texture_input.h"
-#include "resources/random_seed.h"
+#include "common/random.h"
 
 namespace vantrell {
 namespace impl {
@@ -45,7 +45,7 @@ void PatchBundleImpl::group() const {
   while (short_group()) add_images(images_, image_type_);
 
   for (auto& [key, images] : groups_) {
-    std::mt19937 engine(random_seed());
+    std::mt19937 engine(random::engine(random::Stream::Patches).next());
     for (std::size_t k = 1; k < images.size(); ++k) {
       std::uniform_int_distribution<std::size_t> position(0, k);
       std::swap(images[k], images[position(engine)]);

@@ -6,7 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "resources/patch_bundle.h"
-#include "resources/random_seed.h"
+#include "common/random.h"
 
 namespace vantrell {
 namespace {
@@ -116,11 +116,11 @@ TEST(PatchBundleTest, TheShuffleFollowsTheSeedingSeam) {
     for (std::uint64_t i = 0; i < b.count(256); ++i) images.push_back(b.get_image(256, i)->data);
     return images;
   };
-  seed_random_sources(7);
+  random::seed_all(7);
   const auto first = order();
-  seed_random_sources(7);
+  random::seed_all(7);
   EXPECT_EQ(order(), first);
-  seed_random_sources(8);
+  random::seed_all(8);
   const auto other = order();
   EXPECT_NE(other, first);
   EXPECT_TRUE(std::is_permutation(other.begin(), other.end(), first.begin()));
