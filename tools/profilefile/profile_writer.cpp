@@ -1,0 +1,58 @@
+#include "tools/profilefile/profile_writer.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "src/profile_files/payload_seal.h"
+#include "src/profile_files/profile_file.h"
+#include "src/profile_files/xmp_packet.h"
+#include "src/platform/private_files.h"
+
+namespace vantrell::profile_writer {
+namespace {
+
+// The image a viewer shows for a profile file: one grey pixel. The content is in the XMP.
+Bytes carrier_image() {
+  const cv::Mat pixel(1, 1, CV_8UC3, cv::Scalar(128, 128, 128));
+  std::vector<std::uint8_t> png;
+  if (!cv::imencode(".png", pixel, png)) throw std::runtime_error("the carrier image could not be encoded");
+  return png;
+}
+
+Bytes make_bytes(profile_files::FileKind kind, const XmpProperties& properties,
+                 const std::vector<Bytes>& lut_images, const Bytes& key) {
+  if (key.size() != profile_files::kPayloadKeySize) throw std::invalid_argument("the payload key must be 32 bytes");
+  profile_files::XmpFields fields{properties, {}};
+  const auto count = static_cast<std::uint32_t>(lut_images.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    fields.payloads.push_back(profile_files::seal_payload(key, {kind.tag, i, count}, lut_images[i]));
+  }
+  return profile_files::write_xmp_fields(carrier_image(), fields);
+}
+
+}  // namespace
+
+Bytes make_clut_bytes(const XmpProperties& properties, const Bytes& lut_image, const Bytes& key) {
+  return make_bytes(profile_files::kClutKind, properties, {lut_image}, key);
+}
+
+Bytes make_mlut_bytes(const XmpProperties& properties, const std::vector<Bytes>& lut_images,
+                      const Bytes& key) {
+  return make_bytes(profile_files::kMlutKind, properties, lut_images, key);
+}
+
+void write_profile_file(const std::string& path, const Bytes& bytes) {
+  if (Error e = platform::write_private_file(path, std::string(bytes.begin(), bytes.end()))) {
+    throw std::runtime_error(e.message());
+  }
+  // Profile files are not secret: readable by everyone who can reach the folder.
+  if (::chmod(path.c_str(), 0644) != 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+}
+
+}  // namespace vantrell::profile_writer
