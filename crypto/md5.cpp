@@ -1,5 +1,7 @@
 #include "crypto/md5.h"
 
+#include <sodium.h>
+
 #include <array>
 
 #include "common/files.h"
@@ -9,12 +11,9 @@ namespace vantrell {
 namespace {
 
 std::string hex_of(const std::vector<std::uint8_t>& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (auto byte : digest) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xf];
-  }
+  std::string text(2 * digest.size() + 1, '\0');
+  sodium_bin2hex(text.data(), text.size(), digest.data(), digest.size());
+  text.pop_back();
   return text;
 }
 

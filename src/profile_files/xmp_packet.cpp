@@ -89,7 +89,11 @@ std::optional<XmpFields> read_xmp_fields(std::span<const std::uint8_t> png) {
 
 Bytes write_xmp_fields(std::span<const std::uint8_t> png, const XmpFields& fields) {
   ensure_xmp_toolkit();
-  for (const auto& [name, text] : fields.properties) check_property_name(name);
+  for (const auto& [name, text] : fields.properties) {
+    check_property_name(name);
+    // Exiv2 takes a leading "type=" as an array type, so such a text would not come back.
+    if (text.starts_with("type=")) throw std::invalid_argument("property text may not begin with \"type=\": " + name);
+  }
   try {
     Exiv2::XmpData xmp;
     for (const auto& [name, text] : fields.properties) xmp[key_of(name)] = text;

@@ -29,8 +29,8 @@ struct XmpFields {
 std::optional<XmpFields> read_xmp_fields(std::span<const std::uint8_t> png);
 
 // The PNG image with an XMP packet holding the fields. Throws std::invalid_argument when
-// a property uses a reserved name or is not a valid XMP property name, std::runtime_error
-// when the image cannot be written.
+// a property uses a reserved name, is not a valid XMP property name or its text begins with
+// "type=", std::runtime_error when the image cannot be written.
 Bytes write_xmp_fields(std::span<const std::uint8_t> png, const XmpFields& fields);
 
 }  // namespace vantrell::profile_files

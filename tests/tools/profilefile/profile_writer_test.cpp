@@ -18,6 +18,7 @@ TEST(ProfileWriter, RejectsBadInput) {
     SCOPED_TRACE(name);
     EXPECT_THROW(make_mlut_bytes({{name, "x"}}, {lut}, kKey), std::invalid_argument);
   }
+  EXPECT_THROW(make_mlut_bytes({{"nscaption", "type=Seq"}}, {lut}, kKey), std::invalid_argument);
 }
 
 TEST(ProfileWriter, WritesAReadablePngFile) {
