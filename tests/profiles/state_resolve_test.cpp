@@ -33,6 +33,15 @@ class StateResolveTest : public testing::ContainerTest {
 
 TEST_F(StateResolveTest, ResolutionCases) {
   const auto& user = user_;
+  // A known film, the input space of that type and the camera profile id, camera off.
+  const auto camera_input = [](VNTR_StreamSpace_Type type, std::string id) {
+    return [type, id](State& s) {
+      s.film.profile.id = "film-present";
+      s.input.space.type = type;
+      s.input.camera.profile.id = id;
+      s.input.camera.enabled = false;
+    };
+  };
   struct Case {
     const char* name;
     std::function<void(State&)> arrange;
@@ -89,12 +98,7 @@ TEST_F(StateResolveTest, ResolutionCases) {
          EXPECT_FALSE(s.film.profile.is_exist);
        }},
       {"colour-space input leaves the camera alone",
-       [](State& s) {
-         s.film.profile.id = "film-present";
-         s.input.space.type = VNTR_ColorSpace;
-         s.input.camera.profile.id = "camera-present";
-         s.input.camera.enabled = false;
-       },
+       camera_input(VNTR_ColorSpace, "camera-present"),
        0,
        [&](const State& s) {
          const auto& camera = s.input.camera;
@@ -106,12 +110,7 @@ TEST_F(StateResolveTest, ResolutionCases) {
          EXPECT_TRUE(s.film.compression_enabled);
        }},
       {"camera profile present",
-       [](State& s) {
-         s.film.profile.id = "film-present";
-         s.input.space.type = VNTR_Camera;
-         s.input.camera.profile.id = "camera-present";
-         s.input.camera.enabled = false;
-       },
+       camera_input(VNTR_Camera, "camera-present"),
        0,
        [&](const State& s) {
          const auto& camera = s.input.camera;
@@ -123,12 +122,7 @@ TEST_F(StateResolveTest, ResolutionCases) {
          EXPECT_TRUE(camera.profile.is_exist);
        }},
       {"unknown camera profile",
-       [](State& s) {
-         s.film.profile.id = "film-present";
-         s.input.space.type = VNTR_Camera;
-         s.input.camera.profile.id = "no-such-camera";
-         s.input.camera.enabled = false;
-       },
+       camera_input(VNTR_Camera, "no-such-camera"),
        602,
        [&](const State& s) {
          EXPECT_FALSE(s.input.camera.enabled);
