@@ -43,6 +43,11 @@ struct CLutFile {
   void set_storage_dir_path(std::string path) { storage_dir_path = std::move(path); }
   // id, its hash and the local path; is_exist and normalize are left alone.
   void set_file(std::string file_id, std::string path);
+  // set_file with a profile record's id and local_path (film, print or camera record).
+  template <class ProfileRecord>
+  void set_profile(const ProfileRecord& profile) {
+    set_file(profile.id, profile.local_path);
+  }
 
   // Written without a class version, followed by the hashes of the three paths.
   void save(OutputArchive& ar) const;

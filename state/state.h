@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
 #include "resources/film_damage_state.h"
 #include "resources/overscan_state.h"
 #include "state/film.h"
@@ -38,6 +41,10 @@ struct ColorChecker {
 
 }  // namespace vantrell::states
 
+namespace vantrell::platform {
+class User;
+}
+
 namespace vantrell {
 
 // The whole setting of one effect instance: a plain value, copied member by member.
@@ -63,6 +70,25 @@ struct State {
 
   // Writes the members in document order; keys added in later versions come last.
   void save(states::OutputArchive& ar, std::uint32_t version) const;
+
+  // Profile resolution: fills the chosen profiles' file references from the user's profile
+  // container and the print profile list. Defined in profiles/ (link vantrell_profiles).
+  //
+  // Film, then print, then camera, each with its reference's current id; the first error
+  // ends the run and is returned (a std::exception becomes 400 with its text).
+  Error resolve_profiles(const std::shared_ptr<platform::User>& user);
+  // Sets film.profile's id, the film cache folder and the storage root; then, when the film
+  // store knows the id, its id hash, local path and is_exist (the file can be read). The
+  // store's error otherwise; 400 when the container is absent or the stored local path
+  // would leave the storage root (the reference then has no local path and is_exist false).
+  Error resolve_film_profile(const std::string& id, const std::shared_ptr<platform::User>& user);
+  // Sets the print media reference's id and applies the print profile list entry of that id
+  // (see PrintProfileList); always code 0.
+  Error resolve_print_profile(const std::string& id, const std::shared_ptr<platform::User>& user);
+  // Sets input.camera.profile's id; for a camera input space resolves it like the film
+  // profile through the camera store and, when found, enables the camera and turns film
+  // compression off.
+  Error resolve_camera_profile(const std::string& id, const std::shared_ptr<platform::User>& user);
 };
 
 // The process-wide default State, built on first use and read-only afterwards.
