@@ -34,6 +34,10 @@ class Backend {
   // A device buffer holding a copy of `length` bytes (or uninitialised when null).
   virtual std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
                                                     std::size_t length, std::uint32_t flags) = 0;
+  // A buffer over existing device memory (`device` is the back end's own buffer handle,
+  // `length` bytes); the memory stays the caller's and outlives the holder.
+  virtual std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
+                                                    std::size_t length) = 0;
   // Runs the named device function once; waits for completion when `wait` is set.
   virtual void launch(QueueHandle queue, const std::string& kernel_name,
                       const std::string& library_path, bool wait,

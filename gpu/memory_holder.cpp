@@ -9,4 +9,9 @@ std::shared_ptr<MemoryHolder> MemoryHolder::Make(QueueHandle queue, const void* 
   return backend().make_buffer(queue, bytes, length, flags);
 }
 
+std::shared_ptr<MemoryHolder> MemoryHolder::Wrap(QueueHandle queue, void* device,
+                                                 std::size_t length) {
+  return backend().wrap_buffer(queue, device, length);
+}
+
 }  // namespace vantrell

@@ -19,6 +19,8 @@ class MemoryHolder : public std::enable_shared_from_this<MemoryHolder> {
   // A device buffer holding a copy of `length` bytes (uninitialised when `bytes` is null).
   static std::shared_ptr<MemoryHolder> Make(QueueHandle queue, const void* bytes,
                                             std::size_t length, std::uint32_t flags = 0);
+  // A buffer over existing device memory of `length` bytes, owned by the caller.
+  static std::shared_ptr<MemoryHolder> Wrap(QueueHandle queue, void* device, std::size_t length);
 
   QueueHandle get_command_queue() const { return queue_; }
   std::size_t get_length() const { return length_; }

@@ -9,6 +9,17 @@
 
 namespace vantrell {
 
+class TextureHolder;
+using Texture = std::shared_ptr<TextureHolder>;
+
+// Mirror directions of TextureHolder::Flip, as bits.
+enum FlipMode : std::uint32_t {
+  kFlipNone = 0,
+  kFlipLeftRight = 1,
+  kFlipTopBottom = 2,
+  kFlipBoth = 3,
+};
+
 // A device texture, owned through shared pointers; each back end subclasses it.
 class TextureHolder : public std::enable_shared_from_this<TextureHolder> {
  public:
@@ -23,6 +34,17 @@ class TextureHolder : public std::enable_shared_from_this<TextureHolder> {
   static std::shared_ptr<TextureHolder> Make(QueueHandle queue, const TextureDesc& desc,
                                              const void* initial = nullptr,
                                              bool initial_on_device = false);
+
+  // A new texture of the same format holding what remains after removing floor(W x left)
+  // columns at the left, floor(W x right) at the right, floor(H x top) rows at the top and
+  // floor(H x bottom) at the bottom ("kernel_crop"). Each fraction is clamped to [0, 1];
+  // an empty pointer when no column or no row remains.
+  static Texture Crop(const Texture& texture, float left, float right, float top, float bottom);
+  // A mirrored copy ("kernel_flip").
+  static Texture Flip(const Texture& texture, FlipMode mode);
+  // A copy turned by 90 degrees ("kernel_rotate90"): mode 1 and 2 turn it one way or the
+  // other and exchange width and height; any other mode copies it unturned.
+  static Texture Rotate90(const Texture& texture, int mode);
 
   QueueHandle get_command_queue() const { return queue_; }
   virtual TextureDesc get_desc() const { return desc_; }
@@ -42,7 +64,5 @@ class TextureHolder : public std::enable_shared_from_this<TextureHolder> {
   QueueHandle queue_;
   TextureDesc desc_;
 };
-
-using Texture = std::shared_ptr<TextureHolder>;
 
 }  // namespace vantrell

@@ -66,18 +66,21 @@ void HostTexture::read(void* host, std::size_t row_bytes) const {
 }
 
 HostBuffer::HostBuffer(QueueHandle queue, const void* bytes, std::size_t length)
-    : MemoryHolder(queue, length), bytes_(length) {
-  if (bytes) std::memcpy(bytes_.data(), bytes, length);
+    : MemoryHolder(queue, length), owned_(length), data_(owned_.data()) {
+  if (bytes) std::memcpy(data_, bytes, length);
 }
 
+HostBuffer::HostBuffer(QueueHandle queue, void* external, std::size_t length, bool)
+    : MemoryHolder(queue, length), data_(static_cast<std::uint8_t*>(external)) {}
+
 void HostBuffer::write(const void* host, std::size_t size, std::size_t offset) {
-  if (offset + size > bytes_.size()) throw std::out_of_range("HostBuffer::write out of range");
-  std::memcpy(bytes_.data() + offset, host, size);
+  if (offset + size > length_) throw std::out_of_range("HostBuffer::write out of range");
+  std::memcpy(data_ + offset, host, size);
 }
 
 void HostBuffer::read(void* host, std::size_t size, std::size_t offset) const {
-  if (offset + size > bytes_.size()) throw std::out_of_range("HostBuffer::read out of range");
-  std::memcpy(host, bytes_.data() + offset, size);
+  if (offset + size > length_) throw std::out_of_range("HostBuffer::read out of range");
+  std::memcpy(host, data_ + offset, size);
 }
 
 namespace {
@@ -116,6 +119,11 @@ std::shared_ptr<TextureHolder> RecordingBackend::make_texture(QueueHandle queue,
 std::shared_ptr<MemoryHolder> RecordingBackend::make_buffer(QueueHandle queue, const void* bytes,
                                                             std::size_t length, std::uint32_t) {
   return std::make_shared<HostBuffer>(queue, bytes, length);
+}
+
+std::shared_ptr<MemoryHolder> RecordingBackend::wrap_buffer(QueueHandle queue, void* device,
+                                                            std::size_t length) {
+  return std::make_shared<HostBuffer>(queue, device, length, true);
 }
 
 void RecordingBackend::launch(QueueHandle queue, const std::string& kernel_name,

@@ -76,15 +76,19 @@ class HostTexture final : public TextureHolder {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A buffer in host memory: its own bytes, or a view of memory that the caller owns (the
+// recording back end's "device memory" is host memory).
 class HostBuffer final : public MemoryHolder {
  public:
   HostBuffer(QueueHandle queue, const void* bytes, std::size_t length);
+  HostBuffer(QueueHandle queue, void* external, std::size_t length, bool view);
   void write(const void* host, std::size_t size, std::size_t offset) override;
   void read(void* host, std::size_t size, std::size_t offset) const override;
-  std::vector<std::uint8_t>& bytes() { return bytes_; }
+  std::uint8_t* data() { return data_; }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> owned_;
+  std::uint8_t* data_ = nullptr;
 };
 
 // Devices with distinct fake queue handles; counts the pools it makes.
@@ -109,6 +113,8 @@ class RecordingBackend final : public Backend {
                                               bool initial_on_device) override;
   std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
                                             std::size_t length, std::uint32_t flags) override;
+  std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
+                                            std::size_t length) override;
   void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
               bool wait, const EncoderCallback& encode) override;
   LaunchSize max_texture_size(QueueHandle queue, int type) override;

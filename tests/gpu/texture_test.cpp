@@ -60,6 +60,9 @@ TEST(TextureHolderTest, MakeKeepsFailureKinds) {
     }
     std::shared_ptr<MemoryHolder> make_buffer(QueueHandle, const void*, std::size_t,
                                               std::uint32_t) override { return nullptr; }
+    std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle, void*, std::size_t) override {
+      return nullptr;
+    }
     void launch(QueueHandle, const std::string&, const std::string&, bool,
                 const EncoderCallback&) override {}
     LaunchSize max_texture_size(QueueHandle, int) override { return {}; }

@@ -14,7 +14,7 @@ namespace {
 using Pixels = std::vector<float>;
 
 Texture upload(const Pixels& pixels, int width, int height) {
-  auto texture = TextureHolder::Make(testing::opencl_queue(),
+  auto texture = TextureHolder::Make(opencl_test::queue(),
                                      make_texture_desc_2d(width, height, kPixelFloatFull));
   texture->write(pixels.data(), 0);
   return texture;
@@ -28,9 +28,9 @@ Pixels download(const Texture& texture) {
 
 Pixels pass(const Pixels& source, int sw, int sh, int dw, int dh) {
   auto src = upload(source, sw, sh);
-  auto dst = TextureHolder::Make(testing::opencl_queue(),
+  auto dst = TextureHolder::Make(opencl_test::queue(),
                                  make_texture_desc_2d(dw, dh, kPixelFloatFull));
-  PassKernel(testing::opencl_queue(), src, dst, true).process();
+  PassKernel(opencl_test::queue(), src, dst, true).process();
   return download(dst);
 }
 

@@ -2,31 +2,33 @@
 
 #include <stdexcept>
 
-#include "src/platforms/opencl/opencl_backend.h"
 #include "src/platforms/opencl/program_cache.h"
 
-namespace vantrell::testing {
+namespace vantrell::opencl_test {
 
-std::string opencl_test_cache() { return VANTRELL_TEST_OPENCL_CACHE; }
+std::string cache_folder() { return VANTRELL_TEST_OPENCL_CACHE; }
 
-gpu_device_cache& opencl_devices() {
-  static gpu_device_cache& devices = [] () -> gpu_device_cache& {
-    opencl::set_opencl_cache(opencl_test_cache());
-    opencl::install_backend();
-    static gpu_device_cache cache;
-    return cache;
+opencl::OpenCLBackend& backend() {
+  static const std::shared_ptr<opencl::OpenCLBackend> installed = [] {
+    opencl::set_opencl_cache(cache_folder());
+    return opencl::install_backend();
   }();
-  return devices;
+  return *installed;
 }
 
-QueueHandle opencl_queue() {
+gpu_device_cache& devices() {
+  static gpu_device_cache registry(backend().device_provider());
+  return registry;
+}
+
+QueueHandle queue() {
   static const QueueHandle queue = [] {
-    auto& devices = opencl_devices();
-    const auto list = devices.get_device_list(kDeviceGPU);
+    auto& registry = devices();
+    const auto list = registry.get_device_list(kDeviceGPU);
     if (list.empty()) throw std::runtime_error("No OpenCL device of the GPU kind");
-    return devices.get_command_queue(list.front()->id);
+    return registry.get_command_queue(list.front()->id);
   }();
   return queue;
 }
 
-}  // namespace vantrell::testing
+}  // namespace vantrell::opencl_test

@@ -33,6 +33,20 @@ ClBuffer::ClBuffer(QueueHandle queue, const void* bytes, std::size_t length,
   }
 }
 
+ClBuffer::ClBuffer(QueueHandle queue, cl_mem existing, std::size_t length)
+    : MemoryHolder(queue, length) {
+  if (!existing) throw std::runtime_error("No OpenCL buffer to wrap");
+  std::size_t size = 0;
+  check(clGetMemObjectInfo(existing, CL_MEM_SIZE, sizeof size, &size, nullptr),
+        "clGetMemObjectInfo");
+  if (size < length) {
+    throw std::runtime_error("The OpenCL buffer holds " + std::to_string(size) + " bytes, not " +
+                             std::to_string(length));
+  }
+  check(clRetainMemObject(existing), "clRetainMemObject");
+  buffer_ = existing;
+}
+
 ClBuffer::~ClBuffer() { clReleaseMemObject(buffer_); }
 
 void ClBuffer::check_range(std::size_t size, std::size_t offset) const {

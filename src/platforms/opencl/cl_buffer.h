@@ -13,6 +13,8 @@ cl_mem_flags access_flags(std::uint32_t mem_flags);
 class ClBuffer final : public MemoryHolder {
  public:
   ClBuffer(QueueHandle queue, const void* bytes, std::size_t length, std::uint32_t flags);
+  // Shares an existing buffer of at least `length` bytes (retained while the holder lives).
+  ClBuffer(QueueHandle queue, cl_mem existing, std::size_t length);
   ~ClBuffer() override;
 
   cl_mem mem() const { return buffer_; }

@@ -73,7 +73,6 @@ cl_image_format image_format(const TextureDesc& desc) {
   cl_image_format format{};
   switch (desc.channels) {
     case 1: format.image_channel_order = CL_R; break;
-    case 2: format.image_channel_order = CL_RG; break;
     case 4: format.image_channel_order = CL_RGBA; break;
     default:
       throw std::runtime_error("Unsupported texture channel count " +

@@ -6,7 +6,7 @@
 
 namespace vantrell::opencl {
 
-// The image format of a description: 1, 2 or 4 channels (R, RG, RGBA) of float (half where
+// The image format of a description: 1 or 4 channels (R or RGBA) of float (half where
 // `half` asks, for pixel format 0), normalised 8- or 16-bit, or unsigned 32-bit integers.
 // Throws std::runtime_error for anything else.
 cl_image_format image_format(const TextureDesc& desc);

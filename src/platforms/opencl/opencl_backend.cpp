@@ -41,6 +41,12 @@ std::shared_ptr<MemoryHolder> OpenCLBackend::make_buffer(QueueHandle queue, cons
   return std::make_shared<ClBuffer>(queue, bytes, length, flags);
 }
 
+std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_buffer(QueueHandle queue, void* device,
+                                                         std::size_t length) {
+  cl_queue(queue);
+  return std::make_shared<ClBuffer>(queue, static_cast<cl_mem>(device), length);
+}
+
 const BuiltProgram& OpenCLBackend::program(QueueHandle queue) {
   const cl_context context = context_of(cl_queue(queue));
   std::shared_ptr<ContextProgram> entry;

@@ -28,6 +28,9 @@ class OpenCLBackend final : public Backend {
                                               bool initial_on_device) override;
   std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
                                             std::size_t length, std::uint32_t flags) override;
+  // `device` is a cl_mem buffer.
+  std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
+                                            std::size_t length) override;
   // The library path must be empty: every kernel is in the embedded program.
   void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
               bool wait, const EncoderCallback& encode) override;

@@ -12,7 +12,7 @@ namespace vantrell {
 namespace {
 
 TEST(OpenCLDevices, CpuOnlyPlatformIsListedAsGpu) {
-  auto& devices = testing::opencl_devices();
+  auto& devices = opencl_test::devices();
   const auto gpus = devices.get_device_list(kDeviceGPU);
   ASSERT_FALSE(gpus.empty());
   const auto device = static_cast<cl_device_id>(gpus.front()->native);
@@ -24,7 +24,7 @@ TEST(OpenCLDevices, CpuOnlyPlatformIsListedAsGpu) {
 }
 
 TEST(OpenCLDevices, QueuesOfAnItemShareOneContextOnTheDevice) {
-  auto& devices = testing::opencl_devices();
+  auto& devices = opencl_test::devices();
   const auto device = devices.get_device_list(kDeviceGPU).front();
   std::vector<QueueHandle> queues;
   for (std::size_t i = 0; i < gpu_device_cache::kQueuesPerItem; ++i) {

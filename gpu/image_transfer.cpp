@@ -1,0 +1,163 @@
+#include "gpu/image_transfer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "gpu/command_encoder.h"
+#include "gpu/function.h"
+#include "gpu/memory_holder.h"
+
+namespace vantrell {
+namespace {
+
+constexpr std::size_t kPixelBytes = 4 * sizeof(float);
+
+// Rows of an image: `count` rows of `packed` bytes, `stride` bytes apart (0: packed).
+struct Rows {
+  std::size_t packed;
+  std::size_t count;
+  std::ptrdiff_t stride;
+
+  Rows(std::size_t width, std::size_t height, std::ptrdiff_t row_bytes)
+      : packed(width * kPixelBytes), count(height),
+        stride(row_bytes ? row_bytes : static_cast<std::ptrdiff_t>(packed)) {
+    const std::size_t magnitude = static_cast<std::size_t>(stride < 0 ? -stride : stride);
+    if (magnitude < packed) {
+      throw std::runtime_error("Image rows of " + std::to_string(magnitude) +
+                               " bytes are shorter than " + std::to_string(width) + " pixels");
+    }
+  }
+  bool is_packed() const { return stride == static_cast<std::ptrdiff_t>(packed); }
+  std::size_t bytes() const { return packed * count; }
+};
+
+// Copies rows between packed memory and strided image memory.
+void gather_rows(const Rows& rows, const void* image, void* packed) {
+  for (std::size_t y = 0; y < rows.count; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(packed) + y * rows.packed,
+                static_cast<const std::uint8_t*>(image) + static_cast<std::ptrdiff_t>(y) * rows.stride,
+                rows.packed);
+  }
+}
+
+void scatter_rows(const Rows& rows, const void* packed, void* image) {
+  for (std::size_t y = 0; y < rows.count; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(image) + static_cast<std::ptrdiff_t>(y) * rows.stride,
+                static_cast<const std::uint8_t*>(packed) + y * rows.packed, rows.packed);
+  }
+}
+
+void require_packed_device_rows(const Rows& rows) {
+  if (!rows.is_packed()) throw std::runtime_error("Device image buffers must have packed rows");
+}
+
+// Runs a transfer kernel: the texture and the buffer at the given argument indices, over the
+// texture's size.
+void run_transfer(QueueHandle queue, const std::string& kernel_name, bool wait,
+                  const std::string& library_path, const Texture& texture, int texture_index,
+                  const MemoryHolder& buffer, int buffer_index) {
+  Function function(queue, kernel_name, wait, library_path);
+  function.execute([&](CommandEncoder& encoder) {
+    encoder.set_buffer(buffer, buffer_index);
+    encoder.set_texture(*texture, texture_index);
+    return texture->size();
+  });
+}
+
+}  // namespace
+
+Rgba2Texture::Rgba2Texture(QueueHandle queue, const void* pixels, std::size_t width,
+                           std::size_t height, std::ptrdiff_t row_bytes, bool buffer_on_device,
+                           bool half, const std::string& kernel_name, bool wait_completed,
+                           const std::string& library_path)
+    : Command(queue, wait_completed) {
+  if (!pixels) throw std::runtime_error("No image pixels to copy into a texture");
+  const Rows rows(width, height, row_bytes);
+  const TextureDesc desc = make_texture_desc_2d(width, height, kPixelFloat, half);
+  if (buffer_on_device) require_packed_device_rows(rows);
+  if (buffer_on_device && !half && kernel_name == kBufferToTextureKernel) {
+    texture_ = TextureHolder::Make(queue, desc, pixels, true);
+    return;
+  }
+  texture_ = TextureHolder::Make(queue, desc);
+  Buffer buffer;
+  if (buffer_on_device) {
+    buffer = MemoryHolder::Wrap(queue, const_cast<void*>(pixels), rows.bytes());
+  } else if (rows.is_packed()) {
+    buffer = MemoryHolder::Make(queue, pixels, rows.bytes());
+  } else {
+    std::vector<std::uint8_t> packed(rows.bytes());
+    gather_rows(rows, pixels, packed.data());
+    buffer = MemoryHolder::Make(queue, packed.data(), packed.size());
+  }
+  run_transfer(queue, kernel_name, wait_completed, library_path, texture_, 1, *buffer, 0);
+}
+
+Image2Texture::Image2Texture(QueueHandle queue, const ofx::image_rect& image,
+                             bool buffer_on_device, bool half, const std::string& kernel_name,
+                             bool wait_completed, const std::string& library_path)
+    : Rgba2Texture(queue, image.pixels, static_cast<std::size_t>(std::max(image.width, 0)),
+                   static_cast<std::size_t>(std::max(image.height, 0)), image.row_bytes,
+                   buffer_on_device, half, kernel_name, wait_completed, library_path) {}
+
+RgbaFromTexture::RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t width,
+                                 std::size_t height, std::ptrdiff_t row_bytes,
+                                 const Texture& texture, bool buffer_on_device, bool half,
+                                 const std::string& kernel_name, bool wait_completed,
+                                 const std::string& library_path)
+    : Command(queue, wait_completed) {
+  if (!texture) throw std::runtime_error("No texture to copy into the image");
+  if (!pixels) throw std::runtime_error("No image pixels to copy the texture into");
+  if (texture->get_width() > width || texture->get_height() > height) {
+    throw std::runtime_error("A texture of " + std::to_string(texture->get_width()) + "x" +
+                             std::to_string(texture->get_height()) +
+                             " does not fit an image of " + std::to_string(width) + "x" +
+                             std::to_string(height));
+  }
+  // The copy covers the texture; the image's own stride separates its rows.
+  const Rows rows(static_cast<std::size_t>(texture->get_width()),
+                  static_cast<std::size_t>(texture->get_height()),
+                  row_bytes ? row_bytes : static_cast<std::ptrdiff_t>(width * kPixelBytes));
+  if (buffer_on_device) {
+    require_packed_device_rows(rows);
+    const Buffer buffer = MemoryHolder::Wrap(queue, pixels, rows.bytes());
+    run_transfer(queue, kernel_name, wait_completed, library_path, texture, 0, *buffer, 1);
+    backend().finish(queue);
+    return;
+  }
+  const bool direct = !half && kernel_name == kTextureToBufferKernel;
+  if (direct && rows.stride > 0) {
+    texture->read(pixels, static_cast<std::size_t>(rows.stride));
+    return;
+  }
+  const auto read_packed = [&](void* out) {
+    if (direct) {
+      texture->read(out, 0);
+      return;
+    }
+    const Buffer buffer = MemoryHolder::Make(queue, nullptr, rows.bytes());
+    run_transfer(queue, kernel_name, wait_completed, library_path, texture, 0, *buffer, 1);
+    buffer->read(out, rows.bytes());
+  };
+  if (rows.is_packed()) {
+    read_packed(pixels);
+    return;
+  }
+  std::vector<std::uint8_t> packed(rows.bytes());
+  read_packed(packed.data());
+  scatter_rows(rows, packed.data(), pixels);
+}
+
+ImageFromTexture::ImageFromTexture(QueueHandle queue, const ofx::image_rect& image,
+                                   const Texture& texture, bool buffer_on_device, bool half,
+                                   const std::string& kernel_name, bool wait_completed,
+                                   const std::string& library_path)
+    : RgbaFromTexture(queue, image.pixels, static_cast<std::size_t>(std::max(image.width, 0)),
+                      static_cast<std::size_t>(std::max(image.height, 0)), image.row_bytes,
+                      texture, buffer_on_device, half, kernel_name, wait_completed,
+                      library_path) {}
+
+}  // namespace vantrell

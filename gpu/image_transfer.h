@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/defaults.h"
+#include "gpu/command.h"
+#include "gpu/image_rect.h"
+#include "gpu/texture_holder.h"
+
+namespace vantrell {
+
+inline const std::string kBufferToTextureKernel{"kernel_buffer_to_texture"};
+inline const std::string kTextureToBufferKernel{"kernel_texture_to_buffer"};
+
+// Uploads RGBA float pixels into a new 2D texture (pixel format 0, half floats on the
+// device when `half` is set). `pixels` is host memory, or the back end's device buffer when
+// `buffer_on_device` is set. Host rows are `row_bytes` apart (0: packed, negative:
+// bottom-up); device buffers hold packed rows. A device buffer is copied straight into the
+// texture when the kernel is "kernel_buffer_to_texture" at full precision; otherwise the
+// named kernel copies the pixels from a buffer (argument 0) into the texture (argument 1).
+// Allocation failures throw texture::memory_exception, other failures runtime errors.
+class Rgba2Texture : public Command {
+ public:
+  Rgba2Texture(QueueHandle queue, const void* pixels, std::size_t width, std::size_t height,
+               std::ptrdiff_t row_bytes, bool buffer_on_device, bool half,
+               const std::string& kernel_name = kBufferToTextureKernel,
+               bool wait_completed = kDefaultWaitCompleted,
+               const std::string& library_path = kDefaultLibraryPath);
+
+  const Texture& get_texture() const { return texture_; }
+
+ private:
+  Texture texture_;
+};
+
+class Image2Texture : public Rgba2Texture {
+ public:
+  Image2Texture(QueueHandle queue, const ofx::image_rect& image, bool buffer_on_device,
+                bool half, const std::string& kernel_name = kBufferToTextureKernel,
+                bool wait_completed = kDefaultWaitCompleted,
+                const std::string& library_path = kDefaultLibraryPath);
+};
+
+// Writes a texture's RGBA values as floats into pixels of at least the texture's width and
+// height (host memory with rows `row_bytes` apart, or a device buffer of packed rows). The
+// named kernel copies the texture (argument 0) into a buffer (argument 1) unless the kernel
+// is "kernel_texture_to_buffer" at full precision and the pixels are in host memory, where
+// the texture is read back directly. The pixels are written when the constructor returns.
+class RgbaFromTexture : public Command {
+ public:
+  RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t width, std::size_t height,
+                  std::ptrdiff_t row_bytes, const Texture& texture, bool buffer_on_device,
+                  bool half, const std::string& kernel_name = kTextureToBufferKernel,
+                  bool wait_completed = kDefaultWaitCompleted,
+                  const std::string& library_path = kDefaultLibraryPath);
+};
+
+class ImageFromTexture : public RgbaFromTexture {
+ public:
+  ImageFromTexture(QueueHandle queue, const ofx::image_rect& image, const Texture& texture,
+                   bool buffer_on_device, bool half,
+                   const std::string& kernel_name = kTextureToBufferKernel,
+                   bool wait_completed = kDefaultWaitCompleted,
+                   const std::string& library_path = kDefaultLibraryPath);
+};
+
+}  // namespace vantrell

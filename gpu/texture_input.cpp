@@ -1,0 +1,58 @@
+#include "gpu/texture_input.h"
+
+#include <climits>
+#include <exception>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/defaults.h"
+#include "gpu/image_convert.h"
+
+namespace vantrell {
+namespace impl {
+
+Error TextureInput::load(const std::vector<std::uint8_t>& bytes, std::uint32_t pixel_format,
+                         std::vector<std::uint8_t>& pixels, int& width, int& height,
+                         int& channels) {
+  pixels.clear();
+  width = height = channels = 0;
+  const Error undecodable(400, "Image could not be decoded");
+  if (bytes.empty() || bytes.size() > INT_MAX) return undecodable;
+  try {
+    const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8U,
+                          const_cast<std::uint8_t*>(bytes.data()));
+    const cv::Mat image = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
+    if (image.empty() || image.dims != 2) return undecodable;
+    if (Error error = convert_to_rgba(image, pixel_format, pixels)) return error;
+    width = image.cols;
+    height = image.rows;
+    channels = 4;
+    return {};
+  } catch (const std::exception& e) {
+    pixels.clear();
+    return Error(400, e.what());
+  }
+}
+
+}  // namespace impl
+
+TextureInput::TextureInput(QueueHandle queue, int pixel_format)
+    : Command(queue, kDefaultWaitCompleted), pixel_format_(static_cast<std::uint32_t>(pixel_format)) {}
+
+Error TextureInput::load(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (Error error = impl::TextureInput::load(bytes, pixel_format_, pixels, width, height, channels)) {
+    return error;
+  }
+  texture_ = TextureHolder::Make(
+      get_command_queue(),
+      make_texture_desc_2d(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                           pixel_format_),
+      pixels.data());
+  return {};
+}
+
+}  // namespace vantrell
