@@ -28,8 +28,8 @@ Pixels download(const Texture& texture) {
 
 Pixels pass(const Pixels& source, int sw, int sh, int dw, int dh) {
   auto src = upload(source, sw, sh);
-  auto dst = TextureHolder::Make(opencl_test::queue(),
-                                 make_texture_desc_2d(dw, dh, kPixelFloatFull));
+  auto dst =
+      TextureHolder::Make(opencl_test::queue(), make_texture_desc_2d(dw, dh, kPixelFloatFull));
   PassKernel(opencl_test::queue(), src, dst, true).process();
   return download(dst);
 }

@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "src/platforms/opencl/opencl_backend.h"
-
 #include "gpu/device_cache.h"
 #include "gpu/queue.h"
+#include "src/platforms/opencl/opencl_backend.h"
 
 namespace vantrell::opencl_test {
 

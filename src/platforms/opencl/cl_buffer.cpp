@@ -18,15 +18,14 @@ cl_mem_flags access_flags(std::uint32_t mem_flags) {
   }
 }
 
-ClBuffer::ClBuffer(QueueHandle queue, const void* bytes, std::size_t length,
-                   std::uint32_t flags)
+ClBuffer::ClBuffer(QueueHandle queue, const void* bytes, std::size_t length, std::uint32_t flags)
     : MemoryHolder(queue, length) {
   if (length == 0) throw std::runtime_error("Invalid buffer size 0");
   cl_mem_flags cl_flags = access_flags(flags);
   if (bytes) cl_flags |= CL_MEM_COPY_HOST_PTR;
   cl_int code = CL_SUCCESS;
-  buffer_ = clCreateBuffer(context_of(cl_queue()), cl_flags, length, const_cast<void*>(bytes),
-                           &code);
+  buffer_ =
+      clCreateBuffer(context_of(cl_queue()), cl_flags, length, const_cast<void*>(bytes), &code);
   if (code != CL_SUCCESS) {
     throw_allocation_error(code, "clCreateBuffer", device_of(cl_queue()),
                            std::source_location::current());
@@ -51,23 +50,20 @@ ClBuffer::~ClBuffer() { clReleaseMemObject(buffer_); }
 
 void ClBuffer::check_range(std::size_t size, std::size_t offset) const {
   if (offset > length_ || size > length_ - offset) {
-    throw std::out_of_range("Buffer range " + std::to_string(offset) + "+" +
-                            std::to_string(size) + " exceeds its " + std::to_string(length_) +
-                            " bytes");
+    throw std::out_of_range("Buffer range " + std::to_string(offset) + "+" + std::to_string(size) +
+                            " exceeds its " + std::to_string(length_) + " bytes");
   }
 }
 
 void ClBuffer::write(const void* host, std::size_t size, std::size_t offset) {
   check_range(size, offset);
-  check(clEnqueueWriteBuffer(cl_queue(), buffer_, CL_TRUE, offset, size, host, 0, nullptr,
-                             nullptr),
+  check(clEnqueueWriteBuffer(cl_queue(), buffer_, CL_TRUE, offset, size, host, 0, nullptr, nullptr),
         "clEnqueueWriteBuffer");
 }
 
 void ClBuffer::read(void* host, std::size_t size, std::size_t offset) const {
   check_range(size, offset);
-  check(clEnqueueReadBuffer(cl_queue(), buffer_, CL_TRUE, offset, size, host, 0, nullptr,
-                            nullptr),
+  check(clEnqueueReadBuffer(cl_queue(), buffer_, CL_TRUE, offset, size, host, 0, nullptr, nullptr),
         "clEnqueueReadBuffer");
 }
 

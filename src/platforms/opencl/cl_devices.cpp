@@ -71,8 +71,8 @@ std::string platform_text(cl_platform_id platform, cl_platform_info what) {
 
 QueuePool::QueuePool(cl_device_id device, std::size_t count) {
   cl_platform_id platform = device_value<cl_platform_id>(device, CL_DEVICE_PLATFORM);
-  const cl_context_properties properties[] = {
-      CL_CONTEXT_PLATFORM, reinterpret_cast<cl_context_properties>(platform), 0};
+  const cl_context_properties properties[] = {CL_CONTEXT_PLATFORM,
+                                              reinterpret_cast<cl_context_properties>(platform), 0};
   cl_int code = CL_SUCCESS;
   context_ = clCreateContext(properties, 1, &device, nullptr, nullptr, &code);
   check(code, "clCreateContext");

@@ -50,8 +50,7 @@ class DeviceProvider final : public vantrell::DeviceProvider {
  public:
   DeviceProvider();
   std::vector<DeviceHandle> devices() override { return devices_; }
-  std::unique_ptr<vantrell::QueuePool> make_pool(const Device& device,
-                                                 std::size_t count) override;
+  std::unique_ptr<vantrell::QueuePool> make_pool(const Device& device, std::size_t count) override;
 
  private:
   std::vector<DeviceHandle> devices_;

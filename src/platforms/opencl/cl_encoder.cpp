@@ -11,16 +11,18 @@ namespace vantrell::opencl {
 
 void ClEncoder::set_texture(const TextureHolder& texture, int index) {
   const auto* image = dynamic_cast<const ClTexture*>(&texture);
-  if (!image) throw std::runtime_error(kernel_name_ + ": argument " + std::to_string(index) +
-                                       " is not an OpenCL texture");
+  if (!image)
+    throw std::runtime_error(kernel_name_ + ": argument " + std::to_string(index) +
+                             " is not an OpenCL texture");
   const cl_mem mem = image->mem();
   set_bytes(&mem, sizeof mem, index);
 }
 
 void ClEncoder::set_buffer(const MemoryHolder& buffer, int index) {
   const auto* memory = dynamic_cast<const ClBuffer*>(&buffer);
-  if (!memory) throw std::runtime_error(kernel_name_ + ": argument " + std::to_string(index) +
-                                        " is not an OpenCL buffer");
+  if (!memory)
+    throw std::runtime_error(kernel_name_ + ": argument " + std::to_string(index) +
+                             " is not an OpenCL buffer");
   const cl_mem mem = memory->mem();
   set_bytes(&mem, sizeof mem, index);
 }

@@ -39,15 +39,14 @@ void check_size(const TextureDesc& desc, cl_device_id device) {
   if (desc.width > max.width || desc.height > max.height || desc.depth > max.depth) {
     throw std::runtime_error("Texture size " + std::to_string(desc.width) + "x" +
                              std::to_string(desc.height) + "x" + std::to_string(desc.depth) +
-                             " exceeds the device's maximum " + std::to_string(max.width) +
-                             "x" + std::to_string(max.height) + "x" + std::to_string(max.depth));
+                             " exceeds the device's maximum " + std::to_string(max.width) + "x" +
+                             std::to_string(max.height) + "x" + std::to_string(max.depth));
   }
   const auto largest = device_value<cl_ulong>(device, CL_DEVICE_MAX_MEM_ALLOC_SIZE);
   if (desc.length() > largest) {
     throw texture::memory_exception("Texture of " + std::to_string(desc.length()) +
                                     " bytes exceeds the device's largest allocation of " +
-                                    std::to_string(largest) + " bytes; " +
-                                    memory_report(device));
+                                    std::to_string(largest) + " bytes; " + memory_report(device));
   }
 }
 
@@ -84,8 +83,7 @@ cl_image_format image_format(const TextureDesc& desc) {
     case kPixelUInt8: format.image_channel_data_type = CL_UNORM_INT8; break;
     case kPixelUInt16: format.image_channel_data_type = CL_UNORM_INT16; break;
     case kPixelUInt32: format.image_channel_data_type = CL_UNSIGNED_INT32; break;
-    default:
-      throw std::runtime_error("Unknown pixel format " + std::to_string(desc.pixel_format));
+    default: throw std::runtime_error("Unknown pixel format " + std::to_string(desc.pixel_format));
   }
   return format;
 }
@@ -113,8 +111,9 @@ ClTexture::ClTexture(QueueHandle queue, const TextureDesc& desc, const void* ini
     if (initial_on_device) {
       const std::size_t origin[3] = {0, 0, 0};
       const std::size_t region[3] = {desc.width, desc.height, desc.depth};
-      check_transfer(clEnqueueCopyBufferToImage(cl_queue(), static_cast<cl_mem>(const_cast<void*>(initial)),
-                                                image_, 0, origin, region, 0, nullptr, nullptr),
+      const auto buffer = static_cast<cl_mem>(const_cast<void*>(initial));
+      check_transfer(clEnqueueCopyBufferToImage(cl_queue(), buffer, image_, 0, origin, region, 0,
+                                                nullptr, nullptr),
                      "clEnqueueCopyBufferToImage", cl_queue());
     } else {
       write(initial, 0);
@@ -138,19 +137,19 @@ std::size_t ClTexture::slice_pitch(std::size_t row_bytes) const {
 void ClTexture::write(const void* host, std::size_t row_bytes) {
   const std::size_t origin[3] = {0, 0, 0};
   const std::size_t region[3] = {desc_.width, desc_.height, desc_.depth};
-  check_transfer(clEnqueueWriteImage(cl_queue(), image_, CL_TRUE, origin, region,
-                                     row_pitch(row_bytes), slice_pitch(row_bytes), host, 0,
-                                     nullptr, nullptr),
-                 "clEnqueueWriteImage", cl_queue());
+  check_transfer(
+      clEnqueueWriteImage(cl_queue(), image_, CL_TRUE, origin, region, row_pitch(row_bytes),
+                          slice_pitch(row_bytes), host, 0, nullptr, nullptr),
+      "clEnqueueWriteImage", cl_queue());
 }
 
 void ClTexture::read(void* host, std::size_t row_bytes) const {
   const std::size_t origin[3] = {0, 0, 0};
   const std::size_t region[3] = {desc_.width, desc_.height, desc_.depth};
-  check_transfer(clEnqueueReadImage(cl_queue(), image_, CL_TRUE, origin, region,
-                                    row_pitch(row_bytes), slice_pitch(row_bytes), host, 0,
-                                    nullptr, nullptr),
-                 "clEnqueueReadImage", cl_queue());
+  check_transfer(
+      clEnqueueReadImage(cl_queue(), image_, CL_TRUE, origin, region, row_pitch(row_bytes),
+                         slice_pitch(row_bytes), host, 0, nullptr, nullptr),
+      "clEnqueueReadImage", cl_queue());
 }
 
 }  // namespace vantrell::opencl

@@ -35,8 +35,7 @@ std::shared_ptr<TextureHolder> OpenCLBackend::make_texture(QueueHandle queue,
 }
 
 std::shared_ptr<MemoryHolder> OpenCLBackend::make_buffer(QueueHandle queue, const void* bytes,
-                                                         std::size_t length,
-                                                         std::uint32_t flags) {
+                                                         std::size_t length, std::uint32_t flags) {
   cl_queue(queue);
   return std::make_shared<ClBuffer>(queue, bytes, length, flags);
 }

@@ -24,8 +24,7 @@ class OpenCLBackend final : public Backend {
 
   // `initial` on the device is a cl_mem buffer.
   std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
-                                              const void* initial,
-                                              bool initial_on_device) override;
+                                              const void* initial, bool initial_on_device) override;
   std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes,
                                             std::size_t length, std::uint32_t flags) override;
   // `device` is a cl_mem buffer.

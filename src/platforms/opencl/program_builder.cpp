@@ -39,11 +39,9 @@ ProgramPtr from_binary(cl_context context, cl_device_id device,
   const unsigned char* data = binary.data();
   cl_int status = CL_SUCCESS;
   cl_int code = CL_SUCCESS;
-  ProgramPtr program(
-      clCreateProgramWithBinary(context, 1, &device, &size, &data, &status, &code));
+  ProgramPtr program(clCreateProgramWithBinary(context, 1, &device, &size, &data, &status, &code));
   if (code != CL_SUCCESS || status != CL_SUCCESS) return nullptr;
-  if (clBuildProgram(program.get(), 1, &device, options.c_str(), nullptr, nullptr) !=
-      CL_SUCCESS) {
+  if (clBuildProgram(program.get(), 1, &device, options.c_str(), nullptr, nullptr) != CL_SUCCESS) {
     return nullptr;
   }
   return program;
@@ -106,8 +104,8 @@ BuiltProgram build_program(cl_context context, cl_device_id device, const std::s
   check(code, "clCreateProgramWithSource");
   build(built.program.get(), device, options);
   if (cache.usable()) {
-    built.cache = cache.store(key, binary_of(built.program.get())) ? CacheUse::Stored
-                                                                  : CacheUse::NotStored;
+    built.cache =
+        cache.store(key, binary_of(built.program.get())) ? CacheUse::Stored : CacheUse::NotStored;
   }
   return built;
 }

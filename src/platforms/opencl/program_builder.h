@@ -25,10 +25,10 @@ KernelPtr make_kernel(cl_program program, const std::string& name);
 
 // How a build used the on-disk cache.
 enum class CacheUse {
-  Hit,       // built from the cached binary
-  Stored,    // built from source, binary stored
-  NotStored, // built from source, the binary could not be stored
-  Off,       // built from source, the folder is not set or not safe
+  Hit,        // built from the cached binary
+  Stored,     // built from source, binary stored
+  NotStored,  // built from source, the binary could not be stored
+  Off,        // built from source, the folder is not set or not safe
 };
 const char* cache_use_name(CacheUse use);
 
@@ -43,8 +43,7 @@ inline constexpr char kBuildOptions[] = "-cl-std=CL1.2";
 
 // The cache key: device, vendor, device and driver versions, platform version, and the
 // FNV-1a hash of the source and options.
-std::string program_key(cl_device_id device, const std::string& source,
-                        const std::string& options);
+std::string program_key(cl_device_id device, const std::string& source, const std::string& options);
 
 // Builds the source for the device, from the binary in the cache folder when it holds one
 // for the key, else from source (storing the binary). A failed build throws opencl::Error

@@ -108,7 +108,7 @@ std::string prepare_cache_folder(const std::string& folder) {
     }
     if (slash == std::string::npos) break;
   }
-  struct stat st{};
+  struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {
     return "the folder " + folder + " cannot be read: " + std::strerror(errno);
   }
@@ -133,7 +133,7 @@ std::optional<std::vector<unsigned char>> ProgramCache::load(const std::string& 
   if (!usable()) return std::nullopt;
   Descriptor fd(::open(path_of(key).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ownership_problem(st).empty()) {
     return std::nullopt;
   }
@@ -161,8 +161,7 @@ bool ProgramCache::store(const std::string& key, const std::vector<unsigned char
   const bool written = ::fchmod(fd.get(), 0600) == 0 && write_all(fd.get(), kMagic, kMagicSize) &&
                        write_all(fd.get(), &key_size, sizeof key_size) &&
                        write_all(fd.get(), key.data(), key.size()) &&
-                       write_all(fd.get(), binary.data(), binary.size()) &&
-                       ::fsync(fd.get()) == 0;
+                       write_all(fd.get(), binary.data(), binary.size()) && ::fsync(fd.get()) == 0;
   if (!written || ::rename(temp.c_str(), path_of(key).c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <CL/cl.h>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <vector>

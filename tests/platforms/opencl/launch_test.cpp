@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <CL/cl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <thread>
@@ -55,8 +54,7 @@ TEST(OpenCLEncoder, BindsEveryArgumentKindInTheDeviceLayout) {
   encoder.set_matrix4(matrix, 6);
   encoder.set_bytes(&record, sizeof record, 7);
   const std::size_t one = 1;
-  ASSERT_EQ(clEnqueueNDRangeKernel(q, kernel.get(), 1, nullptr, &one, nullptr, 0, nullptr,
-                                   nullptr),
+  ASSERT_EQ(clEnqueueNDRangeKernel(q, kernel.get(), 1, nullptr, &one, nullptr, 0, nullptr, nullptr),
             CL_SUCCESS);
   std::vector<float> values(12);
   out.read(values.data(), values.size() * sizeof(float), 0);
@@ -114,8 +112,7 @@ TEST(OpenCLLaunch, HostSuppliedQueueOfAnotherContext) {
   const QueueHandle queue = host_pool.queues.front();
   std::vector<float> pixels(5 * 4 * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<float>(i);
-  auto src = TextureHolder::Make(queue, make_texture_desc_2d(5, 4, kPixelFloatFull),
-                                 pixels.data());
+  auto src = TextureHolder::Make(queue, make_texture_desc_2d(5, 4, kPixelFloatFull), pixels.data());
   auto dst = TextureHolder::Make(queue, make_texture_desc_2d(5, 4, kPixelFloatFull));
   PassKernel(queue, src, dst, true).process();
   std::vector<float> out(pixels.size());

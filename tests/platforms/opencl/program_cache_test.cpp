@@ -1,7 +1,6 @@
 #include "src/platforms/opencl/program_cache.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +44,12 @@ class ProgramCacheTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(folder, ec)) out.push_back(entry.path());
     return out;
   }
+  static void make_folder(const std::string& path, mode_t mode) {
+    fs::create_directory(path);
+    ::chmod(path.c_str(), mode);
+  }
   static unsigned mode_of(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0);
     return st.st_mode & 07777;
   }
@@ -90,16 +93,16 @@ TEST_F(ProgramCacheTest, UnsafeFoldersAreNotUsed) {
     const char* name;
     std::function<void(const std::string&)> make;
   } cases[] = {
-      {"world-writable", [](const std::string& f) { fs::create_directory(f); ::chmod(f.c_str(), 0777); }},
-      {"group-writable", [](const std::string& f) { fs::create_directory(f); ::chmod(f.c_str(), 0770); }},
-      {"other owner", [](const std::string& f) {
-         fs::create_directory(f);
-         ::chmod(f.c_str(), 0700);
-         ASSERT_EQ(::chown(f.c_str(), geteuid() + 4242, static_cast<gid_t>(-1)), 0);
+      {"world-writable", [](const std::string& f) { make_folder(f, 0777); }},
+      {"group-writable", [](const std::string& f) { make_folder(f, 0770); }},
+      {"other owner",
+       [](const std::string& f) {
+         make_folder(f, 0700);
+         ASSERT_EQ(::chown(f.c_str(), geteuid() + 4242, -1), 0);
        }},
-      {"symbolic link", [this](const std::string& f) {
-         fs::create_directory(root_ + "/target", root_);
-         ::chmod((root_ + "/target").c_str(), 0700);
+      {"symbolic link",
+       [this](const std::string& f) {
+         make_folder(root_ + "/target", 0700);
          fs::create_directory_symlink(root_ + "/target", f);
        }},
       {"a file", [](const std::string& f) { std::ofstream(f) << "x"; }},
@@ -129,8 +132,8 @@ TEST_F(ProgramCacheTest, ForeignOrDamagedCacheFilesAreRebuilt) {
     std::function<void()> spoil;
   } cases[] = {
       {"truncated", [&] { fs::resize_file(path, 20); }},
-      {"garbage", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a program"; }},
-      {"other owner", [&] { ASSERT_EQ(::chown(path.c_str(), geteuid() + 4242, static_cast<gid_t>(-1)), 0); }},
+      {"garbage", [&] { std::ofstream(path, std::ios::trunc) << "not a program"; }},
+      {"other owner", [&] { ASSERT_EQ(::chown(path.c_str(), geteuid() + 4242, -1), 0); }},
       {"group-writable", [&] { ::chmod(path.c_str(), 0660); }},
   };
   for (const auto& c : cases) {

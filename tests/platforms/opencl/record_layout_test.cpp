@@ -10,13 +10,13 @@ namespace {
 
 // One record text, compiled here and on the device. Real records live in
 // framework/shaders/shared/ and need only their names listed.
-#define VNTR_PROBE_RECORD                \
-  typedef struct {                       \
-    vntr_uint enabled;                   \
-    vntr_float4 colour;                  \
-    vntr_bool inverse;                   \
-    vntr_float2 offset;                  \
-    vntr_int mode;                       \
+#define VNTR_PROBE_RECORD \
+  typedef struct {        \
+    vntr_uint enabled;    \
+    vntr_float4 colour;   \
+    vntr_bool inverse;    \
+    vntr_float2 offset;   \
+    vntr_int mode;        \
   } VNTR_ProbeRecord;
 VNTR_PROBE_RECORD
 #define VNTR_TEXT(...) #__VA_ARGS__
@@ -29,12 +29,11 @@ TEST(RecordLayout, DeviceRecordMatchesTheHostRecord) {
        "VNTR_OFFSETOF(VNTR_ProbeRecord, inverse)", "VNTR_OFFSETOF(VNTR_ProbeRecord, offset)",
        "VNTR_OFFSETOF(VNTR_ProbeRecord, mode)", "sizeof(vntr_float4)", "sizeof(vntr_float2)"},
       VNTR_EXPAND_TEXT(VNTR_PROBE_RECORD));
-  EXPECT_EQ(values, (std::vector<std::uint64_t>{
-                        sizeof(VNTR_ProbeRecord), VNTR_OFFSETOF(VNTR_ProbeRecord, colour),
-                        VNTR_OFFSETOF(VNTR_ProbeRecord, inverse),
-                        VNTR_OFFSETOF(VNTR_ProbeRecord, offset),
-                        VNTR_OFFSETOF(VNTR_ProbeRecord, mode), sizeof(vntr_float4),
-                        sizeof(vntr_float2)}));
+  EXPECT_EQ(values,
+            (std::vector<std::uint64_t>{
+                sizeof(VNTR_ProbeRecord), VNTR_OFFSETOF(VNTR_ProbeRecord, colour),
+                VNTR_OFFSETOF(VNTR_ProbeRecord, inverse), VNTR_OFFSETOF(VNTR_ProbeRecord, offset),
+                VNTR_OFFSETOF(VNTR_ProbeRecord, mode), sizeof(vntr_float4), sizeof(vntr_float2)}));
 }
 
 }  // namespace

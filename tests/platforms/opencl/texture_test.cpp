@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <CL/cl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -41,8 +40,8 @@ std::vector<std::uint8_t> pattern(const TextureDesc& desc) {
       }
       case 2: {
         // Below 0x7c00 every half is finite.
-        const std::uint16_t half_or_int = static_cast<std::uint16_t>(
-            desc.half ? (state >> 16) % 0x7c00u : state >> 16);
+        const std::uint16_t half_or_int =
+            static_cast<std::uint16_t>(desc.half ? (state >> 16) % 0x7c00u : state >> 16);
         std::memcpy(&bytes[i * 2], &half_or_int, 2);
         break;
       }
@@ -69,7 +68,7 @@ TEST(OpenCLTexture, WriteReadRoundTripInEveryFormatAndType) {
   struct Format {
     std::uint32_t format;
     bool half;
-  } formats[] = {{kPixelFloat, false}, {kPixelFloat, true}, {kPixelFloatFull, false},
+  } formats[] = {{kPixelFloat, false}, {kPixelFloat, true},   {kPixelFloatFull, false},
                  {kPixelUInt8, false}, {kPixelUInt16, false}, {kPixelUInt32, false}};
   struct Shape {
     std::uint32_t type;
@@ -79,9 +78,9 @@ TEST(OpenCLTexture, WriteReadRoundTripInEveryFormatAndType) {
   for (const auto& f : formats) {
     for (const auto& s : shapes) {
       const TextureDesc desc = desc_of(s.type, s.w, s.h, s.d, f.format, f.half, s.channels);
-      SCOPED_TRACE(testing::Message() << "format " << f.format << " half " << f.half
-                                      << " type " << s.type << " " << s.w << "x" << s.h << "x"
-                                      << s.d << " channels " << s.channels);
+      SCOPED_TRACE(testing::Message()
+                   << "format " << f.format << " half " << f.half << " type " << s.type << " "
+                   << s.w << "x" << s.h << "x" << s.d << " channels " << s.channels);
       const auto bytes = pattern(desc);
       auto texture = TextureHolder::Make(queue(), desc, bytes.data());
       EXPECT_EQ(texture->get_length(), bytes.size());
@@ -120,8 +119,8 @@ TEST(OpenCLTexture, HalfStorageKeepsFloatsWithinOnePartInAThousand) {
                             : std::pow(10.0f, -4.0f + 8.0f * static_cast<float>(i) /
                                                           static_cast<float>(values.size()));
   }
-  auto full = TextureHolder::Make(queue(), make_texture_desc_2d(w, h, kPixelFloatFull),
-                                  values.data());
+  auto full =
+      TextureHolder::Make(queue(), make_texture_desc_2d(w, h, kPixelFloatFull), values.data());
   auto half = TextureHolder::Make(queue(), make_texture_desc_2d(w, h, kPixelFloat, true));
   auto back = TextureHolder::Make(queue(), make_texture_desc_2d(w, h, kPixelFloatFull));
   PassKernel(queue(), full, half).process();
@@ -185,13 +184,14 @@ TEST(OpenCLTexture, TooLargeForTheDeviceIsAMemoryError) {
 TEST(OpenCLTexture, AllocationErrorCodesMapToMemoryErrors) {
   const auto device = opencl::device_of(static_cast<cl_command_queue>(queue()));
   const auto where = std::source_location::current();
-  for (cl_int code : {CL_MEM_OBJECT_ALLOCATION_FAILURE, CL_OUT_OF_RESOURCES, CL_OUT_OF_HOST_MEMORY}) {
+  for (cl_int code :
+       {CL_MEM_OBJECT_ALLOCATION_FAILURE, CL_OUT_OF_RESOURCES, CL_OUT_OF_HOST_MEMORY}) {
     try {
       opencl::throw_allocation_error(code, "clCreateImage", device, where);
     } catch (const texture::memory_exception& e) {
       const std::string what = e.what();
-      EXPECT_NE(what.find(std::string("clCreateImage failed: ") + opencl::error_name(code) +
-                          " (" + std::to_string(code) + ")"),
+      EXPECT_NE(what.find(std::string("clCreateImage failed: ") + opencl::error_name(code) + " (" +
+                          std::to_string(code) + ")"),
                 std::string::npos)
           << what;
       EXPECT_NE(what.find("texture_test.cpp:"), std::string::npos) << what;
