@@ -13,11 +13,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "bench/bench_queue.h"
 #include "gpu/backend.h"
-#include "gpu/device_cache.h"
 #include "gpu/fast_blur.h"
 #include "gpu/gaussian_blur.h"
-#include "src/platforms/opencl/opencl_backend.h"
 
 namespace vantrell {
 namespace {
@@ -25,16 +24,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 using Clock = std::chrono::steady_clock;
-
-QueueHandle bench_queue() {
-  static const QueueHandle queue = [] {
-    opencl::install_backend();
-    static gpu_device_cache devices;
-    const auto list = devices.get_device_list(kDeviceGPU);
-    return list.empty() ? nullptr : devices.get_command_queue(list.front()->id);
-  }();
-  return queue;
-}
 
 std::vector<float> frame() {
   std::vector<float> pixels(std::size_t(kWidth) * kHeight * 4);
