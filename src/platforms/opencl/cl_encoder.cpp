@@ -8,22 +8,29 @@
 #include "src/platforms/opencl/cl_texture.h"
 
 namespace vantrell::opencl {
+namespace {
+
+// The cl_mem of a texture or buffer made by this back end.
+template <typename Native, typename Holder>
+cl_mem native_mem(const Holder& holder, const std::string& kernel_name, int index,
+                  const char* what) {
+  const auto* native = dynamic_cast<const Native*>(&holder);
+  if (!native) {
+    throw std::runtime_error(kernel_name + ": argument " + std::to_string(index) + " is not an " +
+                             what);
+  }
+  return native->mem();
+}
+
+}  // namespace
 
 void ClEncoder::set_texture(const TextureHolder& texture, int index) {
-  const auto* image = dynamic_cast<const ClTexture*>(&texture);
-  if (!image)
-    throw std::runtime_error(kernel_name_ + ": argument " + std::to_string(index) +
-                             " is not an OpenCL texture");
-  const cl_mem mem = image->mem();
+  const cl_mem mem = native_mem<ClTexture>(texture, kernel_name_, index, "OpenCL texture");
   set_bytes(&mem, sizeof mem, index);
 }
 
 void ClEncoder::set_buffer(const MemoryHolder& buffer, int index) {
-  const auto* memory = dynamic_cast<const ClBuffer*>(&buffer);
-  if (!memory)
-    throw std::runtime_error(kernel_name_ + ": argument " + std::to_string(index) +
-                             " is not an OpenCL buffer");
-  const cl_mem mem = memory->mem();
+  const cl_mem mem = native_mem<ClBuffer>(buffer, kernel_name_, index, "OpenCL buffer");
   set_bytes(&mem, sizeof mem, index);
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +31,20 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// Lines that are the preprocessor directive `word` followed by `rest`, blanks ignored.
+std::size_t directives(const std::string& text, const std::string& word, const std::string& rest) {
+  std::istringstream lines(text);
+  std::size_t n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::string packed;
+    for (char c : line) {
+      if (c != ' ' && c != '\t') packed += c;
+    }
+    n += packed.rfind("#" + word + rest, 0) == 0;
+  }
+  return n;
+}
+
 TEST(ProgramText, EveryProgramFileInNameOrderWithIncludesResolvedOnce) {
   const std::string& text = program_source();
   std::size_t last = 0;
@@ -44,8 +58,8 @@ TEST(ProgramText, EveryProgramFileInNameOrderWithIncludesResolvedOnce) {
     EXPECT_LE(count(text, "// ---- " + name + "\n"), 1u) << name;
   }
   EXPECT_EQ(count(text, "// ---- shared/portable.h\n"), 1u);
-  EXPECT_FALSE(std::regex_search(text, std::regex(R"(#\s*include\s*")")));
-  EXPECT_FALSE(std::regex_search(text, std::regex(R"(#\s*pragma\s+once)")));
+  EXPECT_EQ(directives(text, "include", "\""), 0u);
+  EXPECT_EQ(directives(text, "pragma", "once"), 0u);
   EXPECT_NE(text.find("__kernel void kernel_vantrell_pass("), std::string::npos);
 }
 
