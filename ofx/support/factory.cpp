@@ -33,8 +33,8 @@ OfxStatus instanceAction(std::string_view action, OfxImageEffectHandle handle, c
     return kOfxStatOK;
   }
   if (action == kOfxActionBeginInstanceChanged || action == kOfxActionEndInstanceChanged) {
-    const InstanceChangedArgs changed = Private::readInstanceChangedArgs(args);
-    action == kOfxActionBeginInstanceChanged ? effect->beginChanged(changed.reason) : effect->endChanged(changed.reason);
+    const InstanceChangeReason reason = Private::readChangeReason(args);
+    action == kOfxActionBeginInstanceChanged ? effect->beginChanged(reason) : effect->endChanged(reason);
     return kOfxStatOK;
   }
   return kOfxStatReplyDefault;

@@ -54,12 +54,14 @@ RenderArguments Private::readRenderArguments(const PropertySet& args) {
   return result;
 }
 
+InstanceChangeReason Private::readChangeReason(const PropertySet& args) {
+  const std::string reason = args.getString(kOfxPropChangeReason);
+  return reason == kOfxChangePluginEdited ? eChangePluginEdit : reason == kOfxChangeTime ? eChangeTime : eChangeUserEdit;
+}
+
 InstanceChangedArgs Private::readInstanceChangedArgs(const PropertySet& args) {
   InstanceChangedArgs result;
-  const std::string reason = args.getString(kOfxPropChangeReason);
-  result.reason = reason == kOfxChangePluginEdited ? eChangePluginEdit
-                  : reason == kOfxChangeTime       ? eChangeTime
-                                                   : eChangeUserEdit;
+  result.reason = readChangeReason(args);
   result.time = args.getDouble(kOfxPropTime);
   result.renderScale = {args.getDouble(kOfxImageEffectPropRenderScale, 0),
                         args.getDouble(kOfxImageEffectPropRenderScale, 1)};

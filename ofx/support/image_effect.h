@@ -44,6 +44,8 @@ struct InstanceChangedArgs {
 namespace Private {
 RenderArguments readRenderArguments(const PropertySet& args);
 InstanceChangedArgs readInstanceChangedArgs(const PropertySet& args);
+// The reason alone, as begin and end of instance changes carry it.
+InstanceChangeReason readChangeReason(const PropertySet& args);
 }  // namespace Private
 
 // The effect being described: its properties, clips and parameters.
