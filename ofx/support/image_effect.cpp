@@ -1,6 +1,7 @@
 #include "ofx/support/image_effect.h"
 
 #include "ofx/support/exceptions.h"
+#include "ofx/support/held_objects.h"
 #include "ofx/support/interact.h"
 #include "ofx/support/suites.h"
 
@@ -162,13 +163,14 @@ void ImageEffectDescriptor::setOverlayInteractDescriptor(EffectOverlayDescriptor
 }
 
 ClipDescriptor* ImageEffectDescriptor::defineClip(const std::string& name) {
-  if (auto found = clips_.find(name); found != clips_.end()) return found->second.get();
-  OfxPropertySetHandle properties = nullptr;
-  checkStatus(suite().clipDefine(handle_, name.c_str(), &properties));
-  auto made = std::make_unique<ClipDescriptor>(name, properties);
-  ClipDescriptor* result = made.get();
-  clips_.emplace(name, std::move(made));
-  return result;
+  return Private::heldOrMade<ClipDescriptor>(
+      clips_, name,
+      [&] {
+        OfxPropertySetHandle properties = nullptr;
+        checkStatus(suite().clipDefine(handle_, name.c_str(), &properties));
+        return std::make_unique<ClipDescriptor>(name, properties);
+      },
+      [] { return Exception::Suite(kOfxStatErrExists); });
 }
 
 ImageEffect::ImageEffect(OfxImageEffectHandle handle)
@@ -200,14 +202,15 @@ OfxPointD ImageEffect::getProjectSize() const {
 }
 
 Clip* ImageEffect::fetchClip(const std::string& name) {
-  if (auto found = clips_.find(name); found != clips_.end()) return found->second.get();
-  OfxImageClipHandle clip = nullptr;
-  OfxPropertySetHandle properties = nullptr;
-  checkStatus(suite().clipGetHandle(handle_, name.c_str(), &clip, &properties));
-  auto made = std::make_unique<Clip>(name, clip, properties);
-  Clip* result = made.get();
-  clips_.emplace(name, std::move(made));
-  return result;
+  return Private::heldOrMade<Clip>(
+      clips_, name,
+      [&] {
+        OfxImageClipHandle clip = nullptr;
+        OfxPropertySetHandle properties = nullptr;
+        checkStatus(suite().clipGetHandle(handle_, name.c_str(), &clip, &properties));
+        return std::make_unique<Clip>(name, clip, properties);
+      },
+      [] { return Exception::Suite(kOfxStatErrExists); });
 }
 
 OfxStatus ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& text) {

@@ -13,6 +13,14 @@ void place(OFX::ParamDescriptor& param, OFX::PageParamDescriptor* page, OFX::Gro
   if (page != nullptr) page->addChild(param);
 }
 
+// Default, range and display range, both [min, max].
+template <class Descriptor, class Value>
+void set_numbers(Descriptor& param, Value default_value, Value min, Value max) {
+  param.setDefault(default_value);
+  param.setRange(min, max);
+  param.setDisplayRange(min, max);
+}
+
 }  // namespace
 
 OFX::StrChoiceParamDescriptor* define_choice_param(OFX::ImageEffectDescriptor& desc, const std::string& name,
@@ -49,10 +57,8 @@ OFX::DoubleParamDescriptor* define_double_param(OFX::ImageEffectDescriptor& desc
                                                 bool evaluate) {
   OFX::DoubleParamDescriptor* param = desc.defineDoubleParam(name);
   set_texts(*param, label, hint);
-  param->setDefault(default_value);
-  param->setRange(min, max);
+  set_numbers(*param, default_value, min, max);
   param->setIncrement(increment);
-  param->setDisplayRange(min, max);
   param->setDoubleType(OFX::eDoubleTypeScale);
   param->setEvaluateOnChange(evaluate);
   place(*param, page, group);
@@ -65,9 +71,7 @@ OFX::IntParamDescriptor* define_int_param(OFX::ImageEffectDescriptor& desc, cons
                                           int default_value, int min, int max, bool evaluate) {
   OFX::IntParamDescriptor* param = desc.defineIntParam(name);
   set_texts(*param, label, hint);
-  param->setDefault(default_value);
-  param->setRange(min, max);
-  param->setDisplayRange(min, max);
+  set_numbers(*param, default_value, min, max);
   param->setEvaluateOnChange(evaluate);
   place(*param, page, group);
   return param;

@@ -1,6 +1,7 @@
 #include "ofx/support/param_set.h"
 
 #include "ofx/support/exceptions.h"
+#include "ofx/support/held_objects.h"
 #include "ofx/support/suites.h"
 
 namespace OFX {
@@ -10,17 +11,14 @@ const OfxParameterSuiteV1& suite() { return Private::parameterSuite(); }
 
 template <class Descriptor>
 Descriptor* ParamSetDescriptor::define(const char* type, const std::string& name) {
-  if (auto found = defined_.find(name); found != defined_.end()) {
-    auto* existing = dynamic_cast<Descriptor*>(found->second.get());
-    if (existing == nullptr) throw Exception::Suite(kOfxStatErrExists);
-    return existing;
-  }
-  OfxPropertySetHandle properties = nullptr;
-  checkStatus(suite().paramDefine(handle_, type, name.c_str(), &properties));
-  auto made = std::make_unique<Descriptor>(name, properties);
-  Descriptor* result = made.get();
-  defined_.emplace(name, std::move(made));
-  return result;
+  return Private::heldOrMade<Descriptor>(
+      defined_, name,
+      [&] {
+        OfxPropertySetHandle properties = nullptr;
+        checkStatus(suite().paramDefine(handle_, type, name.c_str(), &properties));
+        return std::make_unique<Descriptor>(name, properties);
+      },
+      [] { return Exception::Suite(kOfxStatErrExists); });
 }
 
 DoubleParamDescriptor* ParamSetDescriptor::defineDoubleParam(const std::string& name) {
@@ -64,21 +62,17 @@ bool ParamSet::paramExists(const std::string& name) const {
 
 template <class P>
 P* ParamSet::fetch(const char* type, const std::string& name) {
-  if (auto found = fetched_.find(name); found != fetched_.end()) {
-    auto* existing = dynamic_cast<P*>(found->second.get());
-    if (existing == nullptr) throw Exception::TypeRequest("parameter " + name + " is not of type " + type);
-    return existing;
-  }
-  OfxParamHandle handle = nullptr;
-  OfxPropertySetHandle properties = nullptr;
-  checkStatus(suite().paramGetHandle(handle_, name.c_str(), &handle, &properties));
-  if (PropertySet(properties).getString(kOfxParamPropType) != type) {
-    throw Exception::TypeRequest("parameter " + name + " is not of type " + type);
-  }
-  auto made = std::make_unique<P>(name, handle, properties);
-  P* result = made.get();
-  fetched_.emplace(name, std::move(made));
-  return result;
+  const auto mismatch = [&] { return Exception::TypeRequest("parameter " + name + " is not of type " + type); };
+  return Private::heldOrMade<P>(
+      fetched_, name,
+      [&] {
+        OfxParamHandle handle = nullptr;
+        OfxPropertySetHandle properties = nullptr;
+        checkStatus(suite().paramGetHandle(handle_, name.c_str(), &handle, &properties));
+        if (PropertySet(properties).getString(kOfxParamPropType) != type) throw mismatch();
+        return std::make_unique<P>(name, handle, properties);
+      },
+      mismatch);
 }
 
 DoubleParam* ParamSet::fetchDoubleParam(const std::string& name) {
