@@ -1,5 +1,7 @@
 #include "ofx/support/params.h"
 
+#include <type_traits>
+
 #include "ofx/support/exceptions.h"
 #include "ofx/support/suites.h"
 
@@ -44,23 +46,15 @@ std::string textAt(OfxParamHandle handle, double time) {
   return text(value);
 }
 
-int intNow(OfxParamHandle handle) {
-  int value = 0;
-  getNow(handle, &value);
-  return value;
-}
-
 // Renaming never appends: an index past the last option is refused.
 void setOptionText(const PropertySet& properties, const char* options, int index, const std::string& text) {
   if (index < 0 || index >= properties.getDimension(options)) throw Exception::Suite(kOfxStatErrBadIndex);
   properties.setString(kOfxParamPropChoiceOption, text, index);
 }
 
-int intAt(OfxParamHandle handle, double time) {
-  int value = 0;
-  getAt(handle, time, &value);
-  return value;
-}
+// The suite's value type for a number parameter's type.
+template <class T>
+using Carried = std::conditional_t<std::is_same_v<T, double>, double, int>;
 
 }  // namespace
 
@@ -84,22 +78,51 @@ bool ValueParam::getIsAnimating() const { return properties_.getInt(kOfxParamPro
 
 void ValueParam::deleteAllKeys() { checkStatus(suite().paramDeleteAllKeys(handle_)); }
 
-double DoubleParam::getValue() const {
-  double value = 0.0;
+template <class T>
+T NumberParam<T>::getValue() const {
+  Carried<T> value{};
   getNow(handle_, &value);
-  return value;
+  return static_cast<T>(value);
 }
 
-double DoubleParam::getValueAtTime(double time) const {
-  double value = 0.0;
+template <class T>
+T NumberParam<T>::getValueAtTime(double time) const {
+  Carried<T> value{};
   getAt(handle_, time, &value);
-  return value;
+  return static_cast<T>(value);
 }
 
-void DoubleParam::setValue(double value) { setNow(handle_, value); }
-void DoubleParam::setValueAtTime(double time, double value) { setAt(handle_, time, value); }
-void DoubleParam::setDefault(double value) { properties_.setDouble(kOfxParamPropDefault, value); }
-double DoubleParam::getDefault() const { return properties_.getDouble(kOfxParamPropDefault); }
+template <class T>
+void NumberParam<T>::setValue(T value) {
+  setNow(handle_, static_cast<Carried<T>>(value));
+}
+
+template <class T>
+void NumberParam<T>::setValueAtTime(double time, T value) {
+  setAt(handle_, time, static_cast<Carried<T>>(value));
+}
+
+template <class T>
+void NumberParam<T>::setDefault(T value) {
+  if constexpr (std::is_same_v<T, double>) {
+    properties_.setDouble(kOfxParamPropDefault, value);
+  } else {
+    properties_.setInt(kOfxParamPropDefault, static_cast<int>(value));
+  }
+}
+
+template <class T>
+T NumberParam<T>::getDefault() const {
+  if constexpr (std::is_same_v<T, double>) {
+    return properties_.getDouble(kOfxParamPropDefault);
+  } else {
+    return static_cast<T>(properties_.getInt(kOfxParamPropDefault));
+  }
+}
+
+template class NumberParam<double>;
+template class NumberParam<int>;
+template class NumberParam<bool>;
 
 OfxPointD Double2DParam::getValue() const {
   OfxPointD value{0.0, 0.0};
@@ -125,25 +148,6 @@ bool Double2DParam::getHostHasNativeOverlayHandle() const {
   return properties_.getIntOr(kOfxParamPropHasHostOverlayHandle, 0) != 0;
 }
 
-int IntParam::getValue() const { return intNow(handle_); }
-int IntParam::getValueAtTime(double time) const { return intAt(handle_, time); }
-void IntParam::setValue(int value) { setNow(handle_, value); }
-void IntParam::setValueAtTime(double time, int value) { setAt(handle_, time, value); }
-void IntParam::setDefault(int value) { properties_.setInt(kOfxParamPropDefault, value); }
-int IntParam::getDefault() const { return properties_.getInt(kOfxParamPropDefault); }
-
-bool BooleanParam::getValue() const { return intNow(handle_) != 0; }
-bool BooleanParam::getValueAtTime(double time) const { return intAt(handle_, time) != 0; }
-void BooleanParam::setValue(bool value) { setNow(handle_, value ? 1 : 0); }
-void BooleanParam::setValueAtTime(double time, bool value) { setAt(handle_, time, value ? 1 : 0); }
-void BooleanParam::setDefault(bool value) { properties_.setInt(kOfxParamPropDefault, value ? 1 : 0); }
-bool BooleanParam::getDefault() const { return properties_.getInt(kOfxParamPropDefault) != 0; }
-
-int ChoiceParam::getValue() const { return intNow(handle_); }
-int ChoiceParam::getValueAtTime(double time) const { return intAt(handle_, time); }
-void ChoiceParam::setValue(int index) { setNow(handle_, index); }
-void ChoiceParam::setDefault(int index) { properties_.setInt(kOfxParamPropDefault, index); }
-int ChoiceParam::getDefault() const { return properties_.getInt(kOfxParamPropDefault); }
 int ChoiceParam::getNOptions() const { return properties_.getDimension(kOfxParamPropChoiceOption); }
 void ChoiceParam::resetOptions() { properties_.reset(kOfxParamPropChoiceOption); }
 void ChoiceParam::appendOption(const std::string& option) {
@@ -154,11 +158,12 @@ void ChoiceParam::setOption(int index, const std::string& option) {
 }
 std::string ChoiceParam::getOption(int index) const { return properties_.getString(kOfxParamPropChoiceOption, index); }
 
-std::string StrChoiceParam::getValue() const { return textNow(handle_); }
-std::string StrChoiceParam::getValueAtTime(double time) const { return textAt(handle_, time); }
-void StrChoiceParam::setValue(const std::string& value) { setNow(handle_, value.c_str()); }
-void StrChoiceParam::setDefault(const std::string& value) { properties_.setString(kOfxParamPropDefault, value); }
-std::string StrChoiceParam::getDefault() const { return properties_.getString(kOfxParamPropDefault); }
+std::string TextParam::getValue() const { return textNow(handle_); }
+std::string TextParam::getValueAtTime(double time) const { return textAt(handle_, time); }
+void TextParam::setValue(const std::string& value) { setNow(handle_, value.c_str()); }
+void TextParam::setDefault(const std::string& value) { properties_.setString(kOfxParamPropDefault, value); }
+std::string TextParam::getDefault() const { return properties_.getString(kOfxParamPropDefault); }
+
 int StrChoiceParam::getNOptions() const { return properties_.getDimension(kOfxParamPropChoiceEnum); }
 void StrChoiceParam::resetOptions() {
   properties_.reset(kOfxParamPropChoiceEnum);
@@ -177,10 +182,5 @@ std::string StrChoiceParam::getOption(int index) const {
 std::string StrChoiceParam::getOptionEnum(int index) const {
   return properties_.getString(kOfxParamPropChoiceEnum, index);
 }
-
-std::string StringParam::getValue() const { return textNow(handle_); }
-std::string StringParam::getValueAtTime(double time) const { return textAt(handle_, time); }
-void StringParam::setValue(const std::string& value) { setNow(handle_, value.c_str()); }
-void StringParam::setDefault(const std::string& value) { properties_.setString(kOfxParamPropDefault, value); }
 
 }  // namespace OFX

@@ -42,16 +42,27 @@ class ValueParam : public Param {
   void deleteAllKeys();
 };
 
-class DoubleParam : public ValueParam {
+// A parameter of one number; the suite carries bool and int values as int.
+template <class T>
+class NumberParam : public ValueParam {
  public:
   using ValueParam::ValueParam;
-  double getValue() const;
-  double getValueAtTime(double time) const;
-  void setValue(double value);
-  void setValueAtTime(double time, double value);
+  T getValue() const;
+  T getValueAtTime(double time) const;
+  void setValue(T value);
+  void setValueAtTime(double time, T value);
   // The instance's own default, which "reset to default" restores.
-  void setDefault(double value);
-  double getDefault() const;
+  void setDefault(T value);
+  T getDefault() const;
+};
+
+extern template class NumberParam<double>;
+extern template class NumberParam<int>;
+extern template class NumberParam<bool>;
+
+class DoubleParam : public NumberParam<double> {
+ public:
+  using NumberParam::NumberParam;
 };
 
 class Double2DParam : public ValueParam {
@@ -65,38 +76,20 @@ class Double2DParam : public ValueParam {
   bool getHostHasNativeOverlayHandle() const;
 };
 
-class IntParam : public ValueParam {
+class IntParam : public NumberParam<int> {
  public:
-  using ValueParam::ValueParam;
-  int getValue() const;
-  int getValueAtTime(double time) const;
-  void setValue(int value);
-  void setValueAtTime(double time, int value);
-  void setDefault(int value);
-  int getDefault() const;
+  using NumberParam::NumberParam;
 };
 
-class BooleanParam : public ValueParam {
+class BooleanParam : public NumberParam<bool> {
  public:
-  using ValueParam::ValueParam;
-  bool getValue() const;
-  bool getValueAtTime(double time) const;
-  void setValue(bool value);
-  void setValueAtTime(double time, bool value);
-  void setDefault(bool value);
-  bool getDefault() const;
+  using NumberParam::NumberParam;
 };
 
 // An index-valued choice; its options can be rebuilt on the instance.
-class ChoiceParam : public ValueParam {
+class ChoiceParam : public NumberParam<int> {
  public:
-  using ValueParam::ValueParam;
-  int getValue() const;
-  int getValueAtTime(double time) const;
-  void setValue(int index);
-  void setDefault(int index);
-  int getDefault() const;
-
+  using NumberParam::NumberParam;
   int getNOptions() const;
   void resetOptions();
   void appendOption(const std::string& option);
@@ -105,8 +98,8 @@ class ChoiceParam : public ValueParam {
   std::string getOption(int index) const;
 };
 
-// A string-valued choice: the value is the identifier of the chosen option.
-class StrChoiceParam : public ValueParam {
+// A parameter whose value is a text.
+class TextParam : public ValueParam {
  public:
   using ValueParam::ValueParam;
   std::string getValue() const;
@@ -114,7 +107,12 @@ class StrChoiceParam : public ValueParam {
   void setValue(const std::string& value);
   void setDefault(const std::string& value);
   std::string getDefault() const;
+};
 
+// A string-valued choice: the value is the identifier of the chosen option.
+class StrChoiceParam : public TextParam {
+ public:
+  using TextParam::TextParam;
   int getNOptions() const;
   // Clears option identifiers and labels.
   void resetOptions();
@@ -125,13 +123,9 @@ class StrChoiceParam : public ValueParam {
   std::string getOptionEnum(int index) const;
 };
 
-class StringParam : public ValueParam {
+class StringParam : public TextParam {
  public:
-  using ValueParam::ValueParam;
-  std::string getValue() const;
-  std::string getValueAtTime(double time) const;
-  void setValue(const std::string& value);
-  void setDefault(const std::string& value);
+  using TextParam::TextParam;
 };
 
 class PushButtonParam : public Param {
