@@ -23,7 +23,7 @@ TEST(TextTest, RoundTripAndLower) {
   const std::string text = "Film \xE2\x80\x93 caf\xC3\xA9 \xF0\x9F\x8E\x9E";
   EXPECT_EQ(wide_to_utf8(utf8_to_wide(text)), text);
   EXPECT_EQ(wide_to_utf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-  EXPECT_EQ(to_lower("DaVinci"), "davinci");
+  EXPECT_EQ(to_lower("MiXeD Case"), "mixed case");
 }
 
 }  // namespace

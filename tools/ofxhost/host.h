@@ -13,11 +13,11 @@ namespace vantrell::ofxhost {
 
 class OpenClQueue;
 
-// What the host reports about itself. The defaults are a host name that lower-cases to
-// "davinciresolve" and major version 18.
+// What the host reports about itself. The defaults are the host name the plug-in accepts,
+// and major version 18 (camera input on).
 struct HostConfig {
-  std::string name = "DaVinciResolve";
-  std::string label = "DaVinciResolve";
+  std::string name = "davinciresolve";
+  std::string label = "davinciresolve";
   std::vector<int> version{18, 5, 0};
   std::string version_label = "18.5.0";
   // Whether clips carry "kOfxImageClipPropThumbnail"; hosts without it answer reads of it

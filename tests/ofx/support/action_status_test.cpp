@@ -65,7 +65,7 @@ TEST_F(ActionStatusTest, LoadWithoutTheCoreSuitesIsAMissingHostFeature) {
 TEST_F(ActionStatusTest, LoadReadsTheHostDescription) {
   ASSERT_EQ(load(), kOfxStatOK);
   const OFX::ImageEffectHostDescription* host_description = OFX::getImageEffectHostDescription();
-  EXPECT_EQ(host_description->hostName, "DaVinciResolve");
+  EXPECT_EQ(host_description->hostName, "davinciresolve");
   EXPECT_EQ(host_description->versionMajor, 18);
   EXPECT_EQ(host_description->versionMinor, 5);
 }
