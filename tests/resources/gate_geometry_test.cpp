@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "resources/gate_catalogue.h"
 
 namespace vantrell {
@@ -36,6 +38,9 @@ struct FitCase {
   float expected;
 };
 
+// Cases print as their names, not as raw bytes holding addresses.
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class FitScaleTest : public testing::TestWithParam<FitCase> {};
 
 TEST_P(FitScaleTest, ZoomThatFillsTheTarget) {
@@ -62,6 +67,8 @@ struct InverseCase {
   float lens_zoom;
   float expected;
 };
+
+void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
 
 class InverseFitTest : public testing::TestWithParam<InverseCase> {};
 
