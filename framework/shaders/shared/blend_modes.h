@@ -1,0 +1,60 @@
+#pragma once
+
+#include "portable.h"
+
+// Blending of an overlay colour over a base colour, shared by every device function that
+// blends and by host-side reference code. Mode numbers are those of VNTR_BlendingMode.
+// Alpha always comes from the base.
+
+#define VNTR_BLEND_NORMAL 0
+#define VNTR_BLEND_LUMINOSITY 1
+#define VNTR_BLEND_COLOR 2
+#define VNTR_BLEND_MIX 3
+#define VNTR_BLEND_OVERLAY 4
+#define VNTR_BLEND_MIN 5
+#define VNTR_BLEND_MAX 6
+#define VNTR_BLEND_ADD 7
+#define VNTR_BLEND_SUBTRACT 8
+#define VNTR_BLEND_MODE_COUNT 9
+
+// Rec.709 luma, the lightness that Luminosity and Color exchange.
+VNTR_DEVICE float vntr_blend_luma(vntr_float4 c) {
+  return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
+
+// The per-channel modes.
+VNTR_DEVICE float vntr_blend_channel(vntr_int mode, float base, float over) {
+  switch (mode) {
+    case VNTR_BLEND_MIX: return 0.5f * (base + over);
+    case VNTR_BLEND_OVERLAY:
+      return base < 0.5f ? 2.0f * base * over : 1.0f - 2.0f * (1.0f - base) * (1.0f - over);
+    case VNTR_BLEND_MIN: return fmin(base, over);
+    case VNTR_BLEND_MAX: return fmax(base, over);
+    case VNTR_BLEND_ADD: return base + over;
+    case VNTR_BLEND_SUBTRACT: return base - over;
+    default: return over;
+  }
+}
+
+// The blend of `over` onto `base` in `mode` at full opacity. Luminosity keeps the base's
+// colour with the overlay's luma; Color keeps the overlay's colour with the base's luma.
+// Unknown modes blend as Normal.
+VNTR_DEVICE vntr_float4 vntr_blend(vntr_int mode, vntr_float4 base, vntr_float4 over) {
+  if (mode == VNTR_BLEND_LUMINOSITY || mode == VNTR_BLEND_COLOR) {
+    const vntr_float4 colour = mode == VNTR_BLEND_LUMINOSITY ? base : over;
+    const float shift = mode == VNTR_BLEND_LUMINOSITY ? vntr_blend_luma(over) - vntr_blend_luma(base)
+                                                      : vntr_blend_luma(base) - vntr_blend_luma(over);
+    return vntr_make_float4(colour.x + shift, colour.y + shift, colour.z + shift, base.w);
+  }
+  return vntr_make_float4(vntr_blend_channel(mode, base.x, over.x),
+                          vntr_blend_channel(mode, base.y, over.y),
+                          vntr_blend_channel(mode, base.z, over.z), base.w);
+}
+
+// base + (blend - base) x opacity per colour channel; alpha from the base.
+VNTR_DEVICE vntr_float4 vntr_blend_opacity(vntr_int mode, vntr_float4 base, vntr_float4 over,
+                                           float opacity) {
+  const vntr_float4 b = vntr_blend(mode, base, over);
+  return vntr_make_float4(base.x + (b.x - base.x) * opacity, base.y + (b.y - base.y) * opacity,
+                          base.z + (b.z - base.z) * opacity, base.w);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/defaults.h"
+#include "gpu/kernel.h"
+
+namespace vantrell {
+
+// Writes procedural grain into the destination, reading the source's luminance
+// ("kernel_film_grain_generator", or "kernel_film_grain_generator_8bit" when `is_8bit`).
+// Arguments 2 to 7 are the options, 8 a timer drawn uniformly from [0, 1) for every
+// launch from the process-wide grain engine (common/random.h, seedable for tests).
+class FilmGrainGenerator : public Kernel {
+ public:
+  struct Options {
+    std::int32_t is_clustered = 1;
+    float cluster_size = 0.0f;
+    float scale = 1.0f;
+    std::int32_t colored = 1;
+    float color = 0.5f;
+    float rotation = 0.0f;
+    bool is_8bit = false;
+  };
+
+  FilmGrainGenerator(QueueHandle queue, const Options& options, Texture source,
+                     Texture destination, bool wait_completed = kDefaultWaitCompleted,
+                     std::string library_path = kDefaultLibraryPath);
+
+  void setup(CommandEncoder& encoder) override;
+  const Options& get_options() const { return options_; }
+
+ private:
+  Options options_;
+};
+
+}  // namespace vantrell

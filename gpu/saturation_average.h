@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/defaults.h"
+#include "gpu/kernel.h"
+
+namespace vantrell {
+
+// A local colour average ("kernel_saturation_average"): the mean colour of the
+// (2 radius + 1)^2 window, each texel weighted by how neutral it is, repeated
+// `iterations` times. Source and destination may be the same texture (the passes go
+// through a scratch texture then).
+class SaturationAverage : public Kernel {
+ public:
+  SaturationAverage(QueueHandle queue, Texture source, Texture destination, std::uint64_t radius,
+                    std::uint64_t iterations, bool wait_completed = kDefaultWaitCompleted,
+                    std::string library_path = kDefaultLibraryPath);
+
+  using Kernel::process;
+  void process() override;
+
+ private:
+  std::uint64_t radius_;
+  std::uint64_t iterations_;
+};
+
+}  // namespace vantrell

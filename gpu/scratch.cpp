@@ -1,0 +1,34 @@
+#include "gpu/scratch.h"
+
+#include "gpu/kernel.h"
+
+namespace vantrell {
+
+bool aliases(const Texture& destination, std::initializer_list<Texture> inputs) {
+  if (!destination) return false;
+  for (const Texture& input : inputs) {
+    if (input == destination) return true;
+  }
+  return false;
+}
+
+void copy_texture(const Command& command, const std::string& library_path, const Texture& source,
+                  const Texture& destination) {
+  Kernel(command.get_command_queue(), "kernel_vantrell_pass", source, destination,
+         command.get_wait_completed(), library_path)
+      .process();
+}
+
+void write_unaliased(const Command& command, const std::string& library_path,
+                     const Texture& destination, std::initializer_list<Texture> inputs,
+                     const std::function<void(const Texture&)>& run) {
+  if (!aliases(destination, inputs)) {
+    run(destination);
+    return;
+  }
+  const Texture scratch = TextureHolder::Make(command.get_command_queue(), destination->get_desc());
+  run(scratch);
+  copy_texture(command, library_path, scratch, destination);
+}
+
+}  // namespace vantrell
