@@ -1,9 +1,11 @@
 // FastBlur (weight mode 0) against cv::GaussianBlur with the same Gaussian (4 ceil(r) - 1
 // taps, sigma = 2r / 3) on one 1920x1080 RGBA float frame, in place as the bloom's
-// inverse-mask blur runs it; counter "opencv_over_fastblur" is OpenCV's time over ours.
-// GaussianBlur runs at the halation's default radii.
+// inverse-mask blur runs it; counter "opencv_over_fastblur" is OpenCV's time over ours,
+// both the fastest of their runs (the machine is shared, so the minimum is the steadiest
+// figure). GaussianBlur runs at the halation's default radii.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +13,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "bench/bench_queue.h"
 #include "gpu/backend.h"
-#include "gpu/device_cache.h"
 #include "gpu/fast_blur.h"
 #include "gpu/gaussian_blur.h"
-#include "src/platforms/opencl/opencl_backend.h"
 
 namespace vantrell {
 namespace {
@@ -23,16 +24,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 using Clock = std::chrono::steady_clock;
-
-QueueHandle bench_queue() {
-  static const QueueHandle queue = [] {
-    opencl::install_backend();
-    static gpu_device_cache devices;
-    const auto list = devices.get_device_list(kDeviceGPU);
-    return list.empty() ? nullptr : devices.get_command_queue(list.front()->id);
-  }();
-  return queue;
-}
 
 std::vector<float> frame() {
   std::vector<float> pixels(std::size_t(kWidth) * kHeight * 4);
@@ -53,15 +44,20 @@ double fast_blur_seconds(QueueHandle queue, const Texture& texture, float radius
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The fastest of up to three runs, fewer when one run takes over a second.
 double opencv_seconds(const std::vector<float>& pixels, float radius) {
   const int ksize = 4 * int(std::ceil(radius)) - 1;
   cv::Mat image(kHeight, kWidth, CV_32FC4, const_cast<float*>(pixels.data()));
   cv::Mat out;
-  const auto t0 = Clock::now();
-  cv::GaussianBlur(image, out, cv::Size(ksize, ksize), 2.0 * radius / 3.0, 2.0 * radius / 3.0,
-                   cv::BORDER_REPLICATE);
-  benchmark::DoNotOptimize(out.data);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  double best = 1e9;
+  for (int run = 0; run < 3 && best > 0.0 && (run == 0 || best < 1.0); ++run) {
+    const auto t0 = Clock::now();
+    cv::GaussianBlur(image, out, cv::Size(ksize, ksize), 2.0 * radius / 3.0, 2.0 * radius / 3.0,
+                     cv::BORDER_REPLICATE);
+    benchmark::DoNotOptimize(out.data);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
 }
 
 void BM_FastBlurAgainstOpenCV(benchmark::State& state) {
@@ -74,13 +70,12 @@ void BM_FastBlurAgainstOpenCV(benchmark::State& state) {
   const std::vector<float> pixels = frame();
   const Texture texture = frame_texture(queue, pixels);
   fast_blur_seconds(queue, texture, radius);  // builds the program, warms the allocator
-  double ours = 0.0;
+  double ours = 1e9;
   for (auto _ : state) {
     const double seconds = fast_blur_seconds(queue, texture, radius);
-    ours += seconds;
+    ours = std::min(ours, seconds);
     state.SetIterationTime(seconds);
   }
-  ours /= double(state.iterations());
   const double theirs = opencv_seconds(pixels, radius);
   state.counters["opencv_ms"] = theirs * 1e3;
   state.counters["opencv_over_fastblur"] = theirs / ours;
@@ -115,8 +110,8 @@ void BM_GaussianBlurHalation(benchmark::State& state) {
 
 // Radii in tenths of a pixel: 8, 64 and 268.8.
 BENCHMARK(BM_FastBlurAgainstOpenCV)
-    ->Arg(80)->Arg(80)->Arg(640)->Arg(2688)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Arg(80)->Arg(640)->Arg(2688)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // The halation's default radii at 1080p, in millionths: the first pass (2.574015, 1.2870076)
 // and the second (3.8610227, 1.9305114).
 BENCHMARK(BM_GaussianBlurHalation)

@@ -6,25 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "gpu/device_cache.h"
+#include "bench/bench_queue.h"
 #include "gpu/image_transfer.h"
-#include "src/platforms/opencl/opencl_backend.h"
 
 namespace vantrell {
 namespace {
 
 constexpr std::size_t kWidth = 3840;
 constexpr std::size_t kHeight = 2160;
-
-QueueHandle bench_queue() {
-  static const QueueHandle queue = [] {
-    opencl::install_backend();
-    static gpu_device_cache devices;
-    const auto list = devices.get_device_list(kDeviceGPU);
-    return list.empty() ? nullptr : devices.get_command_queue(list.front()->id);
-  }();
-  return queue;
-}
 
 void round_trip(benchmark::State& state, bool half) {
   const QueueHandle queue = bench_queue();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "framework/shaders/shared/convolve.h"
 #include "gpu/command_encoder.h"
@@ -75,40 +76,44 @@ void blur_same_size(const Command& command, const std::string& library_path,
     return LaunchSize{std::size_t(width + 2 * max_half), std::size_t(height)};
   });
 
-  Buffer columns;
   if (max_half > 0) {
-    columns = MemoryHolder::Make(
-        queue, nullptr, sizeof(float) * std::size_t(width) * vntr_line_stride(height, max_half));
-  }
-  for (int c = 0; c < 4; ++c) {
-    const GaussianTable& table = *tables[static_cast<std::size_t>(c)];
-    if (!blurred[static_cast<std::size_t>(c)]) continue;
-    const int pad = table.half();
-    const Buffer weights = MemoryHolder::Make(queue, table.weights.data(),
-                                              sizeof(float) * table.weights.size());
-    const auto line_pass = [&](const Buffer& in, int in_offset, int in_stride, int length,
-                               int rows, const Buffer& out, int out_offset, int out_stride,
+    // The tables side by side, each channel's at c x max_taps; 0 taps leave a channel.
+    const int max_taps = 2 * max_half + 1;
+    std::vector<float> weights(4 * std::size_t(max_taps), 0.0f);
+    std::array<std::int32_t, 4> taps{};
+    for (std::size_t c = 0; c < 4; ++c) {
+      if (!blurred[c]) continue;
+      taps[c] = tables[c]->taps();
+      std::copy(tables[c]->weights.begin(), tables[c]->weights.end(),
+                weights.begin() + std::ptrdiff_t(c * std::size_t(max_taps)));
+    }
+    const Buffer weight_buffer = MemoryHolder::Make(queue, weights.data(), sizeof(float) * weights.size());
+    const int column_stride = vntr_line_stride(height, max_half);
+    const int column_plane = column_stride * width;
+    const Buffer columns = MemoryHolder::Make(queue, nullptr, sizeof(float) * 4 * std::size_t(column_plane));
+    const auto line_pass = [&](const Buffer& in, int in_plane, int in_stride, int length, int rows,
+                               const Buffer& out, int out_plane, int out_first, int out_stride,
                                int out_pad) {
       launch("kernel_convolve2_line", [&](CommandEncoder& e) {
         e.set_buffer(*in, 0);
-        e.set_int(in_offset, 1);
+        e.set_int(in_plane, 1);
         e.set_int(in_stride, 2);
         e.set_int(length, 3);
         e.set_int(rows, 4);
-        e.set_buffer(*weights, 5);
-        e.set_int(table.taps(), 6);
-        e.set_buffer(*out, 7);
-        e.set_int(out_offset, 8);
-        e.set_int(out_stride, 9);
-        e.set_int(out_pad, 10);
-        e.set_int(edge_mode, 11);
-        return LaunchSize{blocks(length), std::size_t(rows)};
+        e.set_buffer(*weight_buffer, 5);
+        e.set_int(max_taps, 6);
+        e.set_bytes(taps.data(), sizeof taps, 7);
+        e.set_buffer(*out, 8);
+        e.set_int(out_plane, 9);
+        e.set_int(out_first, 10);
+        e.set_int(out_stride, 11);
+        e.set_int(out_pad, 12);
+        e.set_int(edge_mode, 13);
+        return LaunchSize{blocks(length), std::size_t(rows), 4};
       });
     };
-    const int column_stride = vntr_line_stride(height, pad);
-    line_pass(lines, c * plane + max_half - pad, stride, width, height, columns, 0, column_stride,
-              pad);
-    line_pass(columns, 0, column_stride, height, width, lines, c * plane + max_half, stride, 0);
+    line_pass(lines, plane, stride, width, height, columns, column_plane, 0, column_stride, max_half);
+    line_pass(columns, column_plane, column_stride, height, width, lines, plane, max_half, stride, 0);
   }
   launch("one_channel_to_image", [&](CommandEncoder& e) {
     e.set_buffer(*lines, 0);

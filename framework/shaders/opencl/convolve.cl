@@ -33,27 +33,34 @@ __kernel void image_to_one_channel(read_only image2d_t source, __global float* l
     lines[c * plane + i] = convolve_transform(texel, c, slope, offset, transform, direction, trtype);
 }
 
-// Convolves `lines` rows of `length` outputs: output i of row r is the sum over the `taps`
-// weights of weights[k] x in[in_offset + r x in_stride + i + k] (the rows carry the
-// apron). Each work item computes VNTR_LINE_BLOCK neighbouring outputs and writes them
-// transposed: output i of row r goes to out[out_offset + i x out_stride + out_pad + r].
-// With out_pad > 0 the first and last row also fill the apron of the transposed rows.
-__kernel void kernel_convolve2_line(__global const float* in, int in_offset, int in_stride,
+// Convolves the rows of the four planes of `in` (plane c at c x in_plane; work items of
+// z = c), each with its own table: weights[c x max_taps ..] holding taps.s[c] weights, none
+// for a channel left as it is. Rows carry an apron of max_taps / 2 samples, so output i of
+// row r is the sum over k of weights[k] x in[r x in_stride + shift + i + k] with
+// shift = (max_taps - taps) / 2. Each work item computes VNTR_LINE_BLOCK neighbouring
+// outputs and writes them transposed: output i of row r to
+// out[c x out_plane + out_first + i x out_stride + out_pad + r]. With out_pad > 0 the first
+// and last row also fill the apron of the transposed rows.
+__kernel void kernel_convolve2_line(__global const float* in, int in_plane, int in_stride,
                                     int length, int lines, __global const float* weights,
-                                    int taps, __global float* out, int out_offset,
-                                    int out_stride, int out_pad, int edge_mode) {
+                                    int max_taps, int4 taps, __global float* out, int out_plane,
+                                    int out_first, int out_stride, int out_pad, int edge_mode) {
   const int x0 = get_global_id(0) * VNTR_LINE_BLOCK;
   const int row = get_global_id(1);
-  if (x0 >= length || row >= lines) return;
-  __global const float* p = in + in_offset + row * in_stride + x0;
+  const int c = get_global_id(2);
+  const int count_taps[4] = {taps.x, taps.y, taps.z, taps.w};
+  const int n = c < 4 ? count_taps[c] : 0;
+  if (x0 >= length || row >= lines || n == 0) return;
+  __global const float* p = in + c * in_plane + row * in_stride + (max_taps - n) / 2 + x0;
+  __global const float* w = weights + c * max_taps;
   float16 a0 = (float16)(0.0f), a1 = (float16)(0.0f), a2 = (float16)(0.0f), a3 = (float16)(0.0f);
-  for (int k = 0; k < taps; ++k) {
-    const float w = weights[k];
+  for (int k = 0; k < n; ++k) {
+    const float wk = w[k];
     __global const float* q = p + k;
-    a0 += w * vload16(0, q);
-    a1 += w * vload16(1, q);
-    a2 += w * vload16(2, q);
-    a3 += w * vload16(3, q);
+    a0 += wk * vload16(0, q);
+    a1 += wk * vload16(1, q);
+    a2 += wk * vload16(2, q);
+    a3 += wk * vload16(3, q);
   }
   float result[VNTR_LINE_BLOCK];
   vstore16(a0, 0, result);
@@ -61,7 +68,7 @@ __kernel void kernel_convolve2_line(__global const float* in, int in_offset, int
   vstore16(a2, 2, result);
   vstore16(a3, 3, result);
   const int count = min(VNTR_LINE_BLOCK, length - x0);
-  __global float* o = out + out_offset + out_pad + row;
+  __global float* o = out + c * out_plane + out_first + out_pad + row;
   for (int j = 0; j < count; ++j) o[(x0 + j) * out_stride] = result[j];
   if (out_pad == 0 || (row != 0 && row != lines - 1)) return;
   const int first = row == 0 ? -out_pad : 1;

@@ -51,10 +51,12 @@ VNTR_DEVICE vntr_float4 vntr_blend(vntr_int mode, vntr_float4 base, vntr_float4 
                           vntr_blend_channel(mode, base.z, over.z), base.w);
 }
 
-// base + (blend - base) x opacity per colour channel; alpha from the base.
+// base (1 - opacity) + blend x opacity per colour channel (exactly the base at 0 and the
+// blend at 1); alpha from the base.
 VNTR_DEVICE vntr_float4 vntr_blend_opacity(vntr_int mode, vntr_float4 base, vntr_float4 over,
                                            float opacity) {
   const vntr_float4 b = vntr_blend(mode, base, over);
-  return vntr_make_float4(base.x + (b.x - base.x) * opacity, base.y + (b.y - base.y) * opacity,
-                          base.z + (b.z - base.z) * opacity, base.w);
+  const float keep = 1.0f - opacity;
+  return vntr_make_float4(base.x * keep + b.x * opacity, base.y * keep + b.y * opacity,
+                          base.z * keep + b.z * opacity, base.w);
 }

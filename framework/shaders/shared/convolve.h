@@ -11,9 +11,10 @@ using std::pow;
 
 // The separable convolution of the blurs (FastBlur, GaussianBlur and their users) and the
 // channel transform applied around it. The image is split into four one-channel planes of
-// a line buffer (transformed forward); each blurred channel is convolved along its rows
-// into a transposed buffer and again along the rows of that (the original columns) back
-// into its plane; the planes are joined into the image (transformed inversely).
+// a line buffer (transformed forward); the blurred channels are convolved along their
+// rows into a transposed buffer and again along the rows of that (the original columns)
+// back into their planes, one launch per direction for all four; the planes are joined
+// into the image (transformed inversely).
 //
 // Line buffers hold rows of `pad + length + pad` samples plus VNTR_LINE_BLOCK samples of
 // slack, so that one work item may read a whole block past the row's end. A work item
