@@ -77,11 +77,12 @@ class CacheTest : public ::testing::Test {
   std::shared_ptr<FailingBackend> backend_;
 };
 
-// An 8-bit RGBA PNG of the size whose pixel (x, y) is (x, y, seed, 255).
+// An 8-bit RGBA PNG of the size whose pixel (x, y) is (x, y, seed, 255) (OpenCV keeps
+// BGRA).
 inline std::vector<std::uint8_t> coded_png(int width, int height, int seed = 0) {
   cv::Mat image(height, width, CV_8UC4);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.at<cv::Vec4b>(y, x) = cv::Vec4b(x, y, seed, 255);
+    for (int x = 0; x < width; ++x) image.at<cv::Vec4b>(y, x) = cv::Vec4b(seed, y, x, 255);
   }
   return encode(image);
 }
