@@ -158,24 +158,28 @@ std::shared_ptr<PerfSplit> gates_cache::get_perforation_frame(QueueHandle queue,
                                    static_cast<std::size_t>(index));
 }
 
-template <class Frame>
-std::shared_ptr<Frame> gates_cache::find(
-    const std::unordered_map<GateFrameKey, std::shared_ptr<Frame>, GateFrameKeyHash>& frames,
-    const Snapshot& snap, const GateFrameKey& key) const {
-  std::lock_guard guard(lock_);
-  if (snap.generation != generation_) return nullptr;
-  const auto found = frames.find(key);
-  return found == frames.end() ? nullptr : found->second;
-}
-
-template <class Frame>
-std::shared_ptr<Frame> gates_cache::store(
-    std::unordered_map<GateFrameKey, std::shared_ptr<Frame>, GateFrameKeyHash>& frames,
-    const Snapshot& snap, const GateFrameKey& key, std::shared_ptr<Frame> frame) {
+template <class Frame, class Finish>
+std::shared_ptr<Frame> gates_cache::prepare(FrameMap<Frame>& frames, const Snapshot& snap,
+                                            QueueHandle queue, const TextureDesc& size,
+                                            bool fit_to_height, const ImageList* images,
+                                            std::size_t index, Finish finish) {
+  if (index >= list_size(images)) return nullptr;
+  const std::vector<std::uint8_t>& bytes = (*images)[index];
+  if (bytes.empty()) return nullptr;
+  const GateFrameKey key{queue, snap.definition.get(), images, index,
+                         size.width, size.height, fit_to_height};
+  {
+    std::lock_guard guard(lock_);
+    const auto found = frames.find(key);
+    if (snap.generation == generation_ && found != frames.end()) return found->second;
+  }
+  const Texture decoded = decode_image_texture(queue, bytes, kDecodeError);
+  if (!decoded) return nullptr;
+  std::shared_ptr<Frame> frame =
+      finish(fit_frame_texture(*snap.definition, snap.state, decoded, size, fit_to_height));
   std::lock_guard guard(lock_);
   // Made for settings that have been replaced meanwhile: the caller still gets it.
-  if (snap.generation != generation_) return frame;
-  frames[key] = frame;
+  if (snap.generation == generation_) frames[key] = frame;
   return frame;
 }
 
@@ -184,31 +188,24 @@ std::shared_ptr<OverscanSplit> gates_cache::prepare_gate_frame(const Snapshot& s
                                                                const TextureDesc& size,
                                                                bool fit_to_height,
                                                                std::size_t index) {
-  const OverscanBundleDefinition& gate = *snap.definition;
-  const PatchImageSet& shape = gate.find_shape(snap.state.gate_shape_id);
-  if (index >= list_size(shape.images)) return nullptr;
-  const std::vector<std::uint8_t>& bytes = (*shape.images)[index];
-  if (bytes.empty()) return nullptr;
-  const GateFrameKey key{queue, &gate, shape.images, index, size.width, size.height, fit_to_height};
-  if (auto found = find(gate_frames_, snap, key)) return found;
-
-  const Texture decoded = decode_image_texture(queue, bytes, kDecodeError);
-  if (!decoded) return nullptr;
-  Texture texture = fit_frame_texture(gate, snap.state, decoded, size, fit_to_height);
-  if (snap.state.flip) texture = TextureHolder::Flip(texture, kFlipLeftRight);
-  if (snap.state.gate_defocus.value > 0.0f) {
-    const float radius = defocus_radius(snap.state, shape.patch.reference_size, texture);
-    FastBlur(texture->get_command_queue(), texture, texture, radius, 1).process();
-  }
-  const auto width = static_cast<float>(texture->get_width());
-  const float c = std::floor(0.75f * width) / width;
-  auto split = std::make_shared<OverscanSplit>();
-  split->desc = texture->get_desc();
-  split->left = TextureHolder::Crop(texture, 0.0f, c, 0.0f, 0.0f);
-  split->right = TextureHolder::Crop(texture, c, 0.0f, 0.0f, 0.0f);
-  split->top = TextureHolder::Crop(texture, 1.0f - c, 1.0f - c, 0.0f, 0.75f);
-  split->bottom = TextureHolder::Crop(texture, 1.0f - c, 1.0f - c, 0.75f, 0.0f);
-  return store(gate_frames_, snap, key, std::move(split));
+  const PatchImageSet& shape = snap.definition->find_shape(snap.state.gate_shape_id);
+  return prepare(gate_frames_, snap, queue, size, fit_to_height, shape.images, index,
+                 [&](Texture texture) {
+    if (snap.state.flip) texture = TextureHolder::Flip(texture, kFlipLeftRight);
+    if (snap.state.gate_defocus.value > 0.0f) {
+      const float radius = defocus_radius(snap.state, shape.patch.reference_size, texture);
+      FastBlur(texture->get_command_queue(), texture, texture, radius, 1).process();
+    }
+    const auto width = static_cast<float>(texture->get_width());
+    const float c = std::floor(0.75f * width) / width;
+    auto split = std::make_shared<OverscanSplit>();
+    split->desc = texture->get_desc();
+    split->left = TextureHolder::Crop(texture, 0.0f, c, 0.0f, 0.0f);
+    split->right = TextureHolder::Crop(texture, c, 0.0f, 0.0f, 0.0f);
+    split->top = TextureHolder::Crop(texture, 1.0f - c, 1.0f - c, 0.0f, 0.75f);
+    split->bottom = TextureHolder::Crop(texture, 1.0f - c, 1.0f - c, 0.75f, 0.0f);
+    return split;
+  });
 }
 
 std::shared_ptr<PerfSplit> gates_cache::prepare_perforation_frame(const Snapshot& snap,
@@ -216,21 +213,15 @@ std::shared_ptr<PerfSplit> gates_cache::prepare_perforation_frame(const Snapshot
                                                                   const TextureDesc& size,
                                                                   bool fit_to_height,
                                                                   std::size_t index) {
-  const OverscanBundleDefinition& gate = *snap.definition;
   // "OFF" draws from the second list too; the overscan step shows it with no opacity.
-  const PatchImageSet& set = gate.perforations[snap.state.perforation_mode == 0 ? 0 : 1];
-  if (index >= list_size(set.images)) return nullptr;
-  const std::vector<std::uint8_t>& bytes = (*set.images)[index];
-  if (bytes.empty()) return nullptr;
-  const GateFrameKey key{queue, &gate, set.images, index, size.width, size.height, fit_to_height};
-  if (auto found = find(perforation_frames_, snap, key)) return found;
-
-  const Texture decoded = decode_image_texture(queue, bytes, kDecodeError);
-  if (!decoded) return nullptr;
-  auto frame = std::make_shared<PerfSplit>();
-  frame->texture = fit_frame_texture(gate, snap.state, decoded, size, fit_to_height);
-  FastBlur(queue, frame->texture, frame->texture, 1.3f, 0).process();
-  return store(perforation_frames_, snap, key, std::move(frame));
+  const PatchImageSet& set = snap.definition->perforations[snap.state.perforation_mode == 0 ? 0 : 1];
+  return prepare(perforation_frames_, snap, queue, size, fit_to_height, set.images, index,
+                 [&](Texture texture) {
+    auto frame = std::make_shared<PerfSplit>();
+    frame->texture = std::move(texture);
+    FastBlur(queue, frame->texture, frame->texture, 1.3f, 0).process();
+    return frame;
+  });
 }
 
 std::size_t gates_cache::gate_frame_count() const {

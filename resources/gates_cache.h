@@ -68,8 +68,8 @@ class gates_cache {
 
   // Drops every prepared frame and redraws the ranges from the current gate and settings.
   void refresh();
-  // Keeps everything when the gate has the id hash of the current one; otherwise stores
-  // it and rebuilds. `definition` is never empty.
+  // Keeps everything when the gate has the id of the current one; otherwise stores it
+  // and rebuilds. `definition` is never empty.
   void set_definition(std::shared_ptr<OverscanBundleDefinition> definition);
   // Stores the settings and rebuilds when they differ from the current ones under the
   // overscan record's equality.
@@ -97,16 +97,16 @@ class gates_cache {
     std::uint64_t generation = 0;
   };
 
+  template <class Frame>
+  using FrameMap = std::unordered_map<GateFrameKey, std::shared_ptr<Frame>, GateFrameKeyHash>;
+
   void rebuild();
-  template <class Frame>
-  std::shared_ptr<Frame> find(const std::unordered_map<GateFrameKey, std::shared_ptr<Frame>,
-                                                       GateFrameKeyHash>& frames,
-                              const Snapshot& snap, const GateFrameKey& key) const;
-  template <class Frame>
-  std::shared_ptr<Frame> store(std::unordered_map<GateFrameKey, std::shared_ptr<Frame>,
-                                                  GateFrameKeyHash>& frames,
-                               const Snapshot& snap, const GateFrameKey& key,
-                               std::shared_ptr<Frame> frame);
+  // The stored frame of image `index` of `images`, or one made by `finish` from the
+  // decoded and fitted image and stored unless a rebuild came in between.
+  template <class Frame, class Finish>
+  std::shared_ptr<Frame> prepare(FrameMap<Frame>& frames, const Snapshot& snap, QueueHandle queue,
+                                 const TextureDesc& size, bool fit_to_height,
+                                 const ImageList* images, std::size_t index, Finish finish);
   std::shared_ptr<OverscanSplit> prepare_gate_frame(const Snapshot& snap, QueueHandle queue,
                                                     const TextureDesc& size, bool fit_to_height,
                                                     std::size_t index);
@@ -117,8 +117,8 @@ class gates_cache {
   mutable std::recursive_mutex lock_;
   std::shared_ptr<OverscanBundleDefinition> definition_;
   states::Overscan state_;
-  std::unordered_map<GateFrameKey, std::shared_ptr<OverscanSplit>, GateFrameKeyHash> gate_frames_;
-  std::unordered_map<GateFrameKey, std::shared_ptr<PerfSplit>, GateFrameKeyHash> perforation_frames_;
+  FrameMap<OverscanSplit> gate_frames_;
+  FrameMap<PerfSplit> perforation_frames_;
   std::optional<std::uniform_int_distribution<int>> gate_range_;
   std::optional<std::uniform_int_distribution<int>> perforation_range_;
   int gate_index_ = -1;
