@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/shaders/shared/film_damage.h"
 #include "framework/shaders/shared/portable.h"
 #include "tests/support/opencl_test_queue.h"
 
@@ -34,6 +35,18 @@ TEST(RecordLayout, DeviceRecordMatchesTheHostRecord) {
                 sizeof(VNTR_ProbeRecord), VNTR_OFFSETOF(VNTR_ProbeRecord, colour),
                 VNTR_OFFSETOF(VNTR_ProbeRecord, inverse), VNTR_OFFSETOF(VNTR_ProbeRecord, offset),
                 VNTR_OFFSETOF(VNTR_ProbeRecord, mode), sizeof(vntr_float4), sizeof(vntr_float2)}));
+}
+
+TEST(RecordLayout, PatchParametersMatchTheDeviceRecord) {
+  const auto values = device_values(
+      opencl_test::queue(),
+      {"sizeof(patch_params_t)", "VNTR_OFFSETOF(patch_params_t, scale)",
+       "VNTR_OFFSETOF(patch_params_t, warp)", "VNTR_OFFSETOF(patch_params_t, opacity)",
+       "VNTR_OFFSETOF(patch_params_t, flip_vertical)", "VNTR_OFFSETOF(patch_params_t, mask_mode)"});
+  EXPECT_EQ(values, (std::vector<std::uint64_t>{88, 8, 24, 60, 68, 84}));
+  EXPECT_EQ(sizeof(patch_params_t), 88u);
+  EXPECT_EQ(VNTR_OFFSETOF(patch_params_t, warp), 24u);
+  EXPECT_EQ(VNTR_OFFSETOF(patch_params_t, mask_mode), 84u);
 }
 
 }  // namespace
