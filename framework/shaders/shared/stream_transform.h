@@ -50,7 +50,6 @@ typedef struct {
 
 using std::exp2;
 using std::log2;
-using std::pow;
 
 #endif
 
@@ -67,16 +66,19 @@ typedef vntr_int VNTR_TransformDirection;
 #define VNTR_LUT_FORWARD_LOW (-0.01f)
 #define VNTR_LUT_FORWARD_HIGH 1.009f
 
+// x^y for x >= 0 and y > 0 (0 at x = 0), as exp2(y log2 x).
+VNTR_DEVICE float vntr_power(float x, float y) { return exp2(y * log2(x)); }
+
 VNTR_DEVICE float vntr_gamma_forward(const VNTR_GammaParameters p, float x) {
   if (x >= p.lin_side_break) {
-    return pow(fmax(p.lin_side_coeff * x + p.lin_side_offset, 0.0f), p.base);
+    return vntr_power(fmax(p.lin_side_coeff * x + p.lin_side_offset, 0.0f), p.base);
   }
   return p.lin_side_slope * x;
 }
 
 VNTR_DEVICE float vntr_gamma_inverse(const VNTR_GammaParameters p, float y) {
   if (y >= p.gamma_side_break) {
-    return (pow(fmax(y, 0.0f), 1.0f / p.base) - p.lin_side_offset) / p.lin_side_coeff;
+    return (vntr_power(fmax(y, 0.0f), 1.0f / p.base) - p.lin_side_offset) / p.lin_side_coeff;
   }
   return y / p.lin_side_slope;
 }
