@@ -7,6 +7,7 @@
 
 #include "framework/shaders/shared/pass.h"
 #include "tests/support/opencl_test_queue.h"
+#include "tests/support/texture_io.h"
 
 namespace vantrell {
 namespace {
@@ -14,16 +15,7 @@ namespace {
 using Pixels = std::vector<float>;
 
 Texture upload(const Pixels& pixels, int width, int height) {
-  auto texture = TextureHolder::Make(testing::opencl_queue(),
-                                     make_texture_desc_2d(width, height, kPixelFloatFull));
-  texture->write(pixels.data(), 0);
-  return texture;
-}
-
-Pixels download(const Texture& texture) {
-  Pixels pixels(texture->get_width() * texture->get_height() * 4);
-  texture->read(pixels.data(), 0);
-  return pixels;
+  return testing::upload_pixels(testing::opencl_queue(), pixels, width, height);
 }
 
 Pixels pass(const Pixels& source, int sw, int sh, int dw, int dh) {
@@ -31,7 +23,7 @@ Pixels pass(const Pixels& source, int sw, int sh, int dw, int dh) {
   auto dst = TextureHolder::Make(testing::opencl_queue(),
                                  make_texture_desc_2d(dw, dh, kPixelFloatFull));
   PassKernel(testing::opencl_queue(), src, dst, true).process();
-  return download(dst);
+  return testing::download_pixels(dst);
 }
 
 // Distinct values per texel and channel.

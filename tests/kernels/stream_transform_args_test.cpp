@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gpu/recording/recording_backend.h"
@@ -147,6 +148,22 @@ TEST_F(StreamTransformArgs, CacheKeepsOneTablePerQueueSpaceAndDirection) {
   EXPECT_NE(cache.get(q, other_type, VNTR_Inverse), first);
   EXPECT_NE(cache.get(q, other_gamma, VNTR_Inverse), first);
   EXPECT_NE(cache.get(q, other_type, VNTR_Inverse), cache.get(q, other_gamma, VNTR_Inverse));
+}
+
+TEST_F(StreamTransformArgs, ConcurrentFirstLookupsShareOneTexture) {
+  auto& cache = impl::stream_lut_cache::instance();
+  const StreamSpace space = table_space("concurrent", true);
+  const QueueHandle q = fake_queue(0x4000);
+  const std::size_t made = backend_->textures_made();
+  std::vector<Texture> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) {
+    threads.emplace_back([&] { slot = cache.get(q, space, VNTR_Forward); });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& texture : seen) EXPECT_EQ(texture, seen.front());
+  EXPECT_TRUE(seen.front());
+  EXPECT_EQ(backend_->textures_made(), made + 1);
 }
 
 TEST_F(StreamTransformArgs, TableThatCannotBeLoadedIsNotCachedAndStopsTheLaunch) {

@@ -11,6 +11,7 @@
 #include "src/platforms/opencl/record_layout.h"
 #include "tests/kernels/stream_transform_fixtures.h"
 #include "tests/support/opencl_test_queue.h"
+#include "tests/support/texture_io.h"
 
 namespace vantrell {
 namespace {
@@ -25,23 +26,14 @@ Texture upload_row(QueueHandle queue, const std::vector<Rgb>& colours) {
     pixels.insert(pixels.end(), {colours[i][0], colours[i][1], colours[i][2],
                                  0.1f + 0.3f * static_cast<float>(i)});
   }
-  auto texture = TextureHolder::Make(
-      queue, make_texture_desc_2d(colours.size(), 1, kPixelFloatFull));
-  texture->write(pixels.data(), 0);
-  return texture;
-}
-
-Pixels download(const Texture& texture) {
-  Pixels pixels(texture->get_width() * texture->get_height() * 4);
-  texture->read(pixels.data(), 0);
-  return pixels;
+  return testing::upload_pixels(queue, pixels, colours.size(), 1);
 }
 
 Pixels transform(const Texture& source, const StreamSpace& space, std::int32_t direction,
                  float impact = 1.0f, QueueHandle queue = testing::opencl_queue()) {
   auto destination = TextureHolder::Make(queue, source->get_desc());
   StreamTransform(queue, source, destination, space, direction, impact, true).process();
-  return download(destination);
+  return testing::download_pixels(destination);
 }
 
 std::vector<Rgb> as_colours(const Pixels& pixels) {

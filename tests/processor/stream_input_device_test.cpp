@@ -12,6 +12,7 @@
 #include "processor/stream_tables.h"
 #include "tests/processor/stream_input_fixtures.h"
 #include "tests/support/opencl_test_queue.h"
+#include "tests/support/texture_io.h"
 
 namespace vantrell::processor {
 namespace {
@@ -29,10 +30,8 @@ const std::vector<Rgb> kSamples = {{0.0f, 0.0f, 0.0f},    {0.02f, 0.08f, 0.15f},
 Texture upload(const std::vector<Rgb>& colours) {
   Pixels pixels;
   for (const Rgb& c : colours) pixels.insert(pixels.end(), {c[0], c[1], c[2], 0.5f});
-  auto texture = TextureHolder::Make(vantrell::testing::opencl_queue(),
-                                     make_texture_desc_2d(colours.size(), 1, kPixelFloatFull));
-  texture->write(pixels.data(), 0);
-  return texture;
+  return vantrell::testing::upload_pixels(vantrell::testing::opencl_queue(), pixels,
+                                          colours.size(), 1);
 }
 
 std::vector<Rgb> transform(const std::vector<Rgb>& colours, const StreamSpace& space,
@@ -43,8 +42,7 @@ std::vector<Rgb> transform(const std::vector<Rgb>& colours, const StreamSpace& s
   StreamTransform(vantrell::testing::opencl_queue(), source, destination, space, direction, 1.0f,
                   true)
       .process();
-  Pixels pixels(colours.size() * 4);
-  destination->read(pixels.data(), 0);
+  const Pixels pixels = vantrell::testing::download_pixels(destination);
   std::vector<Rgb> out;
   for (std::size_t i = 0; i < colours.size(); ++i) {
     EXPECT_EQ(pixels[i * 4 + 3], 0.5f) << space.id;
@@ -131,21 +129,19 @@ TEST(StreamInputDevice, EdgeCasesOfTheListedSpaces) {
   // Cineon film log has no inverse table: the inverse leaves the colour alone.
   expect_near(transform(kSamples, space("cineon_log"), VNTR_Inverse), kSamples, 1e-6f,
               "cineon inverse");
-  std::vector<Rgb> cineon;
-  for (Rgb c : kSamples) {
-    for (float& v : c) v = vntr_lut_forward_rescale(v);
-    cineon.push_back(lookup(StreamTable::CineonForward, c));
-  }
-  expect_near(transform(kSamples, space("cineon_log"), VNTR_Forward), cineon, 2e-5f,
+  // The table read at each sample after a per-channel move.
+  const auto looked_up = [&](StreamTable table, float (*move)(float)) {
+    std::vector<Rgb> out;
+    for (const Rgb& c : each(kSamples, move)) out.push_back(lookup(table, c));
+    return out;
+  };
+  expect_near(transform(kSamples, space("cineon_log"), VNTR_Forward),
+              looked_up(StreamTable::CineonForward, vntr_lut_forward_rescale), 2e-5f,
               "cineon forward");
 
   // ACEScct reads its inverse table with the shadows moved onto the table's floor.
-  std::vector<Rgb> aces;
-  for (Rgb c : kSamples) {
-    for (float& v : c) v = vntr_acescct_shadows_to_table(v);
-    aces.push_back(lookup(StreamTable::AcesCctInverse, c));
-  }
-  expect_near(transform(kSamples, space("aces_cct_ap1"), VNTR_Inverse), aces, 2e-5f,
+  expect_near(transform(kSamples, space("aces_cct_ap1"), VNTR_Inverse),
+              looked_up(StreamTable::AcesCctInverse, vntr_acescct_shadows_to_table), 2e-5f,
               "acescct inverse");
   // The forward table's floor comes back as the ACEScct value of black.
   const auto black = transform({{-0.01f, -0.01f, -0.01f}}, space("aces_cct_ap1"), VNTR_Forward);
