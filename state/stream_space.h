@@ -31,10 +31,16 @@ struct VNTR_LogParameters {
   float log2_base = 0.0f;
 };
 
+// One RGBA entry of zeros: the table behind an identity table reference.
+inline constexpr float kVntrZeroLutEntry[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+// A 3D table reference: size^3 entries of `channels` floats, red fastest. `data` points at
+// process-wide constant data that the reference never owns.
 struct VNTR_LutParameters {
   std::uint32_t enabled = 0;
   std::uint32_t size = 1;
   std::uint32_t channels = 4;
+  const float* data = kVntrZeroLutEntry;
 };
 
 namespace vantrell {
@@ -68,6 +74,11 @@ struct StreamSpace {
   TransformLut transform_lut;
   std::string id = "rec_709_g22";
   std::string name = "Rec.709";
+
+  // Spaces are equal when their type and id are; nothing else is compared.
+  friend bool operator==(const StreamSpace& a, const StreamSpace& b) {
+    return a.type == b.type && a.id == b.id;
+  }
 };
 
 }  // namespace vantrell

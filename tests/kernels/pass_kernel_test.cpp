@@ -7,31 +7,19 @@
 
 #include "framework/shaders/shared/pass.h"
 #include "tests/support/opencl_test_queue.h"
+#include "tests/support/texture_io.h"
 
 namespace vantrell {
 namespace {
 
 using Pixels = std::vector<float>;
 
-Texture upload(const Pixels& pixels, int width, int height) {
-  auto texture = TextureHolder::Make(opencl_test::queue(),
-                                     make_texture_desc_2d(width, height, kPixelFloatFull));
-  texture->write(pixels.data(), 0);
-  return texture;
-}
-
-Pixels download(const Texture& texture) {
-  Pixels pixels(texture->get_width() * texture->get_height() * 4);
-  texture->read(pixels.data(), 0);
-  return pixels;
-}
-
 Pixels pass(const Pixels& source, int sw, int sh, int dw, int dh) {
-  auto src = upload(source, sw, sh);
+  auto src = testing::upload_pixels(opencl_test::queue(), source, sw, sh);
   auto dst =
       TextureHolder::Make(opencl_test::queue(), make_texture_desc_2d(dw, dh, kPixelFloatFull));
   PassKernel(opencl_test::queue(), src, dst, true).process();
-  return download(dst);
+  return testing::download_pixels(dst);
 }
 
 // Distinct values per texel and channel.

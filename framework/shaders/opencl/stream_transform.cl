@@ -1,0 +1,58 @@
+#include "shared/stream_transform.h"
+
+__constant sampler_t vntr_stream_pixel_sampler =
+    CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
+__constant sampler_t vntr_stream_lut_sampler =
+    CLK_NORMALIZED_COORDS_TRUE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_LINEAR;
+
+// Trilinear read of an RGB colour in [0, 1] from a cube table (red along the width).
+static inline float3 vntr_stream_lut(__read_only image3d_t lut, float3 rgb) {
+  const float3 size = (float3)((float)get_image_width(lut), (float)get_image_height(lut),
+                               (float)get_image_depth(lut));
+  const float3 coord = (clamp(rgb, 0.0f, 1.0f) * (size - 1.0f) + 0.5f) / size;
+  return read_imagef(lut, vntr_stream_lut_sampler, (float4)(coord, 0.0f)).xyz;
+}
+
+static inline float3 vntr_stream_shadows_to_table(float3 c) {
+  return (float3)(vntr_acescct_shadows_to_table(c.x), vntr_acescct_shadows_to_table(c.y),
+                  vntr_acescct_shadows_to_table(c.z));
+}
+
+static inline float3 vntr_stream_shadows_from_table(float3 c) {
+  return (float3)(vntr_acescct_shadows_from_table(c.x), vntr_acescct_shadows_from_table(c.y),
+                  vntr_acescct_shadows_from_table(c.z));
+}
+
+// Converts between a colour space and the working encoding (shared/stream_transform.h) and
+// mixes the result with the clamped input by `impact`; alpha is the source's. The matrices
+// are part of the record but not read.
+__kernel void kernel_stream_transform_ext(
+    __read_only image2d_t source, __write_only image2d_t destination,
+    __read_only image3d_t transform_lut, VNTR_GammaParameters gamma_params,
+    VNTR_LogParameters log_params, float16 cs_forward_matrix, float16 cs_inverse_matrix,
+    VNTR_TransformDirection direction, uint transform_lut_enabled,
+    uint transform_function_enabled, uint acescct_shadows_compression, float impact) {
+  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
+  if (gid.x >= get_image_width(destination) || gid.y >= get_image_height(destination)) return;
+  const float4 in = read_imagef(source, vntr_stream_pixel_sampler, gid);
+  float3 c = in.xyz;
+  if (transform_function_enabled) {
+    c = (float3)(vntr_transfer(gamma_params, log_params, direction, c.x),
+                 vntr_transfer(gamma_params, log_params, direction, c.y),
+                 vntr_transfer(gamma_params, log_params, direction, c.z));
+  }
+  if (transform_lut_enabled && direction != VNTR_None) {
+    if (direction == VNTR_Forward) {
+      c = (float3)(vntr_lut_forward_rescale(c.x), vntr_lut_forward_rescale(c.y),
+                   vntr_lut_forward_rescale(c.z));
+    } else if (acescct_shadows_compression) {
+      c = vntr_stream_shadows_to_table(c);
+    }
+    c = vntr_stream_lut(transform_lut, c);
+    if (direction == VNTR_Forward && acescct_shadows_compression) {
+      c = vntr_stream_shadows_from_table(c);
+    }
+  }
+  const float3 out = mix(clamp(in.xyz, 0.0f, 1.0f), c, impact);
+  write_imagef(destination, gid, (float4)(out, in.w));
+}

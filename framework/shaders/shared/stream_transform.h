@@ -1,0 +1,134 @@
+#pragma once
+
+#include "portable.h"
+
+// Colour-space conversion of "kernel_stream_transform_ext", per channel.
+//
+// Forward takes the working encoding to a space, inverse the space to the working encoding.
+// The transfer function applies the log curve then the gamma curve forward, and their
+// inverses in the reverse order, each only when its block is enabled.
+//
+// Gamma block, forward: x >= lin_side_break ? (lin_side_coeff x + lin_side_offset)^base
+//                                            : lin_side_slope x
+//              inverse: y >= gamma_side_break ? (y^(1/base) - lin_side_offset) / lin_side_coeff
+//                                              : y / lin_side_slope
+// Log block, forward: x > lin_side_break
+//                       ? log_side_slope log_base(lin_side_slope x + lin_side_offset) + log_side_offset
+//                       : linear_slope x + linear_offset            (log_base(v) = log2(v) / log2_base)
+//            inverse: the same curve solved for x, split at log_side_break.
+
+#ifdef __OPENCL_VERSION__
+
+typedef struct {
+  vntr_bool enabled;
+  float base;
+  float lin_side_break;
+  float lin_side_coeff;
+  float lin_side_offset;
+  float lin_side_slope;
+  float gamma_side_break;
+} VNTR_GammaParameters;
+
+typedef struct {
+  vntr_bool enabled;
+  float base;
+  float log_side_slope;
+  float log_side_offset;
+  float lin_side_slope;
+  float lin_side_offset;
+  float lin_side_break;
+  float log_side_break;
+  float linear_slope;
+  float linear_offset;
+  float log2_base;
+} VNTR_LogParameters;
+
+#else
+
+// The host forms of both blocks, with the same layout.
+#include <state/stream_space.h>
+
+using std::exp2;
+using std::log2;
+
+#endif
+
+enum { VNTR_Forward = 0, VNTR_Inverse = 1, VNTR_None = 2 };
+typedef vntr_int VNTR_TransformDirection;
+
+// The ACEScct value of linear 0, and the first entry of the ACEScct forward table; below
+// the log break the kernel moves shadows between the two floors around a table lookup.
+#define VNTR_ACESCCT_FLOOR 0.0729055341958355f
+#define VNTR_ACESCCT_TABLE_FLOOR 0.093874f
+#define VNTR_ACESCCT_LOG_BREAK 0.155251141552511f
+
+// A forward table lookup reads the colour rescaled from [-0.01, 1.009] to [0, 1].
+#define VNTR_LUT_FORWARD_LOW (-0.01f)
+#define VNTR_LUT_FORWARD_HIGH 1.009f
+
+// x^y for x >= 0 and y > 0 (0 at x = 0), as exp2(y log2 x).
+VNTR_DEVICE float vntr_power(float x, float y) { return exp2(y * log2(x)); }
+
+VNTR_DEVICE float vntr_gamma_forward(const VNTR_GammaParameters p, float x) {
+  if (x >= p.lin_side_break) {
+    return vntr_power(fmax(p.lin_side_coeff * x + p.lin_side_offset, 0.0f), p.base);
+  }
+  return p.lin_side_slope * x;
+}
+
+VNTR_DEVICE float vntr_gamma_inverse(const VNTR_GammaParameters p, float y) {
+  if (y >= p.gamma_side_break) {
+    return (vntr_power(fmax(y, 0.0f), 1.0f / p.base) - p.lin_side_offset) / p.lin_side_coeff;
+  }
+  return y / p.lin_side_slope;
+}
+
+VNTR_DEVICE float vntr_log_forward(const VNTR_LogParameters p, float x) {
+  if (x > p.lin_side_break) {
+    return p.log_side_slope * log2(p.lin_side_slope * x + p.lin_side_offset) / p.log2_base +
+           p.log_side_offset;
+  }
+  return p.linear_slope * x + p.linear_offset;
+}
+
+VNTR_DEVICE float vntr_log_inverse(const VNTR_LogParameters p, float y) {
+  if (y > p.log_side_break) {
+    return (exp2((y - p.log_side_offset) / p.log_side_slope * p.log2_base) - p.lin_side_offset) /
+           p.lin_side_slope;
+  }
+  return (y - p.linear_offset) / p.linear_slope;
+}
+
+// The transfer function in a direction; VNTR_None leaves the value alone.
+VNTR_DEVICE float vntr_transfer(const VNTR_GammaParameters gamma_params,
+                                const VNTR_LogParameters log_params,
+                                VNTR_TransformDirection direction, float v) {
+  if (direction == VNTR_Forward) {
+    if (log_params.enabled) v = vntr_log_forward(log_params, v);
+    if (gamma_params.enabled) v = vntr_gamma_forward(gamma_params, v);
+  } else if (direction == VNTR_Inverse) {
+    if (gamma_params.enabled) v = vntr_gamma_inverse(gamma_params, v);
+    if (log_params.enabled) v = vntr_log_inverse(log_params, v);
+  }
+  return v;
+}
+
+// Before an inverse lookup: [ACEScct floor, log break] onto [table floor, log break].
+VNTR_DEVICE float vntr_acescct_shadows_to_table(float v) {
+  if (v >= VNTR_ACESCCT_LOG_BREAK) return v;
+  return VNTR_ACESCCT_TABLE_FLOOR + (v - VNTR_ACESCCT_FLOOR) *
+                                        (VNTR_ACESCCT_LOG_BREAK - VNTR_ACESCCT_TABLE_FLOOR) /
+                                        (VNTR_ACESCCT_LOG_BREAK - VNTR_ACESCCT_FLOOR);
+}
+
+// After a forward lookup: the reverse move.
+VNTR_DEVICE float vntr_acescct_shadows_from_table(float v) {
+  if (v >= VNTR_ACESCCT_LOG_BREAK) return v;
+  return VNTR_ACESCCT_FLOOR + (v - VNTR_ACESCCT_TABLE_FLOOR) *
+                                  (VNTR_ACESCCT_LOG_BREAK - VNTR_ACESCCT_FLOOR) /
+                                  (VNTR_ACESCCT_LOG_BREAK - VNTR_ACESCCT_TABLE_FLOOR);
+}
+
+VNTR_DEVICE float vntr_lut_forward_rescale(float v) {
+  return (v - VNTR_LUT_FORWARD_LOW) / (VNTR_LUT_FORWARD_HIGH - VNTR_LUT_FORWARD_LOW);
+}
