@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include "tests/tools/ofxhost/loaded_plugin.h"
 #include "tools/ofxhost/plugin.h"
 
 namespace vantrell::ofxhost {
@@ -40,33 +41,9 @@ std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b) {
   return a;
 }
 
-class SamplePluginTest : public ::testing::Test {
+class SamplePluginTest : public testing::LoadedPlugin {
  protected:
-  void SetUp() override {
-    auto opened = Bundle::open(VANTRELL_SAMPLE_BUNDLE);
-    ASSERT_TRUE(opened) << opened.error();
-    bundle = std::make_unique<Bundle>(std::move(*opened));
-    ASSERT_EQ(bundle->plugin_count(), 1);
-    plugin = std::make_unique<Plugin>(host, *bundle->plugin(0), bundle->library_path());
-    ASSERT_EQ(plugin->load(), kOfxStatOK);
-    ASSERT_EQ(plugin->describe(), kOfxStatOK);
-    for (const char* context : {kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral}) {
-      ASSERT_EQ(plugin->describe_in_context(context), kOfxStatOK);
-    }
-    auto made = plugin->create_instance(kOfxImageEffectContextFilter);
-    ASSERT_TRUE(made) << made.error();
-    instance = std::move(*made);
-  }
-
-  void TearDown() override {
-    if (instance) {
-      EXPECT_EQ(instance->destroy(), kOfxStatOK);
-    }
-    if (plugin) {
-      EXPECT_EQ(plugin->unload(), kOfxStatOK);
-    }
-    EXPECT_TRUE(host.faults().empty()) << host.faults().front();
-  }
+  SamplePluginTest() : LoadedPlugin(VANTRELL_SAMPLE_BUNDLE) {}
 
   // Presses a button as a user does and gives the plug-in's report on it.
   std::string press(const std::string& button) {
@@ -78,11 +55,6 @@ class SamplePluginTest : public ::testing::Test {
     ADD_FAILURE() << "no report on " << button;
     return "";
   }
-
-  Host host;
-  std::unique_ptr<Bundle> bundle;
-  std::unique_ptr<Plugin> plugin;
-  std::unique_ptr<Instance> instance;
 };
 
 TEST_F(SamplePluginTest, EntryPointsOfferTheOneFactory) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "tests/tools/ofxhost/loaded_plugin.h"
+
 namespace vantrell::ofxhost {
 namespace {
 
@@ -17,38 +19,9 @@ std::shared_ptr<HostImage> pattern_image(int width, int height) {
 }
 
 // The test plug-in loaded, described in both contexts and instantiated in the filter one.
-class CopyPluginTest : public ::testing::Test {
+class CopyPluginTest : public testing::LoadedPlugin {
  protected:
-  void SetUp() override {
-    auto opened = Bundle::open(VANTRELL_TEST_BUNDLE);
-    ASSERT_TRUE(opened) << opened.error();
-    bundle = std::make_unique<Bundle>(std::move(*opened));
-    ASSERT_EQ(bundle->plugin_count(), 1);
-    ASSERT_EQ(bundle->plugin(1), nullptr);
-    plugin = std::make_unique<Plugin>(host, *bundle->plugin(0), bundle->library_path());
-    ASSERT_EQ(plugin->load(), kOfxStatOK);
-    ASSERT_EQ(plugin->describe(), kOfxStatOK);
-    ASSERT_EQ(plugin->describe_in_context(kOfxImageEffectContextFilter), kOfxStatOK);
-    ASSERT_EQ(plugin->describe_in_context(kOfxImageEffectContextGeneral), kOfxStatOK);
-    auto made = plugin->create_instance(kOfxImageEffectContextFilter);
-    ASSERT_TRUE(made);
-    instance = std::move(*made);
-  }
-
-  void TearDown() override {
-    if (instance) {
-      EXPECT_EQ(instance->destroy(), kOfxStatOK);
-    }
-    if (plugin) {
-      EXPECT_EQ(plugin->unload(), kOfxStatOK);
-    }
-    EXPECT_TRUE(host.faults().empty()) << host.faults().front();
-  }
-
-  Host host;
-  std::unique_ptr<Bundle> bundle;
-  std::unique_ptr<Plugin> plugin;
-  std::unique_ptr<Instance> instance;
+  CopyPluginTest() : LoadedPlugin(VANTRELL_TEST_BUNDLE) {}
 };
 
 TEST_F(CopyPluginTest, DescribesTheEffect) {
