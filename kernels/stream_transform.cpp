@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "gpu/clut.h"
 #include "gpu/command_encoder.h"
 #include "gpu/texture_holder.h"
 
@@ -90,14 +91,9 @@ Texture stream_lut_cache::get(QueueHandle queue, const StreamSpace& space,
   std::lock_guard lock(mutex_);
   if (const auto it = tables_.find(key); it != tables_.end()) return it->second;
   if (!loadable(table)) return {};
-  TextureDesc desc;
-  desc.width = desc.height = desc.depth = table.size;
-  desc.channels = table.channels;
-  desc.pixel_format = kDefault3DPixelFormat;
-  desc.type = kTexture3D;
-  desc.mem_flags = kMemReadOnly;
-  desc.label = "stream table " + space.id;
-  Texture texture = TextureHolder::Make(queue, desc, table.data);
+  CLutCubeInput cube(queue);
+  if (cube.load(table.data, table.size)) return {};
+  Texture texture = cube.get_texture();
   tables_.emplace(std::move(key), texture);
   return texture;
 }

@@ -1,17 +1,8 @@
+#include "shared/lut3d.h"
 #include "shared/stream_transform.h"
 
 __constant sampler_t vntr_stream_pixel_sampler =
     CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
-__constant sampler_t vntr_stream_lut_sampler =
-    CLK_NORMALIZED_COORDS_TRUE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_LINEAR;
-
-// Trilinear read of an RGB colour in [0, 1] from a cube table (red along the width).
-static inline float3 vntr_stream_lut(__read_only image3d_t lut, float3 rgb) {
-  const float3 size = (float3)((float)get_image_width(lut), (float)get_image_height(lut),
-                               (float)get_image_depth(lut));
-  const float3 coord = (clamp(rgb, 0.0f, 1.0f) * (size - 1.0f) + 0.5f) / size;
-  return read_imagef(lut, vntr_stream_lut_sampler, (float4)(coord, 0.0f)).xyz;
-}
 
 static inline float3 vntr_stream_shadows_to_table(float3 c) {
   return (float3)(vntr_acescct_shadows_to_table(c.x), vntr_acescct_shadows_to_table(c.y),
@@ -48,7 +39,7 @@ __kernel void kernel_stream_transform_ext(
     } else if (acescct_shadows_compression) {
       c = vntr_stream_shadows_to_table(c);
     }
-    c = vntr_stream_lut(transform_lut, c);
+    c = vntr_lut3d_lookup(transform_lut, c).xyz;
     if (direction == VNTR_Forward && acescct_shadows_compression) {
       c = vntr_stream_shadows_from_table(c);
     }
