@@ -12,7 +12,8 @@ std::atomic<std::int32_t> overlay_kind{0};
 std::atomic<bool> extra_input_spaces_enabled{false};
 std::atomic<std::int32_t> host_color_mode{0};
 
-constexpr auto kOrder = std::memory_order_relaxed;
+// Sequentially consistent, as the input-space list reads them.
+constexpr auto kOrder = std::memory_order_seq_cst;
 
 }  // namespace
 
