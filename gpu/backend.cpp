@@ -29,9 +29,4 @@ Backend& backend() {
   return *backend_slot();
 }
 
-bool has_backend() {
-  std::lock_guard lock(backend_mutex());
-  return backend_slot() != nullptr;
-}
-
 }  // namespace vantrell

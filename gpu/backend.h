@@ -54,6 +54,5 @@ class Backend {
 void set_backend(std::shared_ptr<Backend> backend);
 // The installed back end; throws std::runtime_error when none is installed.
 Backend& backend();
-bool has_backend();
 
 }  // namespace vantrell
