@@ -1,4 +1,4 @@
-// Render threads sharing the gate and patch caches; built with ThreadSanitizer as well.
+// Render threads sharing the gate and patch caches.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,14 +9,6 @@
 #include "resources/gates_cache.h"
 #include "resources/patch_cache.h"
 #include "tests/resources/cache_fixture.h"
-
-#ifdef __SANITIZE_THREAD__
-// GDAL, which OpenCV's image codecs load, takes its two global mutexes in both orders on
-// one thread while it sets itself up; that is inside the library and is not reported.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-  return "deadlock:CPLAcquireMutex\n";
-}
-#endif
 
 namespace vantrell::testing {
 namespace {
