@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/defaults.h"
 #include "gpu/backend.h"
@@ -41,6 +42,13 @@ class Kernel : public Command {
   virtual ViewportPtr get_aux_texture() const { return textures_->viewport; }
   // The launch size when the kernel has neither texture; the default throws.
   virtual LaunchSize get_encoder_size();
+
+  // In-place declarations. A kernel whose work items read only the texel they write may run
+  // with its destination equal to its source; any other aliasing goes through a scratch
+  // texture. The textures the kernel reads besides its source (overlays, masks, tables):
+  virtual std::vector<Texture> get_extra_inputs() const { return {}; }
+  // Whether a work item reads texels other than the one it writes (of any input).
+  virtual bool reads_neighbours() const { return false; }
 
   void set_aux_texture(ViewportPtr viewport) { textures_->viewport = std::move(viewport); }
   void set_setup_callback(EncoderCallback callback) { setup_callback_ = std::move(callback); }

@@ -1,6 +1,63 @@
 #pragma once
 
+#include "shared/lut3d.h"
 #include "shared/resample.h"
+
+// Texture access. Device code reaches a texture only through what this section declares, so
+// the storage behind a texture (an image today) can change here alone.
+//
+// Parameter types, used as `VNTR_TEX2D_IN source`:
+#define VNTR_TEX2D_IN read_only image2d_t
+#define VNTR_TEX2D_OUT write_only image2d_t
+#define VNTR_TEX3D_IN read_only image3d_t
+#define VNTR_TEX3D_OUT write_only image3d_t
+
+// Sizes in texels; vntr_tex_size gives (width, height).
+#define vntr_tex_width(t) ((int)get_image_width(t))
+#define vntr_tex_height(t) ((int)get_image_height(t))
+#define vntr_tex_depth(t) ((int)get_image_depth(t))
+#define vntr_tex_size(t) ((int2)(vntr_tex_width(t), vntr_tex_height(t)))
+
+// Texel reads and writes at integer coordinates inside the texture. Normalised and float
+// formats read as float4, the 32-bit unsigned format through vntr_tex_read_ui.
+#define vntr_tex_read(t, p) read_imagef((t), (int2)(p))
+#define vntr_tex_read_ui(t, p) read_imageui((t), (int2)(p))
+#define vntr_tex_read3(t, p) read_imagef((t), (int4)(p))
+#define vntr_tex_write(t, p, v) write_imagef((t), (int2)(p), (float4)(v))
+#define vntr_tex_write3(t, p, v) write_imagef((t), (int4)(p), (float4)(v))
+
+// The texel at (x, y) with both coordinates clamped to the texture.
+#define vntr_tex_read_clamped(t, x, y)                                   \
+  vntr_tex_read((t), (int2)(clamp((int)(x), 0, vntr_tex_width(t) - 1), \
+                            clamp((int)(y), 0, vntr_tex_height(t) - 1)))
+
+// Sampled reads with the hardware convention: texel i covers [i, i + 1) (its centre is
+// i + 0.5) in unnormalised coordinates, [i / n, (i + 1) / n) in normalised ones.
+__constant sampler_t vntr_nearest_clamp =
+    CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
+__constant sampler_t vntr_linear_clamp =
+    CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_LINEAR;
+__constant sampler_t vntr_nearest_clamp_norm =
+    CLK_NORMALIZED_COORDS_TRUE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
+__constant sampler_t vntr_linear_clamp_norm =
+    CLK_NORMALIZED_COORDS_TRUE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_LINEAR;
+__constant sampler_t vntr_linear_mirror_norm =
+    CLK_NORMALIZED_COORDS_TRUE | CLK_ADDRESS_MIRRORED_REPEAT | CLK_FILTER_LINEAR;
+
+#define vntr_tex_sample_nearest(t, p) read_imagef((t), vntr_nearest_clamp, (float2)(p))
+#define vntr_tex_sample_linear(t, p) read_imagef((t), vntr_linear_clamp, (float2)(p))
+#define vntr_tex_sample_nearest_norm(t, uv) read_imagef((t), vntr_nearest_clamp_norm, (float2)(uv))
+#define vntr_tex_sample_linear_norm(t, uv) read_imagef((t), vntr_linear_clamp_norm, (float2)(uv))
+#define vntr_tex_sample_linear_mirror(t, uv) read_imagef((t), vntr_linear_mirror_norm, (float2)(uv))
+
+// The one 3D table lookup (interpolation in shared/lut3d.h): the table's value at `rgb`.
+#define VNTR_LUT3D_FETCH(x, y, z) vntr_tex_read3(vntr_lut, (int4)((x), (y), (z), 0))
+static inline float4 vntr_lut3d_lookup(VNTR_TEX3D_IN vntr_lut, float3 rgb) {
+  float4 value;
+  VNTR_LUT_TRILINEAR(value, rgb, vntr_tex_width(vntr_lut), VNTR_LUT3D_FETCH);
+  return value;
+}
+
 
 // Device-only image sampling shared by the resampling, blending and edge functions:
 // texel reads clamped to the image and Catmull-Rom / B-spline bicubic sampling at a

@@ -1,4 +1,4 @@
-#include "shared/lut3d.h"
+#include "sampling.h"
 #include "shared/stream_transform.h"
 
 __constant sampler_t vntr_stream_pixel_sampler =

@@ -51,13 +51,4 @@ VNTR_DEVICE float vntr_lut_weight(float position, vntr_int cell, vntr_int n) {
                 vntr_f.z);                                                                 \
   } while (0)
 
-#define VNTR_LUT3D_FETCH(x, y, z) read_imagef(vntr_lut, (int4)((x), (y), (z), 0))
-
-// The table's value at colour `rgb`.
-static inline float4 vntr_lut3d_lookup(read_only image3d_t vntr_lut, float3 rgb) {
-  float4 value;
-  VNTR_LUT_TRILINEAR(value, rgb, get_image_width(vntr_lut), VNTR_LUT3D_FETCH);
-  return value;
-}
-
 #endif
