@@ -9,6 +9,7 @@
 #include "kernels/pass_kernel.h"
 #include "tests/gpu/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
+#include "tests/kernels/pixel_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -23,13 +24,10 @@ class InputTest : public testing::RecordingTest {
   recording::Launch launch_of(const State& state) {
     const Texture source = texture(), destination = texture();
     K kernel(queue_, state, source, destination);
-    backend_->clear();
-    kernel.process();
-    const auto launches = backend_->launches();
-    EXPECT_EQ(launches.size(), 1u);
-    EXPECT_EQ(texture_arg(launches.back(), 0), source.get());
-    EXPECT_EQ(texture_arg(launches.back(), 1), destination.get());
-    return launches.back();
+    const recording::Launch launch = testing::only_launch(*backend_, kernel);
+    EXPECT_EQ(texture_arg(launch, 0), source.get());
+    EXPECT_EQ(texture_arg(launch, 1), destination.get());
+    return launch;
   }
 };
 
@@ -51,9 +49,8 @@ TEST_F(InputTest, SourceBoostSendsExposureAndMappedDeveloperSettings) {
   // update replaces the copy.
   SourceBoost kernel(queue_, State{}, texture(), texture());
   kernel.update(state);
-  backend_->clear();
-  kernel.process();
-  expect_scalar_args(backend_->launches().at(0), 2, {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
+  expect_scalar_args(testing::only_launch(*backend_, kernel), 2,
+                     {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
 }
 
 TEST_F(InputTest, WhiteBalanceSendsMappedTemperatureAndTint) {
@@ -148,15 +145,7 @@ TEST_F(InputTest, DeveloperIsMonotoneAlongAGreyRamp) {
   for (const Developer& d : kDeveloperRanges) {
     SCOPED_TRACE(::testing::Message() << d.gain << " " << d.base_line_in << " " << d.gain_color
                                       << " " << d.color_boost);
-    float previous = -1.0f;
-    for (int i = 0; i <= 200; ++i) {
-      const float v = i / 200.0f;
-      const vntr_float4 out = develop(d, vntr_make_float4(v, v, v, 1.0f));
-      EXPECT_GE(out.x, previous - 1e-6f) << v;
-      EXPECT_NEAR(out.x, out.y, 1e-5f);  // a grey stays grey
-      EXPECT_NEAR(out.x, out.z, 1e-5f);
-      previous = out.x;
-    }
+    testing::expect_grey_monotone([&](vntr_float4 c) { return develop(d, c); });
   }
 }
 

@@ -40,6 +40,24 @@ inline std::vector<float> grey_ramp(std::uint64_t n) {
   return pixels;
 }
 
+// f (vntr_float4 -> vntr_float4) along a grey ramp of steps + 1 values over [0, 1]: greys
+// stay grey and no channel falls. Returns the outputs' first channel, one per value.
+template <class F>
+std::vector<float> expect_grey_monotone(F f, int steps = 400) {
+  std::vector<float> out;
+  for (int i = 0; i <= steps; ++i) {
+    const float v = float(i) / float(steps);
+    const vntr_float4 c = f(vntr_make_float4(v, v, v, 1.0f));
+    EXPECT_NEAR(c.y, c.x, 1e-5f) << v;
+    EXPECT_NEAR(c.z, c.x, 1e-5f) << v;
+    if (!out.empty()) {
+      EXPECT_GE(c.x, out.back() - 1e-6f) << v;
+    }
+    out.push_back(c.x);
+  }
+  return out;
+}
+
 // The pixels with f (vntr_float4 -> vntr_float4) applied to each.
 template <class F>
 std::vector<float> map_pixels(const std::vector<float>& pixels, F f) {
