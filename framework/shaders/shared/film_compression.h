@@ -10,7 +10,7 @@
 //   b = mix(g, Luminosity(s, g), preserve_saturation)
 //   o = smoothstep(highlights_threshold, 1, luma_601(s))
 //   out = (mix(s, b, o), alpha 1)
-// g lies above s with slope p (1 − s)^(p − 1), falling to 0 at the white point: a shoulder
+// g lies above s with slope p (1 − s)^(p − 1), for p > 1 falling to 0 at white: a shoulder
 // that compresses the highlights towards white. Since g ≥ s and o rises with luma, the
 // result is monotone along a grey ramp; at tone 0 and white point 1 it is the identity on
 // [0, 1].
