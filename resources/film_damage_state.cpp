@@ -20,17 +20,7 @@ FilmDamage::FilmDamage(const FilmDamage& other) : FilmDamage(NoRepository{}) { *
 
 FilmDamage& FilmDamage::operator=(const FilmDamage& other) {
   const std::scoped_lock both(lock, other.lock);
-  include = other.include;
-  enabled = other.enabled;
-  period = other.period;
-  length = other.length;
-  period_jitter = other.period_jitter;
-  amount_jitter = other.amount_jitter;
-  freeze = other.freeze;
-  opacity = other.opacity;
-  chromaticity = other.chromaticity;
-  total_amount = other.total_amount;
-  if (this != &other) damage_types.assign(other.damage_types.begin(), other.damage_types.end());
+  FilmDamageFields::operator=(other);
   return *this;
 }
 
