@@ -20,12 +20,12 @@
 
 #include "crypto/sodium.h"
 #include "common/private_files.h"
-#include "src/profile_files/clut_file.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/clut_reader.h"
+#include "src/profile_files/mlut_reader.h"
 #include "src/profile_files/payload_key.h"
 #include "src/profile_files/profile_properties.h"
-#include "tools/profilefile/lut_image.h"
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/lut_image.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 namespace {
 

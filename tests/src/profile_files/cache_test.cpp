@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/files.h"
-#include "src/platform/user.h"
-#include "src/profile_files/clut_file.h"
+#include "src/container/user.h"
+#include "src/profile_files/clut_reader.h"
 #include "src/profile_files/meta_cache.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/mlut_reader.h"
 #include "tests/src/profile_files/profile_fixture.h"
 
 namespace vantrell {

@@ -1,13 +1,13 @@
-#include "src/platform/user.h"
+#include "src/container/user.h"
 
 #include <unistd.h>
 
 #include <fstream>
 
 #include "common/log.h"
-#include "src/platform/container_root.h"
+#include "src/container/container_root.h"
 #include "common/private_files.h"
-#include "src/platform/safe_id.h"
+#include "src/container/safe_id.h"
 
 namespace vantrell::platform {
 

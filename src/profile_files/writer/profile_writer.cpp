@@ -1,4 +1,4 @@
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 #include <stdexcept>
 #include <string_view>
