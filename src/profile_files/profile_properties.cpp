@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -86,7 +87,12 @@ std::optional<std::int64_t> parse_utc_time(std::string_view text) {
   }
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+#if defined(VANTRELL_FUZZ_BUILD) && defined(VANTRELL_FUZZ_BREAK_DATES)
+  constexpr bool kCheckDays = false;  // broken on purpose, for scripts/fuzz --break
+#else
+  constexpr bool kCheckDays = true;
+#endif
+  if (kCheckDays && day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
   std::tm parts{};
   parts.tm_year = year - 1900;
   parts.tm_mon = month - 1;
@@ -101,8 +107,9 @@ std::string format_utc_time(std::int64_t seconds) {
   const auto time = static_cast<std::time_t>(seconds);
   std::tm parts{};
   ::gmtime_r(&time, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ", 1900LL + parts.tm_year,
+                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
   return text;
 }
 

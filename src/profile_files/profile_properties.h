@@ -29,7 +29,7 @@ std::optional<float> parse_float(std::string_view text);
 // A UTC time "YYYY-MM-DDThh:mm:ssZ" (the "Z" may be left out) as seconds since 1970: every
 // field exactly its digits, a real calendar date, seconds 00 to 59; nothing otherwise.
 std::optional<std::int64_t> parse_utc_time(std::string_view text);
-// The same form of a time.
+// The same form of a time, the year in four digits at least.
 std::string format_utc_time(std::int64_t seconds);
 
 }  // namespace vantrell::profile_files

@@ -87,6 +87,10 @@ TEST(ProfileProperties, AbsentOrBadDatetimeIsNow) {
     EXPECT_LE(value, static_cast<std::int64_t>(std::time(nullptr)));
   }
   EXPECT_EQ(profile_files::format_utc_time(1709209800), "2024-02-29T12:30:00Z");
+  // Years below 1000 keep their four digits, so the text parses back.
+  const auto early = profile_files::parse_utc_time("0985-01-02T00:00:00Z");
+  ASSERT_TRUE(early);
+  EXPECT_EQ(profile_files::format_utc_time(*early), "0985-01-02T00:00:00Z");
 }
 
 TEST(ProfileProperties, TimesAreRealCalendarDatesAndFloatsAreFinite) {
