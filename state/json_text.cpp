@@ -41,6 +41,32 @@ std::size_t number_end(std::string_view text, std::size_t i) {
   return end;
 }
 
+// Whether the token is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool is_json_number(std::string_view token) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0') {
+    ++i;
+  } else if (digits() == 0) {
+    return false;
+  }
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == token.size();
+}
+
 bool has_fraction(std::string_view token) { return token.find_first_of(".eE") != std::string::npos; }
 
 // Rewrites the numbers with a fraction or an exponent outside strings; everything else is
@@ -73,7 +99,7 @@ std::string canonical_numbers(std::string_view text) {
 
 }  // namespace
 
-void check_json_text(std::string_view text) {
+std::string safe_json_text(std::string_view text) {
   int depth = 0;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
@@ -86,6 +112,7 @@ void check_json_text(std::string_view text) {
         refuse("Number longer than " + std::to_string(kMaxNumberText) + " characters", i);
       }
       if (end < text.size() && (text[end] == 'N' || text[end] == 'I')) refuse("Non-finite number", i);
+      if (!is_json_number(token)) refuse("Malformed number (" + token + ")", i);
       if (has_fraction(token)) {
         const double value = std::strtod(token.c_str(), nullptr);
         if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
@@ -104,6 +131,9 @@ void check_json_text(std::string_view text) {
       ++i;
     }
   }
+  // RapidJSON's full-precision path misreads some valid forms (a zero significand with a large
+  // exponent); the writer's own form of each value is safe.
+  return canonical_numbers(text);
 }
 
 cereal::JSONOutputArchive::Options document_options() {

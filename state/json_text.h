@@ -46,20 +46,20 @@ std::string json_text(std::string_view name, const T& value) {
 inline constexpr std::size_t kMaxNumberText = 32;
 inline constexpr int kMaxNesting = 64;
 
-// Throws cereal::Exception, naming the offset, for a text the archive must not parse: a number
-// outside strings longer than kMaxNumberText, NaN or Infinity, a number with a fraction or an
-// exponent beyond the float range (every fractional member of the records is a float), or
-// arrays and objects nested deeper than kMaxNesting.
-void check_json_text(std::string_view text);
+// The text the archive may parse: throws cereal::Exception, naming the offset, for a number
+// outside strings that is malformed, longer than kMaxNumberText, NaN or Infinity, or has a
+// fraction or an exponent and lies beyond the float range (every fractional member of the
+// records is a float), and for arrays and objects nested deeper than kMaxNesting. Otherwise
+// the text with each number that has a fraction or an exponent in the writer's own form.
+std::string safe_json_text(std::string_view text);
 
-// Loads the member `name` of the JSON text into `value`: check_json_text first, then the
+// Loads the member `name` of the JSON text into `value`: safe_json_text first, then the
 // archive into a copy of `value`, which replaces `value` only when the whole load succeeds.
 // cereal's exceptions pass through.
 template <class T>
 void from_json_text(const std::string& text, std::string_view name, T& value) {
-  check_json_text(text);
+  std::istringstream in(safe_json_text(text));
   T loaded = value;
-  std::istringstream in(text);
   InputArchive ar(in);
   ar(cereal::make_nvp(std::string(name), loaded));
   value = std::move(loaded);

@@ -151,6 +151,9 @@ TEST(RecordLoadTest, UnsafeNumbersAreRefusedAndTheRecordIsUnchanged) {
       {"double overflow", with_value("-1e309"), "Number out of range (-1e309)"},
       {"deep nesting", with_value(std::string(100, '[') + std::string(100, ']')), "Nesting deeper than 64"},
       {"not a number", with_value("\"42\""), ""},
+      {"malformed number", with_value("1.2.3"), "Malformed number (1.2.3)"},
+      {"exponent without digits", with_value("1e"), "Malformed number (1e)"},
+      {"leading zero", with_value("012"), "Malformed number (012)"},
       {"integer into a float member's neighbour", [&] {
          std::string changed = text;
          changed.replace(changed.find("\"period\": 3"), 12, "\"period\": 3000000000");
@@ -171,13 +174,16 @@ TEST(RecordLoadTest, UnsafeNumbersAreRefusedAndTheRecordIsUnchanged) {
     }
     EXPECT_EQ(target, before);
   }
-  // The limits themselves load; numbers in strings are not numbers.
+  // The limits themselves load, and zero with a large exponent (which RapidJSON misreads);
+  // numbers in strings are not numbers.
   FilmBreath target;
+  from_json_text(with_value("0e39"), "profile", target);
+  EXPECT_EQ(target.impact.value, 0.0f);
   from_json_text(with_value("3.4e38"), "profile", target);
   EXPECT_EQ(target.impact.value, 3.4e38f);
   from_json_text(with_value("-0.0000012345678901234567"), "profile", target);
   EXPECT_EQ(target.impact.value, -0.0000012345678901234567f);
-  EXPECT_NO_THROW(check_json_text("{\"NaN\": \"Infinity 1e99 " + std::string(100, '0') + "\"}"));
+  EXPECT_NO_THROW(safe_json_text("{\"NaN\": \"Infinity 1e99 " + std::string(100, '0') + "\"}"));
 }
 
 }  // namespace
