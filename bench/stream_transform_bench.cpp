@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "kernels/stream_transform.h"
 #include "processor/stream_input.h"
 #include "state/host_settings.h"

@@ -7,11 +7,11 @@
 
 #include "common/random.h"
 #include "framework/shaders/shared/blend_modes.h"
-#include "gpu/blend_kernel.h"
-#include "gpu/channel_transform.h"
-#include "gpu/film_grain_generator.h"
-#include "gpu/gaussian_table.h"
-#include "gpu/resample_kernel.h"
+#include "gpu/kernels/blend_kernel.h"
+#include "gpu/kernels/channel_transform.h"
+#include "gpu/kernels/film_grain_generator.h"
+#include "gpu/kernels/gaussian_table.h"
+#include "gpu/kernels/resample_kernel.h"
 #include "state/enums.h"
 #include "tests/gpu/recording_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,9 @@ std::string cache_folder() { return VANTRELL_TEST_OPENCL_CACHE; }
 opencl::OpenCLBackend& backend() {
   static const std::shared_ptr<opencl::OpenCLBackend> installed = [] {
     opencl::set_opencl_cache(cache_folder());
-    return opencl::install_backend();
+    auto installed = opencl::install_backend();
+    installed->set_argument_checks(true);
+    return installed;
   }();
   return *installed;
 }

@@ -7,7 +7,7 @@
 
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "src/platforms/opencl/cl_buffer.h"
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/cl_encoder.h"

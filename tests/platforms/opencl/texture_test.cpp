@@ -8,7 +8,7 @@
 
 #include "gpu/memory_exception.h"
 #include "gpu/texture_holder.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "src/platforms/opencl/cl_buffer.h"
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/cl_error.h"

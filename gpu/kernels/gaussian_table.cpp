@@ -1,4 +1,4 @@
-#include "gpu/gaussian_table.h"
+#include "gpu/kernels/gaussian_table.h"
 
 #include <algorithm>
 #include <cmath>

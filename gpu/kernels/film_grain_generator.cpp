@@ -1,7 +1,7 @@
-#include "gpu/film_grain_generator.h"
+#include "gpu/kernels/film_grain_generator.h"
 
 #include "common/random.h"
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 
 namespace vantrell {
 
@@ -9,18 +9,19 @@ FilmGrainGenerator::FilmGrainGenerator(QueueHandle queue, const Options& options
                                        Texture destination, bool wait_completed,
                                        std::string library_path)
     : Kernel(queue,
-             options.is_8bit ? "kernel_film_grain_generator_8bit" : "kernel_film_grain_generator",
+             options.is_8bit ? k8BitName : kName,
              std::move(source), std::move(destination), wait_completed, std::move(library_path)),
       options_(options) {}
 
 void FilmGrainGenerator::setup(CommandEncoder& encoder) {
-  encoder.set_bool(options_.is_clustered != 0, 2);
-  encoder.set_float(options_.cluster_size, 3);
-  encoder.set_float(options_.scale, 4);
-  encoder.set_bool(options_.colored != 0, 5);
-  encoder.set_float(options_.color, 6);
-  encoder.set_float(options_.rotation, 7);
-  encoder.set_float(random::engine(random::Stream::Grain).uniform01(), 8);
+  ArgList(encoder, 2)
+      .flag(options_.is_clustered != 0)
+      .f32(options_.cluster_size)
+      .f32(options_.scale)
+      .flag(options_.colored != 0)
+      .f32(options_.color)
+      .f32(options_.rotation)
+      .f32(random::engine(random::Stream::Grain).uniform01());
 }
 
 }  // namespace vantrell

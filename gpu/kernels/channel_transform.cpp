@@ -1,4 +1,4 @@
-#include "gpu/channel_transform.h"
+#include "gpu/kernels/channel_transform.h"
 
 #include "framework/shaders/shared/convolve.h"
 

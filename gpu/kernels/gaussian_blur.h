@@ -4,8 +4,9 @@
 #include <string>
 
 #include "common/defaults.h"
-#include "gpu/channel_transform.h"
-#include "gpu/gaussian_table.h"
+#include "gpu/kernels/channel_transform.h"
+#include "gpu/kernels/gaussian_table.h"
+#include "gpu/kernels/separable_blur.h"
 
 namespace vantrell {
 
@@ -16,6 +17,8 @@ namespace vantrell {
 // channel of radius 0 is copied. Source and destination may be the same texture.
 class GaussianBlur : public UnaryKernel {
  public:
+  static constexpr const char* kName = SeparableBlurFunctions::kLine;
+
   GaussianBlur(QueueHandle queue, Texture source, Texture destination,
                const std::array<float, 4>& radius, const ChannelTransform& transform,
                int edge_mode = 0, float accuracy = 1e-3f,
@@ -27,8 +30,8 @@ class GaussianBlur : public UnaryKernel {
                bool wait_completed = kDefaultWaitCompleted,
                std::string library_path = kDefaultLibraryPath);
 
-  using Kernel::process;
-  void process() override;
+  bool reads_neighbours() const override { return true; }
+  bool requires_textures() const override { return true; }
 
   // Replaces the radii and rebuilds the tables.
   void set_radius(const std::array<float, 4>& radius);
@@ -36,6 +39,9 @@ class GaussianBlur : public UnaryKernel {
   const GaussianTable& get_table(int channel) const {
     return tables_[static_cast<std::size_t>(channel)];
   }
+
+ protected:
+  void run(const Texture& target) override;
 
  private:
   std::array<float, 4> radius_;

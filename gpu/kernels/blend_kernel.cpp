@@ -1,9 +1,8 @@
-#include "gpu/blend_kernel.h"
+#include "gpu/kernels/blend_kernel.h"
 
 #include <array>
 
-#include "gpu/command_encoder.h"
-#include "gpu/scratch.h"
+#include "gpu/arg_list.h"
 
 namespace vantrell {
 namespace {
@@ -23,7 +22,7 @@ BlendKernel::BlendKernel(QueueHandle queue, Texture source, Texture destination,
                          Texture mask, float opacity, std::int32_t blending_mode,
                          std::int32_t interpolation_mode, bool wait_completed,
                          std::string library_path)
-    : Kernel(queue, "kernel_blend", std::move(source), std::move(destination), wait_completed,
+    : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
              std::move(library_path)),
       overlay_(std::move(overlay)),
       mask_(mask ? mask : white_mask(queue)),
@@ -32,40 +31,24 @@ BlendKernel::BlendKernel(QueueHandle queue, Texture source, Texture destination,
       blending_mode_(blending_mode),
       interpolation_mode_(interpolation_mode) {}
 
-bool BlendKernel::reads_neighbours(const Texture& destination) const {
+bool BlendKernel::reads_neighbours() const {
   if (interpolation_mode_ == 1) return true;
+  const Texture destination = get_destination();
+  if (!destination) return false;
   const Texture source = get_source();
   return (source && !same_size(source, destination)) ||
          (overlay_ && !same_size(overlay_, destination));
 }
 
-void BlendKernel::process() {
-  const Texture destination = get_destination();
-  if (!destination || !reads_neighbours(destination)) {
-    Kernel::process();
-    return;
-  }
-  write_unaliased(*this, get_library_path(), destination, {get_source(), overlay_},
-                  [&](const Texture& target) {
-                    set_destination(target);
-                    try {
-                      Kernel::process();
-                    } catch (...) {
-                      set_destination(destination);
-                      throw;
-                    }
-                    set_destination(destination);
-                  });
-}
-
 void BlendKernel::setup(CommandEncoder& encoder) {
   if (!overlay_) return;
-  encoder.set_texture(*overlay_, 2);
-  encoder.set_bool(has_mask_, 3);
-  encoder.set_float(opacity_, 4);
-  encoder.set_int(blending_mode_, 5);
-  encoder.set_int(interpolation_mode_, 6);
-  encoder.set_texture(*mask_, 7);
+  ArgList(encoder, 2)
+      .texture(*overlay_)
+      .flag(has_mask_)
+      .f32(opacity_)
+      .i32(blending_mode_)
+      .i32(interpolation_mode_)
+      .texture(*mask_);
 }
 
 }  // namespace vantrell

@@ -1,4 +1,4 @@
-#include "gpu/optical_resolution.h"
+#include "gpu/kernels/optical_resolution.h"
 
 namespace vantrell {
 

@@ -1,12 +1,11 @@
-#include "gpu/separable_blur.h"
+#include "gpu/kernels/separable_blur.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "framework/shaders/shared/convolve.h"
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
 #include "gpu/scratch.h"
@@ -24,17 +23,14 @@ struct Launcher {
   }
 };
 
-// Binds the transform fields "slope", "offset", "transform", "direction" and "trtype" from
-// `index` on, with the switches limited to `mask`.
-void bind_transform(CommandEncoder& encoder, int index, const ChannelTransform& transform,
+// Binds the transform fields "slope", "offset", "transform", "direction" and "trtype" next,
+// with the switches limited to `mask`.
+void bind_transform(ArgList& args, const ChannelTransform& transform,
                     const std::array<std::uint32_t, 4>& mask, std::int32_t direction) {
   std::array<std::uint32_t, 4> switches{};
   for (std::size_t c = 0; c < 4; ++c) switches[c] = transform.transform[c] && mask[c] ? 1u : 0u;
-  encoder.set_bytes(transform.slope.data(), sizeof(float) * 4, index);
-  encoder.set_bytes(transform.offset.data(), sizeof(float) * 4, index + 1);
-  encoder.set_bytes(switches.data(), sizeof switches, index + 2);
-  encoder.set_int(direction, index + 3);
-  encoder.set_int(transform.type, index + 4);
+  args.record(transform.slope).record(transform.offset).record(switches).i32(direction).i32(
+      transform.type);
 }
 
 std::size_t blocks(int length) {
@@ -65,14 +61,10 @@ void blur_same_size(const Command& command, const std::string& library_path,
   const int stride = vntr_line_stride(width, max_half);
   const int plane = stride * height;
   const Buffer lines = MemoryHolder::Make(queue, nullptr, sizeof(float) * 4 * std::size_t(plane));
-  launch("image_to_one_channel", [&](CommandEncoder& e) {
-    e.set_texture(*source, 0);
-    e.set_buffer(*lines, 1);
-    e.set_int(plane, 2);
-    e.set_int(max_half, 3);
-    e.set_int(stride, 4);
-    e.set_int(edge_mode, 5);
-    bind_transform(e, 6, transform, blurred, transform.split_direction());
+  launch(SeparableBlurFunctions::kSplit, [&](CommandEncoder& e) {
+    ArgList args(e, 0);
+    args.texture(*source).buffer(*lines).i32(plane).i32(max_half).i32(stride).i32(edge_mode);
+    bind_transform(args, transform, blurred, transform.split_direction());
     return LaunchSize{std::size_t(width + 2 * max_half), std::size_t(height)};
   });
 
@@ -94,34 +86,32 @@ void blur_same_size(const Command& command, const std::string& library_path,
     const auto line_pass = [&](const Buffer& in, int in_plane, int in_stride, int length, int rows,
                                const Buffer& out, int out_plane, int out_first, int out_stride,
                                int out_pad) {
-      launch("kernel_convolve2_line", [&](CommandEncoder& e) {
-        e.set_buffer(*in, 0);
-        e.set_int(in_plane, 1);
-        e.set_int(in_stride, 2);
-        e.set_int(length, 3);
-        e.set_int(rows, 4);
-        e.set_buffer(*weight_buffer, 5);
-        e.set_int(max_taps, 6);
-        e.set_bytes(taps.data(), sizeof taps, 7);
-        e.set_buffer(*out, 8);
-        e.set_int(out_plane, 9);
-        e.set_int(out_first, 10);
-        e.set_int(out_stride, 11);
-        e.set_int(out_pad, 12);
-        e.set_int(edge_mode, 13);
+      launch(SeparableBlurFunctions::kLine, [&](CommandEncoder& e) {
+        ArgList(e, 0)
+            .buffer(*in)
+            .i32(in_plane)
+            .i32(in_stride)
+            .i32(length)
+            .i32(rows)
+            .buffer(*weight_buffer)
+            .i32(max_taps)
+            .record(taps)
+            .buffer(*out)
+            .i32(out_plane)
+            .i32(out_first)
+            .i32(out_stride)
+            .i32(out_pad)
+            .i32(edge_mode);
         return LaunchSize{blocks(length), std::size_t(rows), 4};
       });
     };
     line_pass(lines, plane, stride, width, height, columns, column_plane, 0, column_stride, max_half);
     line_pass(columns, column_plane, column_stride, height, width, lines, plane, max_half, stride, 0);
   }
-  launch("one_channel_to_image", [&](CommandEncoder& e) {
-    e.set_buffer(*lines, 0);
-    e.set_int(plane, 1);
-    e.set_int(max_half, 2);
-    e.set_int(stride, 3);
-    e.set_texture(*destination, 4);
-    bind_transform(e, 5, transform, blurred, transform.join_direction());
+  launch(SeparableBlurFunctions::kJoin, [&](CommandEncoder& e) {
+    ArgList args(e, 0);
+    args.buffer(*lines).i32(plane).i32(max_half).i32(stride).texture(*destination);
+    bind_transform(args, transform, blurred, transform.join_direction());
     return LaunchSize{runs(width), std::size_t(height)};
   });
 }
@@ -132,7 +122,6 @@ void separable_blur(const Command& command, const std::string& library_path,
                     const Texture& source, const Texture& destination,
                     const std::array<const GaussianTable*, 4>& tables,
                     const ChannelTransform& transform, int edge_mode) {
-  if (!source || !destination) throw std::runtime_error("blur: a source and a destination are needed");
   if (source->get_width() == destination->get_width() &&
       source->get_height() == destination->get_height()) {
     blur_same_size(command, library_path, source, destination, tables, transform, edge_mode);

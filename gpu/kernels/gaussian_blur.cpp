@@ -1,6 +1,6 @@
-#include "gpu/gaussian_blur.h"
+#include "gpu/kernels/gaussian_blur.h"
 
-#include "gpu/separable_blur.h"
+#include "gpu/kernels/separable_blur.h"
 
 namespace vantrell {
 
@@ -8,7 +8,7 @@ GaussianBlur::GaussianBlur(QueueHandle queue, Texture source, Texture destinatio
                            const std::array<float, 4>& radius, const ChannelTransform& transform,
                            int edge_mode, float accuracy, bool wait_completed,
                            std::string library_path)
-    : UnaryKernel(queue, "kernel_convolve2_line", std::move(source), std::move(destination),
+    : UnaryKernel(queue, kName, std::move(source), std::move(destination),
                   transform, wait_completed, std::move(library_path)),
       radius_(radius),
       edge_mode_(edge_mode),
@@ -27,8 +27,8 @@ void GaussianBlur::set_radius(const std::array<float, 4>& radius) {
   for (std::size_t c = 0; c < 4; ++c) tables_[c] = gaussian_blur_table(radius[c], accuracy_);
 }
 
-void GaussianBlur::process() {
-  separable_blur(*this, get_library_path(), get_source(), get_destination(),
+void GaussianBlur::run(const Texture& target) {
+  separable_blur(*this, get_library_path(), get_source(), target,
                  {&tables_[0], &tables_[1], &tables_[2], &tables_[3]}, get_channel_transform(),
                  edge_mode_);
 }

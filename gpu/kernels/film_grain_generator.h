@@ -9,11 +9,16 @@
 namespace vantrell {
 
 // Writes procedural grain into the destination, reading the source's luminance
-// ("kernel_film_grain_generator", or "kernel_film_grain_generator_8bit" when `is_8bit`).
+// (kName, or k8BitName when `is_8bit`).
 // Arguments 2 to 7 are the options, 8 a timer drawn uniformly from [0, 1) for every
 // launch from the process-wide grain engine (common/random.h, seedable for tests).
 class FilmGrainGenerator : public Kernel {
  public:
+  static constexpr const char* kName = "kernel_film_grain_generator";
+  // The 8-bit variant, which only the CUDA program holds.
+  static constexpr const char* k8BitName = "kernel_film_grain_generator_8bit";
+  static constexpr const char* kCudaOnlyNames[] = {k8BitName};
+
   struct Options {
     std::int32_t is_clustered = 1;
     float cluster_size = 0.0f;

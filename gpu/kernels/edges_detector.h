@@ -8,11 +8,13 @@
 namespace vantrell {
 
 // An edge image of the source: the source softened by a FastBlur of radius
-// (1 - details) x 15 + 1, the edge magnitude of that ("kernel_derivative_edges" with the
+// (1 - details) x 15 + 1, the edge magnitude of that (kName with the
 // edge width and strength), blurred by a FastBlur of the edge radius and resampled
 // bilinearly into the destination. Source and destination may be the same texture.
 class EdgesDetector : public Kernel {
  public:
+  static constexpr const char* kName = "kernel_derivative_edges";
+
   struct Options {
     float details = 0.0f;
     float edge_radius = 0.0f;
@@ -24,12 +26,15 @@ class EdgesDetector : public Kernel {
                 Texture destination = {}, bool wait_completed = kDefaultWaitCompleted,
                 std::string library_path = kDefaultLibraryPath);
 
-  using Kernel::process;
-  void process() override;
+  bool reads_neighbours() const override { return true; }
+  bool requires_textures() const override { return true; }
 
   const Options& get_options() const { return options_; }
   // The radius of the softening blur.
   float softening_radius() const { return (1.0f - options_.details) * 15.0f + 1.0f; }
+
+ protected:
+  void run(const Texture& target) override;
 
  private:
   Options options_;

@@ -1,4 +1,4 @@
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 
 namespace vantrell {
 
@@ -6,5 +6,11 @@ PassKernel::PassKernel(QueueHandle queue, Texture source, Texture destination, b
                        std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
              std::move(library_path)) {}
+
+bool PassKernel::reads_neighbours() const {
+  const Texture source = get_source();
+  const Texture destination = get_destination();
+  return source && destination && source->size() != destination->size();
+}
 
 }  // namespace vantrell

@@ -1,12 +1,12 @@
-#include "gpu/fast_blur.h"
+#include "gpu/kernels/fast_blur.h"
 
-#include "gpu/separable_blur.h"
+#include "gpu/kernels/separable_blur.h"
 
 namespace vantrell {
 
 FastBlur::FastBlur(QueueHandle queue, Texture source, Texture destination, float radius, int mode,
                    bool wait_completed, std::string library_path)
-    : Kernel(queue, "kernel_convolve2_line", std::move(source), std::move(destination),
+    : Kernel(queue, kName, std::move(source), std::move(destination),
              wait_completed, std::move(library_path)),
       radius_(radius),
       mode_(mode),
@@ -17,8 +17,8 @@ void FastBlur::set_radius(float radius) {
   table_ = fast_blur_table(radius, mode_);
 }
 
-void FastBlur::process() {
-  separable_blur(*this, get_library_path(), get_source(), get_destination(),
+void FastBlur::run(const Texture& target) {
+  separable_blur(*this, get_library_path(), get_source(), target,
                  {&table_, &table_, &table_, &table_}, ChannelTransform{}, 0);
 }
 

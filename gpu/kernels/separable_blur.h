@@ -3,16 +3,23 @@
 #include <array>
 #include <string>
 
-#include "gpu/channel_transform.h"
+#include "gpu/kernels/channel_transform.h"
 #include "gpu/command.h"
-#include "gpu/gaussian_table.h"
+#include "gpu/kernels/gaussian_table.h"
 #include "gpu/texture_holder.h"
 
 namespace vantrell {
 
+// The device functions of a separable blur: the split into channel planes, the line pass
+// (run twice) and the join.
+struct SeparableBlurFunctions {
+  static constexpr const char* kSplit = "image_to_one_channel";
+  static constexpr const char* kLine = "kernel_convolve2_line";
+  static constexpr const char* kJoin = "one_channel_to_image";
+};
+
 // Blurs `source` into `destination` channel by channel, each channel with its own table
-// ("image_to_one_channel", two "kernel_convolve2_line" passes, "one_channel_to_image";
-// framework/shaders/shared/convolve.h). Channels with an identity table are copied
+// (SeparableBlurFunctions; framework/shaders/shared/convolve.h). Both must be set. Channels with an identity table are copied
 // untransformed; the blurred ones are transformed forward when split and inversely when
 // joined. The source is read only into device buffers before the destination is
 // written, so both may be the same texture. A destination of another size receives the

@@ -8,7 +8,7 @@
 
 namespace vantrell {
 
-// Blends the overlay over the source into the destination with "kernel_blend"
+// Blends the overlay over the source into the destination with kName
 // (framework/shaders/shared/blend_modes.h): blending mode as VNTR_BlendingMode (0 Normal),
 // interpolation mode 1 samples both images bicubically at the destination's size (else
 // bilinearly). The mask's red channel scales the opacity; without a mask a 1x1 mask of
@@ -18,6 +18,8 @@ namespace vantrell {
 // scratch texture.
 class BlendKernel : public Kernel {
  public:
+  static constexpr const char* kName = "kernel_blend";
+
   BlendKernel(QueueHandle queue, Texture source, Texture destination, Texture overlay,
               Texture mask, float opacity, std::int32_t blending_mode,
               std::int32_t interpolation_mode, bool wait_completed = kDefaultWaitCompleted,
@@ -28,13 +30,12 @@ class BlendKernel : public Kernel {
   float get_opacity() const { return opacity_; }
   const Texture& get_overlay() const { return overlay_; }
 
-  using Kernel::process;
-  void process() override;
   void setup(CommandEncoder& encoder) override;
+  std::vector<Texture> get_extra_inputs() const override { return {overlay_, mask_}; }
+  // Bicubic interpolation, or a source or overlay of another size than the destination.
+  bool reads_neighbours() const override;
 
  private:
-  // True when a texel of the result depends on more than the texel at its own position.
-  bool reads_neighbours(const Texture& destination) const;
 
   Texture overlay_;
   Texture mask_;

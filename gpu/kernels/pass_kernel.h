@@ -7,8 +7,7 @@
 
 namespace vantrell {
 
-// Copies the source into the destination with "kernel_vantrell_pass", box-averaging when
-// their sizes differ. Source at argument 0, destination at 1, launched over the destination.
+// Copies the source into the destination, box-averaging when their sizes differ. Source at argument 0, destination at 1, launched over the destination.
 class PassKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_pass";
@@ -16,6 +15,9 @@ class PassKernel : public Kernel {
   PassKernel(QueueHandle queue, Texture source, Texture destination,
              bool wait_completed = kDefaultWaitCompleted,
              std::string library_path = kDefaultLibraryPath);
+
+  // The box average of another size reads a window of texels.
+  bool reads_neighbours() const override;
 };
 
 }  // namespace vantrell

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/defaults.h"
-#include "gpu/gaussian_blur.h"
+#include "gpu/kernels/gaussian_blur.h"
 
 namespace vantrell {
 
