@@ -26,7 +26,7 @@ struct Frame {
 
 const Frame& frame() {
   static const Frame f = [] {
-    const QueueHandle queue = opencl_test::queue();
+    const QueueHandle queue = testing::queue();
     const TextureDesc desc = make_texture_desc_2d(kWidth, kHeight, kPixelFloatFull);
     std::vector<float> pixels(kWidth * kHeight * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -39,7 +39,7 @@ const Frame& frame() {
 }
 
 void copy_frame() {
-  PassKernel(opencl_test::queue(), frame().source, frame().destination, true).process();
+  PassKernel(testing::queue(), frame().source, frame().destination, true).process();
 }
 
 // Seconds per copied frame, measured once.
@@ -73,7 +73,7 @@ void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t di
   const auto& list = spaces();
   const StreamSpace& space = list.get_space(static_cast<std::size_t>(list.index_of_space_id(id)));
   const auto run = [&] {
-    StreamTransform(opencl_test::queue(), frame().source, frame().destination, space,
+    StreamTransform(testing::queue(), frame().source, frame().destination, space,
                     direction, 1.0f, true)
         .process();
   };

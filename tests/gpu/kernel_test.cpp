@@ -5,27 +5,18 @@
 #include <memory>
 
 #include "gpu/command_encoder.h"
-#include "gpu/recording/recording_backend.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {
 
 using recording::ArgType;
 
-class KernelTest : public ::testing::Test {
+class KernelTest : public testing::RecordingTest {
  protected:
-  void SetUp() override {
-    backend_ = std::make_shared<recording::RecordingBackend>();
-    set_backend(backend_);
-  }
-  void TearDown() override { set_backend(nullptr); }
-
   Texture texture(std::uint64_t w, std::uint64_t h) {
     return TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
   }
-
-  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x10);
-  std::shared_ptr<recording::RecordingBackend> backend_;
 };
 
 TEST_F(KernelTest, ProcessBindsTexturesAndChoosesLaunchSize) {

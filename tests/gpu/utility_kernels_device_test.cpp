@@ -18,7 +18,7 @@
 #include "gpu/kernels/optical_resolution.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/saturation_average.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {

@@ -13,7 +13,7 @@
 #include "gpu/kernels/gaussian_table.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "state/enums.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

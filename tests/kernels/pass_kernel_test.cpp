@@ -15,10 +15,10 @@ namespace {
 using Pixels = std::vector<float>;
 
 Pixels pass(const Pixels& source, int sw, int sh, int dw, int dh) {
-  auto src = testing::upload_pixels(opencl_test::queue(), source, sw, sh);
+  auto src = testing::upload_pixels(testing::queue(), source, sw, sh);
   auto dst =
-      TextureHolder::Make(opencl_test::queue(), make_texture_desc_2d(dw, dh, kPixelFloatFull));
-  PassKernel(opencl_test::queue(), src, dst, true).process();
+      TextureHolder::Make(testing::queue(), make_texture_desc_2d(dw, dh, kPixelFloatFull));
+  PassKernel(testing::queue(), src, dst, true).process();
   return testing::download_pixels(dst);
 }
 

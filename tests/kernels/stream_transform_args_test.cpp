@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "gpu/recording/recording_backend.h"
+#include "tests/support/recording_fixture.h"
 #include "kernels/stream_transform.h"
 #include "tests/kernels/stream_transform_fixtures.h"
 
@@ -18,14 +18,8 @@ using recording::Launch;
 
 QueueHandle fake_queue(std::uintptr_t value) { return reinterpret_cast<QueueHandle>(value); }
 
-class StreamTransformArgs : public ::testing::Test {
+class StreamTransformArgs : public testing::RecordingTest {
  protected:
-  void SetUp() override {
-    backend_ = std::make_shared<recording::RecordingBackend>();
-    set_backend(backend_);
-  }
-  void TearDown() override { set_backend(nullptr); }
-
   Launch run(QueueHandle queue, const StreamSpace& space, std::int32_t direction,
              float impact = 1.0f) {
     const auto desc = make_texture_desc_2d(8, 4);
@@ -37,8 +31,6 @@ class StreamTransformArgs : public ::testing::Test {
     EXPECT_EQ(launches.size(), 1u);
     return launches.back();
   }
-
-  std::shared_ptr<recording::RecordingBackend> backend_;
 };
 
 template <typename T>

@@ -30,7 +30,7 @@ Texture upload_row(QueueHandle queue, const std::vector<Rgb>& colours) {
 }
 
 Pixels transform(const Texture& source, const StreamSpace& space, std::int32_t direction,
-                 float impact = 1.0f, QueueHandle queue = opencl_test::queue()) {
+                 float impact = 1.0f, QueueHandle queue = testing::queue()) {
   auto destination = TextureHolder::Make(queue, source->get_desc());
   StreamTransform(queue, source, destination, space, direction, impact, true).process();
   return testing::download_pixels(destination);
@@ -61,7 +61,7 @@ TEST(StreamTransformDevice, ParameterRecordsMatchTheHostLayout) {
       offsetof(VNTR_LogParameters, log_side_slope),
       offsetof(VNTR_LogParameters, log2_base),
       sizeof(VNTR_TransformDirection)};
-  EXPECT_EQ(opencl::device_values(opencl_test::queue(), expressions), host);
+  EXPECT_EQ(opencl::device_values(testing::queue(), expressions), host);
   EXPECT_EQ(host[0], 28u);
   EXPECT_EQ(host[3], 44u);
 }
@@ -91,7 +91,7 @@ TEST(StreamTransformHost, TransferFunctionsRoundTripAndApplyLogFirst) {
 // and inverse then forward gives the input back.
 TEST(StreamTransformDevice, TransferFunctionsMatchTheHostAndRoundTrip) {
   const std::vector<Rgb> samples = fixtures::transfer_samples();
-  const Texture source = upload_row(opencl_test::queue(), samples);
+  const Texture source = upload_row(testing::queue(), samples);
   for (const auto& c : fixtures::transfer_cases()) {
     const StreamSpace space = fixtures::function_space(c);
     for (std::int32_t direction : {VNTR_Forward, VNTR_Inverse}) {
@@ -105,7 +105,7 @@ TEST(StreamTransformDevice, TransferFunctionsMatchTheHostAndRoundTrip) {
         ASSERT_EQ(out[i * 4 + 3], 0.1f + 0.3f * static_cast<float>(i));
       }
     }
-    const Texture inverse = upload_row(opencl_test::queue(),
+    const Texture inverse = upload_row(testing::queue(),
                                        as_colours(transform(source, space, VNTR_Inverse)));
     const Pixels back = transform(inverse, space, VNTR_Forward);
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -119,7 +119,7 @@ TEST(StreamTransformDevice, TransferFunctionsMatchTheHostAndRoundTrip) {
 
 TEST(StreamTransformDevice, IdentitySpaceMixesWithTheClampedInputByImpact) {
   const std::vector<Rgb> samples = {{-0.25f, 0.5f, 1.75f}, {0.0f, 1.0f, 0.125f}};
-  const Texture source = upload_row(opencl_test::queue(), samples);
+  const Texture source = upload_row(testing::queue(), samples);
   const StreamSpace identity;
   for (std::int32_t direction : {VNTR_Forward, VNTR_Inverse}) {
     for (float impact : {1.0f, 0.0f, 0.25f}) {
@@ -142,7 +142,7 @@ TEST(StreamTransformDevice, TableLookupRescalesForwardAndMovesAcesCctShadows) {
   const std::vector<Rgb> samples = {
       {-0.01f, 0.5f, 1.009f}, {0.02f, 0.08f, 0.15f}, {0.3f, 0.7f, 0.95f}, {-0.5f, 1.5f, 0.0f},
       {0.0729055f, 0.1f, 0.16f}};
-  const Texture source = upload_row(opencl_test::queue(), samples);
+  const Texture source = upload_row(testing::queue(), samples);
   for (const std::string id : {"affine", StreamTransform::kAcesCctId}) {
     const bool aces = id == StreamTransform::kAcesCctId;
     const StreamSpace space = fixtures::affine_table_space(id);
@@ -180,8 +180,8 @@ TEST(StreamTransformDevice, AcesCctShadowMovesAreInversesAndKeepTheBreak) {
 }
 
 TEST(StreamTransformDevice, TablesAreSharedPerQueueAndDirection) {
-  auto& devices = opencl_test::devices();
-  const QueueHandle first = opencl_test::queue();
+  auto& devices = testing::devices();
+  const QueueHandle first = testing::queue();
   const QueueHandle second =
       devices.get_command_queue(devices.get_device_list(kDeviceGPU).front()->id);
   ASSERT_NE(second, nullptr);

@@ -16,7 +16,7 @@
 #include "resources/embedded_images.h"
 #include "resources/gate_definition.h"
 #include "resources/gates_cache.h"
-#include "tests/gpu/png_fixture.h"
+#include "tests/support/png_fixture.h"
 
 namespace vantrell::testing {
 

@@ -4,7 +4,7 @@
 
 #include "src/platforms/opencl/program_cache.h"
 
-namespace vantrell::opencl_test {
+namespace vantrell::testing {
 
 std::string cache_folder() { return VANTRELL_TEST_OPENCL_CACHE; }
 
@@ -33,4 +33,4 @@ QueueHandle queue() {
   return queue;
 }
 
-}  // namespace vantrell::opencl_test
+}  // namespace vantrell::testing

@@ -25,7 +25,7 @@ VNTR_PROBE_RECORD
 
 TEST(RecordLayout, DeviceRecordMatchesTheHostRecord) {
   const auto values = device_values(
-      opencl_test::queue(),
+      testing::queue(),
       {"sizeof(VNTR_ProbeRecord)", "VNTR_OFFSETOF(VNTR_ProbeRecord, colour)",
        "VNTR_OFFSETOF(VNTR_ProbeRecord, inverse)", "VNTR_OFFSETOF(VNTR_ProbeRecord, offset)",
        "VNTR_OFFSETOF(VNTR_ProbeRecord, mode)", "sizeof(vntr_float4)", "sizeof(vntr_float2)"},
@@ -39,7 +39,7 @@ TEST(RecordLayout, DeviceRecordMatchesTheHostRecord) {
 
 TEST(RecordLayout, PatchParametersMatchTheDeviceRecord) {
   const auto values = device_values(
-      opencl_test::queue(),
+      testing::queue(),
       {"sizeof(patch_params_t)", "VNTR_OFFSETOF(patch_params_t, scale)",
        "VNTR_OFFSETOF(patch_params_t, warp)", "VNTR_OFFSETOF(patch_params_t, opacity)",
        "VNTR_OFFSETOF(patch_params_t, flip_vertical)", "VNTR_OFFSETOF(patch_params_t, mask_mode)"});

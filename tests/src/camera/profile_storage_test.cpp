@@ -3,7 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::platform::camera {
 namespace {
@@ -46,7 +47,7 @@ class CameraStoreTest : public ::testing::Test {
   std::unique_ptr<ProfileStorage> open(bool test_mode, bool read_only = false) {
     return std::make_unique<ProfileStorage>(path_, store::StoreOptions{read_only, test_mode});
   }
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::string path_ = folder_ / kCameraStoreFile;
 };
 
@@ -99,7 +100,7 @@ TEST_F(CameraStoreTest, PublishedTestModeAndVideoFilter) {
     ASSERT_FALSE(writer->update_profile(make_profile("unpub-video", "c", false, true)));
     ASSERT_FALSE(writer->update_profile(make_profile("unpub-novideo", "d", false, false)));
   }
-  test::execute_sql(path_, "UPDATE vendors SET is_published = 0 WHERE id = 'hidden'");
+  testing::execute_sql(path_, "UPDATE vendors SET is_published = 0 WHERE id = 'hidden'");
 
   struct Case {
     bool test_mode;
@@ -150,7 +151,7 @@ TEST_F(CameraStoreTest, OneBadRowEmptiesTheListNotPartOfIt) {
   ASSERT_FALSE(store->update_profile(make_profile("good", "a")));
   ASSERT_FALSE(store->update_profile(make_profile("bad", "b")));
   ASSERT_FALSE(store->update_profile(make_profile("other-model", "c", true, true, "mini")));
-  test::execute_sql(path_, "UPDATE profiles SET data = x'c1' WHERE id = 'bad'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'c1' WHERE id = 'bad'");
 
   EXPECT_THAT(store->get_model_profiles("arri", "alexa", -1), ::testing::IsEmpty());
   EXPECT_THAT(ids(store->get_model_profiles("arri", "mini", -1)),

@@ -10,7 +10,8 @@
 
 #include "common/hash.h"
 #include "src/common/profile/msgpack.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::platform::film {
 namespace {
@@ -43,7 +44,7 @@ class FilmStoreTest : public ::testing::Test {
     count.executeStep();
     return count.getColumn(0).getInt();
   }
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::string path_ = folder_ / kFilmStoreFile;
 };
 
@@ -80,7 +81,7 @@ TEST_F(FilmStoreTest, WriteRule) {
     auto store = open();
     if (c.stored) {
       ASSERT_FALSE(store->update_profile(make_profile(id, c.stored_revision, c.stored_published)));
-      test::execute_sql(path_, "UPDATE profiles SET db_version = " +
+      testing::execute_sql(path_, "UPDATE profiles SET db_version = " +
                                    std::to_string(c.stored_db_version) +
                                    (c.retired ? ", is_actual = 0" : "") + " WHERE id = '" + id +
                                    "'");
@@ -120,7 +121,7 @@ TEST_F(FilmStoreTest, ListedProfiles) {
     ASSERT_FALSE(writer->update_profile(make_profile("a-pub-video", 1, true, true)));
     ASSERT_FALSE(writer->update_profile(make_profile("c-retired", 1, true, true)));
   }
-  test::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'c-retired'");
+  testing::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'c-retired'");
   struct Case {
     bool test_mode;
     bool video_only;
@@ -151,7 +152,7 @@ TEST_F(FilmStoreTest, OrderedIndexRanksCurrentIds) {
   EXPECT_EQ(store->get_profile_index("b"), 2);
   EXPECT_EQ(store->get_profile_index("c"), 3);
   EXPECT_EQ(store->get_profile_index("zz"), -1);
-  test::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'b'");
+  testing::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'b'");
   EXPECT_EQ(store->get_profile_index("b"), -1);
 }
 
@@ -166,7 +167,7 @@ TEST_F(FilmStoreTest, SynchronisationAddsMissingColumnsAndKeepsRows) {
     }
     return hex;
   }();
-  test::execute_sql(path_,
+  testing::execute_sql(path_,
                     "CREATE TABLE profiles (id TEXT, hash INTEGER, revision INTEGER, "
                     "is_actual INTEGER, is_published INTEGER, db_version INTEGER, data BLOB);"
                     "INSERT INTO profiles VALUES ('old', " +
@@ -199,7 +200,7 @@ TEST_F(FilmStoreTest, ReadOnlyStoreRefusesEveryWriteAndStillReads) {
 TEST_F(FilmStoreTest, BadRowGives400) {
   auto store = open();
   ASSERT_FALSE(store->update_profile(make_profile("kodak", 1)));
-  test::execute_sql(path_, "UPDATE profiles SET data = x'00ff' WHERE id = 'kodak'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'00ff' WHERE id = 'kodak'");
   const Error e = store->get_profile("kodak", -1).error();
   EXPECT_EQ(e.value(), 400);
   EXPECT_THAT(e.message(), ::testing::StartsWith(" **** ProfileStorage[film] Error: "));

@@ -8,24 +8,21 @@
 
 #include "gpu/texture_holder.h"
 #include "tests/support/opencl_test_queue.h"
+#include "tests/support/texture_io.h"
 
 namespace vantrell::testing {
 
 // Tests that run device code on the OpenCL back end (PoCL).
 class DeviceTest : public ::testing::Test {
  protected:
-  QueueHandle queue() const { return opencl_test::queue(); }
+  QueueHandle queue() const { return testing::queue(); }
 
   // A full-precision RGBA float texture holding the pixels.
   Texture texture(std::uint64_t w, std::uint64_t h, const std::vector<float>& pixels) const {
-    return TextureHolder::Make(queue(), make_texture_desc_2d(w, h, kPixelFloatFull), pixels.data());
+    return upload_pixels(queue(), pixels, w, h);
   }
   // Every float of a float texture.
-  static std::vector<float> read(const Texture& texture) {
-    std::vector<float> out(texture->get_width() * texture->get_height() * texture->get_depth() * 4);
-    texture->read(out.data(), 0);
-    return out;
-  }
+  static std::vector<float> read(const Texture& texture) { return download_pixels(texture); }
   // RGBA pixels with distinct values x + 100 y + 0.25 c.
   static std::vector<float> ramp(std::uint64_t w, std::uint64_t h) {
     std::vector<float> pixels(w * h * 4);
