@@ -29,6 +29,28 @@ function(vantrell_test name)
                        PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
+# vantrell_test_folder(<name> [LIBS ...] [LABELS ...])
+# The tests of the calling folder: every *_device_test.cpp in <name>_device_test, on the
+# OpenCL back end (vantrell_test_opencl), every other *_test.cpp in <name>_test, on the
+# recording back end (vantrell_gpu_recording); both link LIBS. The folder is globbed, so a
+# new test file needs no CMake edit.
+function(vantrell_test_folder name)
+  cmake_parse_arguments(F "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB tests RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(device ${tests})
+  list(FILTER device INCLUDE REGEX "_device_test\\.cpp$")
+  list(FILTER tests EXCLUDE REGEX "_device_test\\.cpp$")
+  if(tests)
+    vantrell_test(${name}_test SOURCES ${tests} LIBS ${F_LIBS} vantrell_gpu_recording
+                  LABELS ${F_LABELS})
+  endif()
+  if(device)
+    vantrell_test(${name}_device_test SOURCES ${device} LIBS ${F_LIBS} vantrell_test_opencl
+                  LABELS ${F_LABELS})
+  endif()
+endfunction()
+
 # vantrell_benchmark(<name> SOURCES ... LIBS ...)
 function(vantrell_benchmark name)
   if(NOT VANTRELL_BENCHMARKS OR NOT benchmark_FOUND)

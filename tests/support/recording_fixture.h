@@ -19,6 +19,10 @@ class RecordingTest : public ::testing::Test {
   }
   void TearDown() override { set_backend(nullptr); }
 
+  // A full-precision RGBA float texture of the recording back end.
+  Texture texture(std::uint64_t w, std::uint64_t h) const {
+    return TextureHolder::Make(queue_, make_texture_desc_2d(w, h, kPixelFloatFull));
+  }
   static const TextureHolder* texture_arg(const recording::Launch& launch, int index) {
     return std::get<const TextureHolder*>(launch.at(index).value);
   }
@@ -27,6 +31,12 @@ class RecordingTest : public ::testing::Test {
   }
   static std::int32_t int_arg(const recording::Launch& launch, int index) {
     return std::get<std::int32_t>(launch.at(index).value);
+  }
+  static float float_arg(const recording::Launch& launch, int index) {
+    return std::get<float>(launch.at(index).value);
+  }
+  static bool bool_arg(const recording::Launch& launch, int index) {
+    return std::get<bool>(launch.at(index).value);
   }
 
   QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);

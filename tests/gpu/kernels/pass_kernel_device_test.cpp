@@ -35,12 +35,12 @@ float at(const Pixels& p, int width, int x, int y, int c) {
   return p[static_cast<std::size_t>((y * width + x) * 4 + c)];
 }
 
-TEST(PassKernel, SameSizeCopiesExactly) {
+TEST(PassKernelDeviceTest, SameSizeCopiesExactly) {
   const Pixels source = ramp(13, 7);
   EXPECT_EQ(pass(source, 13, 7, 13, 7), source);
 }
 
-TEST(PassKernel, OnePixelWideOrHighDestinationsAverageTheWholeAxis) {
+TEST(PassKernelDeviceTest, OnePixelWideOrHighDestinationsAverageTheWholeAxis) {
   const int w = 6, h = 4;
   const Pixels source = ramp(w, h);
   struct Case {
@@ -94,7 +94,7 @@ Pixels reference(const Pixels& source, int sw, int sh, int dw, int dh) {
   return out;
 }
 
-TEST(PassKernel, ResizeBoxAveragesAtScaledPositions) {
+TEST(PassKernelDeviceTest, ResizeBoxAveragesAtScaledPositions) {
   struct Case {
     int sw, sh, dw, dh;
   } cases[] = {{16, 12, 5, 3}, {3, 2, 8, 7}, {9, 1, 4, 1}, {1, 9, 1, 4}, {7, 5, 2, 11}};
@@ -115,7 +115,7 @@ TEST(PassKernel, ResizeBoxAveragesAtScaledPositions) {
   }
 }
 
-TEST(PassKernel, ConstantImageStaysConstantOnResize) {
+TEST(PassKernelDeviceTest, ConstantImageStaysConstantOnResize) {
   const Pixels source(static_cast<std::size_t>(10 * 6 * 4), 0.375f);
   for (const Pixels& out : {pass(source, 10, 6, 3, 4), pass(source, 10, 6, 23, 1)}) {
     for (float v : out) ASSERT_NEAR(v, 0.375f, 1e-6);
