@@ -98,8 +98,14 @@ void OpenCLBackend::launch(QueueHandle queue, const std::string& kernel_name,
     throw std::runtime_error("The OpenCL back end has no device library \"" + library_path +
                              "\" for " + kernel_name);
   }
+  launch_from(program(queue).program.get(), queue, kernel_name, wait, encode);
+}
+
+void OpenCLBackend::launch_from(cl_program program, QueueHandle queue,
+                                const std::string& kernel_name, bool wait,
+                                const EncoderCallback& encode) {
   const cl_command_queue q = cl_queue(queue);
-  const KernelPtr kernel = make_kernel(program(queue).program.get(), kernel_name);
+  const KernelPtr kernel = make_kernel(program, kernel_name);
   DeviceSizeOf size_of;
   if (argument_checks_) {
     size_of = [&](const std::string& type_name) { return type_size(queue, type_name); };

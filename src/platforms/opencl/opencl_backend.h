@@ -42,6 +42,10 @@ class OpenCLBackend final : public Backend {
   // The library path must be empty: every kernel is in the embedded program.
   void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
               bool wait, const EncoderCallback& encode) override;
+  // Runs a kernel of `program` (built for the queue's context with build_options()) as
+  // launch() runs the embedded program's, checks included.
+  void launch_from(cl_program program, QueueHandle queue, const std::string& kernel_name,
+                   bool wait, const EncoderCallback& encode);
   LaunchSize max_texture_size(QueueHandle queue, int type) override;
   void finish(QueueHandle queue) override;
   DeviceProvider& device_provider() override { return devices_; }
