@@ -25,8 +25,10 @@ function(vantrell_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE VANTRELL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # OpenCL launches check their arguments against the device signatures (also in plug-ins
+  # the tests load).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES LABELS "${T_LABELS}")
+                       PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "VANTRELL_OPENCL_CHECK_ARGS=1")
 endfunction()
 
 # vantrell_test_folder(<name> [LIBS ...] [LABELS ...])

@@ -2,6 +2,7 @@
 
 #include <CL/cl.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,7 +67,7 @@ class OpenCLBackend final : public Backend {
   // The device sizeof of a type of the shared headers, evaluated once per context.
   std::uint64_t type_size(QueueHandle queue, const std::string& type_name);
 
-  bool argument_checks_;
+  std::atomic<bool> argument_checks_;
   DeviceProvider devices_;
   std::mutex mutex_;
   std::map<cl_context, std::shared_ptr<ContextProgram>> programs_;
