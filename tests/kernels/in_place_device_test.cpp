@@ -88,7 +88,9 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
     c.run(queue(), in_place, in_place);
     const std::vector<float> expected = read(separate);
     EXPECT_EQ(read(source), pixels);  // the out-of-place run left its source alone
-    if (c.changes) EXPECT_NE(expected, pixels);
+    if (c.changes) {
+      EXPECT_NE(expected, pixels);
+    }
     expect_near(read(in_place), expected, 0.0f);
   }
 }
