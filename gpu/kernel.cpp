@@ -30,6 +30,7 @@ void Kernel::process(Texture source, Texture destination) {
 
 namespace {
 
+// Every texture the kernel reads: its extra inputs and its source.
 std::vector<Texture> inputs_of(const Kernel& kernel) {
   std::vector<Texture> inputs = kernel.get_extra_inputs();
   inputs.push_back(kernel.get_source());

@@ -17,7 +17,6 @@ class FilmGrainGenerator : public Kernel {
   static constexpr const char* kName = "kernel_film_grain_generator";
   // The 8-bit variant, which only the CUDA program holds.
   static constexpr const char* k8BitName = "kernel_film_grain_generator_8bit";
-  static constexpr const char* kCudaOnlyNames[] = {k8BitName};
 
   struct Options {
     std::int32_t is_clustered = 1;

@@ -1,5 +1,6 @@
 // Every device-function name the classes launch is a kernel of the built program, and every
-// kernel of the program is one of them. A new kernel adds its names to kLaunched.
+// kernel of the program is one of them. A new kernel adds its names to launched_names(), or to
+// kCudaOnly when only the CUDA program holds the function.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ namespace vantrell {
 namespace {
 
 class KernelNamesDeviceTest : public testing::DeviceTest {};
+
+// The functions of the CUDA program only (the 8-bit grain variants).
+const char* const kCudaOnly[] = {FilmGrainGenerator::k8BitName};
 
 std::vector<std::string> launched_names() {
   std::vector<std::string> names = {
@@ -65,8 +69,7 @@ TEST_F(KernelNamesDeviceTest, EveryLaunchedNameIsInTheProgramAndNoKernelIsUnname
     EXPECT_NE(std::find(launched.begin(), launched.end(), name), launched.end())
         << name << " has no named constant";
   }
-  // The CUDA-only functions stay out of the OpenCL program.
-  for (const char* name : FilmGrainGenerator::kCudaOnlyNames) EXPECT_FALSE(program.count(name)) << name;
+  for (const char* name : kCudaOnly) EXPECT_FALSE(program.count(name)) << name;
 }
 
 }  // namespace
