@@ -51,6 +51,9 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
       {"Blend bilinear over source", [&](auto q, auto& s, auto& d) {
          BlendKernel(q, s, d, overlay, nullptr, 0.6f, VNTR_BLEND_OVERLAY, 0).process();
        }},
+      {"Blend bilinear onto overlay", [&](auto q, auto& s, auto& d) {
+         BlendKernel(q, overlay, d, s, nullptr, 0.6f, VNTR_BLEND_OVERLAY, 0).process();
+       }},
       {"FastBlur", [](auto q, auto& s, auto& d) { FastBlur(q, s, d, 3.5f, 0).process(); }},
       {"FastBlur wide", [](auto q, auto& s, auto& d) { FastBlur(q, s, d, 2.0f, 1).process(); }},
       {"FastBlur huge", [](auto q, auto& s, auto& d) { FastBlur(q, s, d, 268.8f, 0).process(); }},
