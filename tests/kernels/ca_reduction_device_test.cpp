@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "framework/shaders/shared/ca_reduction.h"
 #include "kernels/ca_reduction.h"
@@ -93,6 +94,16 @@ TEST_F(CAReductionDeviceTest, ReductionNeverShrinksAsTheAmountRises) {
       ASSERT_GE(moved(next, i), moved(previous, i) - 1e-3f) << "amount " << amount << " pixel " << i;
     }
     previous = next;
+  }
+}
+
+TEST_F(CAReductionDeviceTest, BadBasicSizesRender) {
+  for (const float basic : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    State state = with_amount(50.0f);
+    state.input.ca_reduction.basic_size = basic;
+    testing::Image out;
+    ASSERT_NO_THROW(out = render(state, fringe())) << basic;
+    for (const float v : out.pixels) ASSERT_TRUE(std::isfinite(v)) << basic;
   }
 }
 
