@@ -143,6 +143,13 @@ TEST_P(AddedLightDeviceTest, AlphaComesFromTheSource) {
   }
 }
 
+TEST_P(AddedLightDeviceTest, InPlaceEqualsOutOfPlace) {
+  const testing::Image source = spot(1.0f);
+  const Texture in_place = upload(source);
+  GetParam().run(queue(), GetParam().state(80.0f, false, kBasicSize), in_place, in_place, {});
+  EXPECT_EQ(download(in_place).pixels, render(source, 80.0f, false).pixels);
+}
+
 TEST_P(AddedLightDeviceTest, BadBasicSizesRender) {
   for (const float basic : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
     testing::Image out;
