@@ -4,7 +4,7 @@
 // the same process. (Bloom's widest blur is measured against OpenCV in blur_bench.)
 #include <benchmark/benchmark.h>
 
-#include "bench/copy_baseline.h"
+#include "bench/vs_copy.h"
 #include "kernels/bloom.h"
 #include "kernels/ca_reduction.h"
 #include "kernels/halation.h"
@@ -22,7 +22,7 @@ void BM_Effect(benchmark::State& state) {
   settings.bloom_options.enabled = true;
   settings.input.ca_reduction.enabled = true;
   bench::measure_vs_copy(state, [&] {
-    K(opencl_test::queue(), settings, {}, {}, true)
+    K(testing::queue(), settings, {}, {}, true)
         .process(bench::frame().source, bench::frame().destination);
   });
 }

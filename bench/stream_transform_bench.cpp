@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "bench/copy_baseline.h"
+#include "bench/vs_copy.h"
 #include "kernels/stream_transform.h"
 #include "processor/stream_input.h"
 #include "state/host_settings.h"
-#include "tests/support/opencl_test_queue.h"
 
 namespace vantrell {
 namespace {
@@ -23,19 +22,17 @@ const processor::StreamInput& spaces() {
   return list;
 }
 
-using bench::BM_Copy;
-
 void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t direction) {
   const auto& list = spaces();
   const StreamSpace& space = list.get_space(static_cast<std::size_t>(list.index_of_space_id(id)));
   bench::measure_vs_copy(state, [&] {
-    StreamTransform(opencl_test::queue(), bench::frame().source, bench::frame().destination,
-                    space, direction, 1.0f, true)
+    StreamTransform(testing::queue(), bench::frame().source, bench::frame().destination, space,
+                    direction, 1.0f, true)
         .process();
   });
 }
 
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, identity, "rec_709_g22", VNTR_Inverse)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, gamma, "apple_gamma", VNTR_Inverse)

@@ -1,7 +1,7 @@
 #include "kernels/bloom.h"
 
 #include "gpu/arg_list.h"
-#include "gpu/fast_blur.h"
+#include "gpu/kernels/fast_blur.h"
 
 namespace vantrell {
 
@@ -33,11 +33,9 @@ FilmBloomEmitterKernel::FilmBloomEmitterKernel(QueueHandle queue, const Options&
                                                 destination, wait_completed, library_path)) {
   brightness_kernel_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).f32(options_.brightness * kBrightnessLevel);
-    return LaunchSize{};
   });
   inverse_blender_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).texture(inverse_);
-    return LaunchSize{};
   });
 }
 
@@ -94,7 +92,6 @@ FilmBloomKernel::FilmBloomKernel(QueueHandle queue, const State& state, Texture 
   update(state);
   mask_blender_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).texture(edges_);
-    return LaunchSize{};
   });
   glow_blender_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2)
@@ -105,7 +102,6 @@ FilmBloomKernel::FilmBloomKernel(QueueHandle queue, const State& state, Texture 
         .f32(args_.impact)
         .f32(args_.saturation)
         .texture(overscan_mask_to_bind());
-    return LaunchSize{};
   });
 }
 
@@ -123,7 +119,7 @@ void FilmBloomKernel::process() {
   const Texture source = get_source();
   if (!source) {
     release();
-    resample(source, resampled_);  // throws: nothing to size the launch by
+    launch(get_kernel_name(), {}, {}, [](CommandEncoder&) {});  // throws: nothing to size it by
     return;
   }
   const QueueHandle queue = get_command_queue();
@@ -139,7 +135,7 @@ void FilmBloomKernel::process() {
   keep_or_make(edges_, queue, own);
   keep_or_make(glow_, queue, intermediate);
 
-  resample(source, resampled_);
+  launch(get_kernel_name(), source, resampled_, [](CommandEncoder&) {});
   EdgesDetector(queue, args_.edges, resampled_, edges_, wait, library).process();
   FilmBloomEmitterKernel(queue, args_.emitter, resampled_, glow_, wait, library).process();
   mask_blender_->process(glow_, resampled_);

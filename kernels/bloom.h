@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/defaults.h"
-#include "gpu/edges_detector.h"
+#include "gpu/kernels/edges_detector.h"
 #include "kernels/overscan_masked_effect.h"
 #include "kernels/work_textures.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "gpu/arg_list.h"
-#include "gpu/edges_detector.h"
-#include "gpu/gaussian_blur.h"
-#include "gpu/morphology.h"
-#include "gpu/saturation_average.h"
+#include "gpu/kernels/edges_detector.h"
+#include "gpu/kernels/gaussian_blur.h"
+#include "gpu/kernels/morphology.h"
+#include "gpu/kernels/saturation_average.h"
 
 namespace vantrell {
 namespace {
@@ -42,11 +42,9 @@ CAReductionKernel::CAReductionKernel(QueueHandle queue, const State& state, Text
                                                wait_completed, library_path);
   path_kernel_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).texture(ca_path_).texture(highlights_).f32(args_.amount).f32(args_.details);
-    return LaunchSize{};
   });
   reduction_kernel_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).texture(ca_path_).texture(downscaled_);
-    return LaunchSize{};
   });
 }
 
@@ -75,7 +73,7 @@ void CAReductionKernel::process() {
   const bool wait = get_wait_completed();
   const std::string& library = get_library_path();
   prepare_textures();
-  resample(source, downscaled_);
+  launch(get_kernel_name(), source, downscaled_, [](CommandEncoder&) {});
   GaussianBlur(queue, {}, {}, args_.blur_radius, log_linear_forward({kHighlightsSlope, kHighlightsSlope, kHighlightsSlope, 0.0f}, {1, 1, 1, 0}), 0, kHighlightsAccuracy,
                wait, library)
       .process(downscaled_, highlights_);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/defaults.h"
-#include "gpu/resample_kernel.h"
+#include "gpu/kernels/resample_kernel.h"
 #include "kernels/work_textures.h"
 #include "state/state.h"
 

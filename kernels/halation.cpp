@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "gpu/arg_list.h"
-#include "gpu/gaussian_blur.h"
-#include "gpu/morphology.h"
+#include "gpu/kernels/gaussian_blur.h"
+#include "gpu/kernels/morphology.h"
 
 namespace vantrell {
 namespace {
@@ -64,7 +64,6 @@ HalationKernel::HalationKernel(QueueHandle queue, const State& state, Texture so
                                                   library_path)) {
   const auto bind_edges = [this](CommandEncoder& encoder) {
     ArgList(encoder, 2).f32(args_.low).f32(args_.high);
-    return LaunchSize{};
   };
   mask_kernel_->set_setup_callback(bind_edges);
   contrast_kernel_->set_setup_callback(bind_edges);
@@ -84,7 +83,6 @@ HalationKernel::HalationKernel(QueueHandle queue, const State& state, Texture so
         .f32(l.defringe)
         .f32(l.power)
         .texture(overscan_mask_to_bind());
-    return LaunchSize{};
   });
 }
 
@@ -107,7 +105,7 @@ void HalationKernel::process() {
   const std::string& library = get_library_path();
   if (!source) {
     release();
-    resample(source, resampled_);  // throws: nothing to size the launch by
+    launch(get_kernel_name(), {}, {}, [](CommandEncoder&) {});  // throws: nothing to size it by
     return;
   }
   args_ = args(state_.halation_options, source->get_desc());
@@ -118,7 +116,7 @@ void HalationKernel::process() {
   keep_or_make(resampled_, queue, desc);
   keep_or_make(mask_, queue, desc);
 
-  resample(source, resampled_);
+  launch(get_kernel_name(), source, resampled_, [](CommandEncoder&) {});
   ErodeKernel(queue, resampled_, halation_, 1, 1, wait, library).process();
   blend_kernel_->set_opacity(args_.smoothness);
   blend_kernel_->set_overlay(halation_);

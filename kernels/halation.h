@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/defaults.h"
-#include "gpu/blend_kernel.h"
-#include "gpu/channel_transform.h"
+#include "gpu/kernels/blend_kernel.h"
+#include "gpu/kernels/channel_transform.h"
 #include "kernels/overscan_masked_effect.h"
 #include "kernels/work_textures.h"
 

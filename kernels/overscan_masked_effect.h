@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gpu/overscan_mask.h"
-#include "gpu/resample_kernel.h"
+#include "gpu/kernels/resample_kernel.h"
 #include "state/state.h"
 
 namespace vantrell {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "gpu/channel_transform.h"
+#include "gpu/kernels/channel_transform.h"
 #include "gpu/kernel.h"
 #include "gpu/texture_holder.h"
 

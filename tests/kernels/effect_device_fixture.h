@@ -12,7 +12,7 @@
 #include "framework/shaders/shared/portable.h"
 #include "gpu/arg_list.h"
 #include "gpu/kernel.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell::testing {
 
@@ -83,7 +83,6 @@ class EffectDeviceTest : public DeviceTest {
     kernel.set_setup_callback([&](CommandEncoder& encoder) {
       ArgList args(encoder, 2);
       bind(args);
-      return LaunchSize{};
     });
     kernel.process();
     return download(out);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gpu/texture_holder.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell::testing {
 
@@ -34,9 +34,7 @@ class EffectRecordingTest : public RecordingTest {
   LaunchSize texture_size(const std::string& name, int index, std::size_t nth = 0) const {
     return sizes_.at(name).at(nth).at(index);
   }
-  Texture frame(std::uint64_t width, std::uint64_t height) const {
-    return TextureHolder::Make(queue_, make_texture_desc_2d(width, height, kPixelFloatFull));
-  }
+  Texture frame(std::uint64_t width, std::uint64_t height) const { return texture(width, height); }
   // The launches of one device function, in order.
   std::vector<recording::Launch> named(const std::string& name) const {
     std::vector<recording::Launch> out;
@@ -58,12 +56,6 @@ class EffectRecordingTest : public RecordingTest {
       if (out.empty() || out.back() != launch.kernel_name) out.push_back(launch.kernel_name);
     }
     return out;
-  }
-  static float float_arg(const recording::Launch& launch, int index) {
-    return std::get<float>(launch.at(index).value);
-  }
-  static bool bool_arg(const recording::Launch& launch, int index) {
-    return std::get<bool>(launch.at(index).value);
   }
   static LaunchSize size_of(std::uint64_t width, std::uint64_t height) {
     return LaunchSize{width, height, 1};
