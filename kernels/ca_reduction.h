@@ -45,6 +45,8 @@ class CAReductionKernel : public ResampleKernel {
   void set_destination(Texture destination) override {
     final_destination_ = std::move(destination);
   }
+  // See the class comment.
+  bool reads_neighbours() const override { return false; }
 
   using Kernel::process;
   void process() override;

@@ -14,9 +14,7 @@ namespace vantrell {
 
 // Halation: the bright parts of a reduced copy of the frame spread by a red-weighted
 // log-domain blur and laid back over the full-resolution frame ("kernel_halation_layer",
-// shared/halation.h). Reads halation_options of its State copy. Every neighbour read of the
-// source happens before the final pass, which reads only the texel it writes, so the
-// destination may be the source.
+// shared/halation.h). Reads halation_options of its State copy.
 class HalationKernel : public OverscanMaskedEffect {
  public:
   // The kernel's own function resamples the source into the working copy.

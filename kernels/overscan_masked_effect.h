@@ -18,6 +18,9 @@ class OverscanMaskedEffect : public ResampleKernel, public OverscanMask {
 
   Texture get_destination() const override { return destination_; }
   void set_destination(Texture destination) override { destination_ = std::move(destination); }
+  // Every pass that reads neighbours of the source runs before the last one, which reads only
+  // the source texel it writes: the destination may be the source.
+  bool reads_neighbours() const override { return false; }
 
  protected:
   OverscanMaskedEffect(QueueHandle queue, const State& state, Texture source,
