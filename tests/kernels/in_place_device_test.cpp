@@ -18,8 +18,12 @@
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/saturation_average.h"
+#include "kernels/bloom.h"
+#include "kernels/ca_reduction.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
+#include "kernels/halation.h"
+#include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "tests/kernels/stream_transform_fixtures.h"
@@ -46,6 +50,9 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
   effect.input.developer.color_boost.value = 30.0f;
   effect.input.wb.temperature.value = 50.0f;
   effect.expand.blacks.value = 10.0f;
+  effect.halation_options.enabled = true;
+  effect.halation_options.basic_size = float(kH);
+  effect.bloom_options.enabled = true;
   const std::vector<Case> cases = {
       {"Pass", [](auto q, auto& s, auto& d) { PassKernel(q, s, d).process(); }, false},
       {"StreamTransform", [](auto q, auto& s, auto& d) {
@@ -98,6 +105,12 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
       {"WhiteBalance", [&](auto q, auto& s, auto& d) { WBKernel(q, effect, s, d).process(); }},
       {"FilmCompression", [&](auto q, auto& s, auto& d) { FilmCompression(q, effect, s, d).process(); }},
       {"FilmExpand", [&](auto q, auto& s, auto& d) { FilmExpandKernel(q, effect, s, d).process(); }},
+      {"Halation", [&](auto q, auto& s, auto& d) { HalationKernel(q, effect).process(s, d); }},
+      {"FilmBloom", [&](auto q, auto& s, auto& d) { FilmBloomKernel(q, effect).process(s, d); }},
+      {"HalationBloomMixer", [&](auto q, auto& s, auto& d) {
+         HalationBloomMixer(q, effect).process(s, d);
+       }},
+      {"CAReduction", [&](auto q, auto& s, auto& d) { CAReductionKernel(q, effect).process(s, d); }},
   };
   const std::vector<float> pixels = picture(kW, kH);
   for (const Case& c : cases) {

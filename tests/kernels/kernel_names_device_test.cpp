@@ -21,8 +21,12 @@
 #include "gpu/kernels/saturation_average.h"
 #include "gpu/kernels/separable_blur.h"
 #include "gpu/texture_holder.h"
+#include "kernels/bloom.h"
+#include "kernels/ca_reduction.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
+#include "kernels/halation.h"
+#include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "src/platforms/opencl/program_builder.h"
@@ -63,6 +67,18 @@ std::vector<std::string> launched_names() {
       WBKernel::kName,
       FilmCompression::kName,
       FilmExpandKernel::kName,
+      HalationKernel::kMaskName,
+      HalationKernel::kContrastName,
+      HalationKernel::kLayerName,
+      FilmBloomInverseMask::kName,
+      FilmBloomEmitterKernel::kName,
+      FilmBloomEmitterKernel::kBrightnessName,
+      FilmBloomEmitterKernel::kInverseBlenderName,
+      FilmBloomKernel::kMaskBlenderName,
+      FilmBloomKernel::kGlowBlenderName,
+      HalationBloomMixer::kName,
+      CAReductionKernel::kPathName,
+      CAReductionKernel::kReductionName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
   return names;
