@@ -1,0 +1,221 @@
+// The film profile and normalize kernels on the recording back end (argument tables, the
+// fallback copy) and their maths through the shared header.
+
+#include "kernels/film_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/shaders/shared/film_profile.h"
+#include "tests/gpu/recording_fixture.h"
+#include "tests/kernels/launch_checks.h"
+#include "tests/kernels/film_profile_fixtures.h"
+
+namespace vantrell {
+namespace {
+
+using recording::ArgType;
+using recording::Launch;
+
+class FilmProfileTest : public testing::RecordingTest {
+ protected:
+  // The launches of one run of the kernel over an 8x4 frame.
+  std::vector<Launch> run(FilmBaseProfileKernel& kernel) {
+    backend_->clear();
+    kernel.process();
+    return backend_->launches();
+  }
+  Texture frame() const { return TextureHolder::Make(queue_, make_texture_desc_2d(8, 4)); }
+
+  fixtures::FilmProfileFiles files_;
+};
+
+TEST_F(FilmProfileTest, ArgumentTable) {
+  states::FilmProfile film = files_.record("args", fixtures::FilmProfileFiles::constant_cubes());
+  film.iso_index = 0.5f;
+  film.opacity.value = 25.0f;
+  film.compression_impact.value = 40.0f;
+  film.compensate_paper = true;
+  State state;
+  state.film = film;
+  state.print_options.print_media = film;
+  FilmProfileKernel negative(queue_, state, frame(), frame());
+  FilmPrintProfileKernel print(queue_, state, frame(), frame());
+  struct Case {
+    const char* what;
+    FilmBaseProfileKernel& kernel;
+    bool compression;
+  } cases[] = {{"film", negative, true}, {"print medium", print, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto launches = run(c.kernel);
+    ASSERT_EQ(launches.size(), 1u);
+    const Launch& launch = launches[0];
+    testing::expect_arguments(
+        launch, "kernel_vantrell_film_profile",
+        {ArgType::Texture, ArgType::Texture, ArgType::Texture, ArgType::Texture,
+         ArgType::Texture, ArgType::Float, ArgType::Float, ArgType::Float, ArgType::Bool,
+         ArgType::Float, ArgType::Bool});
+    const auto& profile = *c.kernel.get_film_profile();
+    for (int slot = 0; slot < 3; ++slot) {
+      EXPECT_EQ(texture_arg(launch, 2 + slot), profile.get_clut(slot)->get_texture().get());
+      EXPECT_EQ(texture_arg(launch, 2 + slot)->get_desc().type, kTexture3D);
+    }
+    EXPECT_FLOAT_EQ(std::get<float>(launch.at(5).value), 0.25f);
+    EXPECT_FLOAT_EQ(std::get<float>(launch.at(6).value), 0.5f);
+    EXPECT_FLOAT_EQ(std::get<float>(launch.at(7).value), std::exp(-0.5f));
+    EXPECT_EQ(std::get<bool>(launch.at(8).value), c.compression);
+    EXPECT_FLOAT_EQ(std::get<float>(launch.at(9).value), 0.4f);
+    EXPECT_TRUE(std::get<bool>(launch.at(10).value));
+    EXPECT_EQ(launch.size, (LaunchSize{8, 4, 1}));
+  }
+  // Updates keep compression off for the print medium whatever the state says.
+  print.update(state);
+  EXPECT_FALSE(std::get<bool>(run(print)[0].at(8).value));
+  EXPECT_FALSE(FilmPrintProfileKernel::print_media(state).compression_enabled);
+}
+
+TEST_F(FilmProfileTest, WithoutThreeTablesTheStepCopiesTheSource) {
+  const auto cubes = fixtures::FilmProfileFiles::constant_cubes();
+  Bytes wrong_key = files_.key();
+  wrong_key[3] ^= 0x10;
+  const states::FilmProfile cases[] = {
+      states::FilmProfile{},                                  // no reference
+      files_.reference("missing"),                            // no file
+      files_.record("wrong-key", cubes, wrong_key),           // sealed under another key
+      files_.record("two-tables", {cubes[0], cubes[1]}),      // fewer than three tables
+  };
+  for (const auto& film : cases) {
+    SCOPED_TRACE(film.profile.id);
+    State state;
+    state.film = film;
+    const Texture source = frame(), destination = frame();
+    FilmProfileKernel kernel(queue_, state, source, destination);
+    EXPECT_TRUE(kernel.get_extra_inputs().empty());
+    std::vector<Launch> launches;
+    ASSERT_NO_THROW(launches = run(kernel));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].kernel_name, FilmBaseProfileKernel::kFallbackName);
+    EXPECT_EQ(texture_arg(launches[0], 0), source.get());
+    EXPECT_EQ(texture_arg(launches[0], 1), destination.get());
+  }
+}
+
+TEST_F(FilmProfileTest, UpdateFollowsTheChosenProfile) {
+  State state;
+  FilmProfileKernel kernel(queue_, state, frame(), frame());
+  EXPECT_FALSE(kernel.get_film_profile());
+  state.film = files_.record("chosen", fixtures::FilmProfileFiles::constant_cubes());
+  state.film.iso_index = -1.0f;
+  kernel.update(state);
+  ASSERT_TRUE(kernel.get_film_profile());
+  EXPECT_EQ(kernel.get_extra_inputs().size(), 3u);
+  const Launch launch = run(kernel).at(0);
+  EXPECT_EQ(launch.kernel_name, FilmBaseProfileKernel::kName);
+  EXPECT_FLOAT_EQ(std::get<float>(launch.at(7).value), std::exp(-2.0f));
+}
+
+TEST_F(FilmProfileTest, NormalizeSendsItsDirection) {
+  for (bool direction : {false, true}) {
+    FilmNormalizeKernel kernel(queue_, frame(), frame(), direction);
+    backend_->clear();
+    kernel.process();
+    const Launch launch = backend_->launches().at(0);
+    testing::expect_arguments(launch, "kernel_vantrell_clut_normalize",
+                              {ArgType::Texture, ArgType::Texture, ArgType::Bool});
+    EXPECT_EQ(std::get<bool>(launch.at(2).value), direction);
+  }
+}
+
+// Host maths of the step.
+
+const vntr_float4 kUnder = {0.1f, 0.2f, 0.3f, 1.0f};
+const vntr_float4 kNormal = {0.5f, 0.5f, 0.5f, 1.0f};
+const vntr_float4 kOver = {0.9f, 0.8f, 0.7f, 1.0f};
+
+TEST(FilmProfileHostTest, ResponseBlendsTowardsTheNeighbourTable) {
+  struct Case {
+    float iso, red;
+  } cases[] = {{0.0f, 0.5f}, {0.5f, 0.6574f}, {-1.0f, 0.1541f}, {-0.5f, 0.3426f}, {1.0f, 0.8459f}};
+  for (const auto& c : cases) {
+    const vntr_float4 r = vntr_film_profile_response(
+        kUnder, kNormal, kOver, c.iso, vntr_film_profile_mixing_opacity(c.iso));
+    EXPECT_NEAR(r.x, c.red, 1e-4f) << c.iso;
+  }
+  EXPECT_EQ(vntr_film_profile_mixing_opacity(0.0f), 1.0f);
+  const vntr_float4 exact = vntr_film_profile_response(kUnder, kNormal, kOver, 0.0f, 1.0f);
+  EXPECT_EQ(exact.x, kNormal.x);
+  EXPECT_EQ(exact.z, kNormal.z);
+}
+
+TEST(FilmProfileHostTest, CompressionCurveIsMonotoneInvertibleAndIdentityAtImpactZero) {
+  for (float impact : {0.0f, 0.25f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(impact);
+    const float s = vntr_film_profile_strength(impact);
+    EXPECT_NEAR(vntr_film_profile_compress(0.0f, s), 0.0f, 1e-7f);
+    EXPECT_NEAR(vntr_film_profile_compress(1.0f, s), 1.0f, 1e-6f);
+    float previous = -INFINITY;
+    for (float x = -0.5f; x <= 2.0f; x += 1.0f / 256.0f) {
+      const float y = vntr_film_profile_compress(x, s);
+      EXPECT_GT(y, previous) << x;
+      EXPECT_NEAR(vntr_film_profile_expand(y, s), x, 2e-5f * std::fmax(1.0f, x)) << x;
+      if (impact == 0.0f) {
+        EXPECT_EQ(y, x);
+      } else if (x > 0.0f && x < 1.0f) {
+        EXPECT_GT(y, x) << x;
+      }
+      previous = y;
+    }
+  }
+}
+
+TEST(FilmProfileHostTest, PaperCurveStretchesThePaperRangeMonotonically) {
+  struct Case {
+    float black, white;
+  } cases[] = {{0.05f, 0.92f}, {0.9f, 0.1f}, {0.0f, 1.0f}, {0.4f, 0.4f}};
+  for (const auto& c : cases) {
+    float previous = -INFINITY;
+    for (float v = -0.25f; v <= 1.25f; v += 1.0f / 128.0f) {
+      const float p = vntr_film_profile_paper(v, c.black, c.white);
+      EXPECT_GE(p, previous) << c.black << " " << v;
+      previous = p;
+    }
+  }
+  EXPECT_NEAR(vntr_film_profile_paper(0.05f, 0.05f, 0.92f), 0.0f, 1e-6f);
+  EXPECT_NEAR(vntr_film_profile_paper(0.92f, 0.05f, 0.92f), 1.0f, 1e-6f);
+  EXPECT_EQ(vntr_film_profile_paper(0.3f, 0.0f, 1.0f), 0.3f);
+  EXPECT_EQ(vntr_film_profile_paper(0.3f, 0.4f, 0.4f), 0.3f);
+}
+
+TEST(FilmProfileHostTest, FinishAtOpacityZeroGivesTheSourceBack) {
+  const vntr_float4 source = {0.2f, 0.6f, 1.4f, 0.3f};
+  for (vntr_bool compression : {0u, 1u}) {
+    const float s = vntr_film_profile_strength(1.0f);
+    const vntr_float4 input = vntr_film_profile_input(source, compression, s);
+    const vntr_float4 out =
+        vntr_film_profile_finish(source, input, kOver, kUnder, kOver, 0.0f, compression, s, 1u);
+    EXPECT_NEAR(out.x, source.x, 1e-5f);
+    EXPECT_NEAR(out.y, source.y, 1e-5f);
+    EXPECT_NEAR(out.z, source.z, 1e-5f);
+    EXPECT_EQ(out.w, source.w);
+  }
+}
+
+TEST(FilmProfileHostTest, NormalizeKeepsBlackAndWhiteAndUndoesItself) {
+  for (vntr_bool direction : {0u, 1u}) {
+    const vntr_float4 black = vntr_film_profile_normalize({0.0f, 0.0f, 0.0f, 0.5f}, direction);
+    const vntr_float4 white = vntr_film_profile_normalize({1.0f, 1.0f, 1.0f, 0.5f}, direction);
+    EXPECT_EQ(black.x, 0.0f);
+    EXPECT_NEAR(white.y, 1.0f, 1e-6f);
+    EXPECT_EQ(white.w, 0.5f);
+  }
+  for (float v = 0.0f; v <= 1.0f; v += 1.0f / 64.0f) {
+    const vntr_float4 there = vntr_film_profile_normalize({v, v, v, 1.0f}, 0u);
+    EXPECT_NEAR(vntr_film_profile_normalize(there, 1u).x, v, 1e-5f) << v;
+  }
+}
+
+}  // namespace
+}  // namespace vantrell
