@@ -11,6 +11,22 @@ static inline float4 film_profile_response(VNTR_TEX3D_IN under, VNTR_TEX3D_IN no
                                     mixing_opacity);
 }
 
+// The corner texel of a table at black (white 0) or white (white 1): what its lookup of
+// black or white returns.
+static inline float4 film_profile_corner(VNTR_TEX3D_IN table, int white) {
+  const int i = white ? vntr_tex_width(table) - 1 : 0;
+  return vntr_tex_read3(table, (int4)(i, i, i, 0));
+}
+
+// The blended response to black or white.
+static inline float4 film_profile_paper_end(VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal,
+                                            VNTR_TEX3D_IN over, int white, float iso_index,
+                                            float mixing_opacity) {
+  return vntr_film_profile_response(film_profile_corner(under, white),
+                                    film_profile_corner(normal, white),
+                                    film_profile_corner(over, white), iso_index, mixing_opacity);
+}
+
 // A measured film or print stock (shared/film_profile.h); alpha is the source's.
 __kernel void kernel_vantrell_film_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                            VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal,
@@ -27,8 +43,8 @@ __kernel void kernel_vantrell_film_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT 
   float4 black = response;
   float4 white = response;
   if (compensate_paper) {
-    black = film_profile_response(under, normal, over, (float4)(0.0f), iso_index, mixing_opacity);
-    white = film_profile_response(under, normal, over, (float4)(1.0f), iso_index, mixing_opacity);
+    black = film_profile_paper_end(under, normal, over, 0, iso_index, mixing_opacity);
+    white = film_profile_paper_end(under, normal, over, 1, iso_index, mixing_opacity);
   }
   vntr_tex_write(destination, gid,
                  vntr_film_profile_finish(in, input, response, black, white, opacity,
