@@ -148,7 +148,7 @@ vntr_float4 entry(const Setting& s, float exposure, float r, float g, float b) {
 
 const float kOthers[] = {0.0f, 0.3f, 1.0f};
 
-TEST(FilmPrintHostTest, EveryChannelRisesAlongItsAxis) {
+TEST_F(FilmPrintTest, EveryChannelRisesAlongItsAxis) {
   for (const Setting& s : settings()) {
     for (float exposure : {-3.0f, -1.0f, 0.0f, 1.5f, 3.0f}) {
       for (float o1 : kOthers) {
@@ -172,7 +172,7 @@ TEST(FilmPrintHostTest, EveryChannelRisesAlongItsAxis) {
   }
 }
 
-TEST(FilmPrintHostTest, MoreExposureBrightensEveryGrey) {
+TEST_F(FilmPrintTest, MoreExposureBrightensEveryGrey) {
   for (const Setting& s : settings()) {
     for (float v = 0.0f; v <= 1.0f; v += 1.0f / 32.0f) {
       float previous = -1.0f;
@@ -188,7 +188,7 @@ TEST(FilmPrintHostTest, MoreExposureBrightensEveryGrey) {
   EXPECT_LT(entry(normal, -1.0f, 0.5f, 0.5f, 0.5f).x, 0.4f);
 }
 
-TEST(FilmPrintHostTest, NeutralSettingsGiveTheIdentityAndEmulationDoesNot) {
+TEST_F(FilmPrintTest, NeutralSettingsGiveTheIdentityAndEmulationDoesNot) {
   for (vntr_int model : {100, 200}) {
     const Setting neutral{model, 0u, 0.0f, 0.0f};
     for (float v : {0.0f, 0.05f, 0.18f, 0.5f, 0.9f, 1.0f}) {
@@ -202,7 +202,7 @@ TEST(FilmPrintHostTest, NeutralSettingsGiveTheIdentityAndEmulationDoesNot) {
   }
 }
 
-TEST(FilmPrintHostTest, ModelsGiveDifferentTablesAndUnknownModelsSolveAsNormal) {
+TEST_F(FilmPrintTest, ModelsGiveDifferentTablesAndUnknownModelsSolveAsNormal) {
   for (vntr_bool emulation : {0u, 1u}) {
     for (float exposure : {-2.0f, 1.5f}) {
       float difference = 0.0f;
@@ -217,7 +217,7 @@ TEST(FilmPrintHostTest, ModelsGiveDifferentTablesAndUnknownModelsSolveAsNormal) 
   }
 }
 
-TEST(FilmPrintHostTest, ColourDensitySpreadsColoursAndKeepsGreys) {
+TEST_F(FilmPrintTest, ColourDensitySpreadsColoursAndKeepsGreys) {
   const vntr_float4 grey = vntr_print_color_density({0.4f, 0.4f, 0.4f, 1.0f}, 1.0f);
   EXPECT_NEAR(grey.x, 0.4f, 1e-6f);
   EXPECT_NEAR(grey.z, 0.4f, 1e-6f);

@@ -135,7 +135,7 @@ const vntr_float4 kUnder = {0.1f, 0.2f, 0.3f, 1.0f};
 const vntr_float4 kNormal = {0.5f, 0.5f, 0.5f, 1.0f};
 const vntr_float4 kOver = {0.9f, 0.8f, 0.7f, 1.0f};
 
-TEST(FilmProfileHostTest, ResponseBlendsTowardsTheNeighbourTable) {
+TEST_F(FilmProfileTest, ResponseBlendsTowardsTheNeighbourTable) {
   struct Case {
     float iso, red;
   } cases[] = {{0.0f, 0.5f}, {0.5f, 0.6574f}, {-1.0f, 0.1541f}, {-0.5f, 0.3426f}, {1.0f, 0.8459f}};
@@ -150,7 +150,7 @@ TEST(FilmProfileHostTest, ResponseBlendsTowardsTheNeighbourTable) {
   EXPECT_EQ(exact.z, kNormal.z);
 }
 
-TEST(FilmProfileHostTest, CompressionCurveIsMonotoneInvertibleAndIdentityAtImpactZero) {
+TEST_F(FilmProfileTest, CompressionCurveIsMonotoneInvertibleAndIdentityAtImpactZero) {
   for (float impact : {0.0f, 0.25f, 0.5f, 1.0f}) {
     SCOPED_TRACE(impact);
     const float s = vntr_film_profile_strength(impact);
@@ -171,7 +171,7 @@ TEST(FilmProfileHostTest, CompressionCurveIsMonotoneInvertibleAndIdentityAtImpac
   }
 }
 
-TEST(FilmProfileHostTest, PaperCurveStretchesThePaperRangeMonotonically) {
+TEST_F(FilmProfileTest, PaperCurveStretchesThePaperRangeMonotonically) {
   struct Case {
     float black, white;
   } cases[] = {{0.05f, 0.92f}, {0.9f, 0.1f}, {0.0f, 1.0f}, {0.4f, 0.4f}};
@@ -189,7 +189,7 @@ TEST(FilmProfileHostTest, PaperCurveStretchesThePaperRangeMonotonically) {
   EXPECT_EQ(vntr_film_profile_paper(0.3f, 0.4f, 0.4f), 0.3f);
 }
 
-TEST(FilmProfileHostTest, FinishAtOpacityZeroGivesTheSourceBack) {
+TEST_F(FilmProfileTest, FinishAtOpacityZeroGivesTheSourceBack) {
   const vntr_float4 source = {0.2f, 0.6f, 1.4f, 0.3f};
   for (vntr_bool compression : {0u, 1u}) {
     const float s = vntr_film_profile_strength(1.0f);
@@ -203,7 +203,7 @@ TEST(FilmProfileHostTest, FinishAtOpacityZeroGivesTheSourceBack) {
   }
 }
 
-TEST(FilmProfileHostTest, NormalizeKeepsBlackAndWhiteAndUndoesItself) {
+TEST_F(FilmProfileTest, NormalizeKeepsBlackAndWhiteAndUndoesItself) {
   for (vntr_bool direction : {0u, 1u}) {
     const vntr_float4 black = vntr_film_profile_normalize({0.0f, 0.0f, 0.0f, 0.5f}, direction);
     const vntr_float4 white = vntr_film_profile_normalize({1.0f, 1.0f, 1.0f, 0.5f}, direction);
