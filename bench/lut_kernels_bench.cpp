@@ -12,6 +12,7 @@
 #include "bench/vs_copy.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
+#include "kernels/input.h"
 #include "profiles/profile_payload_key.h"
 #include "tools/profilefile/lut_image.h"
 #include "tools/profilefile/profile_writer.h"
@@ -26,9 +27,9 @@ bench::Baseline& baseline() {
   return b;
 }
 
-// A state whose film is a profile file of three 64³ tables, written once under a key made
-// for the run.
-const State& film_state() {
+// A state whose camera profile holds a 64³ table and whose film profile three, written
+// once under a key made for the run.
+const State& profile_state() {
   static const State state = [] {
     char pattern[] = "/tmp/vantrell-bench-XXXXXX";
     const std::string folder = ::mkdtemp(pattern);
@@ -42,11 +43,16 @@ const State& film_state() {
       images.push_back(profile_writer::encode_lut_image(cube));
     }
     profile_writer::write_profile_file(
-        folder + "/bench.mlut", profile_writer::make_mlut_bytes({{"nsid", "bench"}}, images, key));
+        folder + "/film.mlut", profile_writer::make_mlut_bytes({{"nsid", "film"}}, images, key));
+    profile_writer::write_profile_file(
+        folder + "/camera.clut", profile_writer::make_clut_bytes({{"nsid", "camera"}}, images[0], key));
     State made;
-    made.film.profile.set_file("bench", "/bench.mlut");
-    made.film.profile.set_storage_dir_path(folder);
-    made.film.profile.set_cache_dir_path(folder + "/cache");
+    for (auto* file : {&made.film.profile, &made.input.camera.profile}) {
+      file->set_storage_dir_path(folder);
+      file->set_cache_dir_path(folder + "/cache");
+    }
+    made.film.profile.set_file("film", "/film.mlut");
+    made.input.camera.profile.set_file("camera", "/camera.clut");
     made.film.iso_index = 0.4f;
     made.film.compensate_paper = true;
     return made;
@@ -56,17 +62,33 @@ const State& film_state() {
 
 void BM_Copy(benchmark::State& state) { baseline().measure(state, [] { baseline().copy(); }); }
 
-// The film profile step: three lookups (and three more at black and white for the paper
-// compensation) and the compression curve.
-void BM_FilmProfile(benchmark::State& state) {
+// The camera profile step: one 3D lookup.
+void BM_CameraProfile(benchmark::State& state) {
   const bench::Frame& frame = baseline().frame();
-  FilmProfileKernel kernel(opencl_test::queue(), film_state(), frame.source, frame.destination,
-                           true);
-  if (!FilmBaseProfileKernel::usable(kernel.get_film_profile().get())) {
-    state.SkipWithError("the film profile did not load");
+  CameraProfileKernel kernel(opencl_test::queue(), profile_state(), frame.source,
+                             frame.destination, true);
+  if (!kernel.get_profile()) {
+    state.SkipWithError("the camera profile did not load");
     return;
   }
   baseline().measure(state, [&] { kernel.process(); });
+}
+
+// The film profile step: three lookups (and the tables' corners for the paper
+// compensation) and the compression curve; also reported over the camera step.
+void BM_FilmProfile(benchmark::State& state) {
+  const bench::Frame& frame = baseline().frame();
+  CameraProfileKernel camera(opencl_test::queue(), profile_state(), frame.source,
+                             frame.destination, true);
+  FilmProfileKernel kernel(opencl_test::queue(), profile_state(), frame.source, frame.destination,
+                           true);
+  if (!camera.get_profile() || !FilmBaseProfileKernel::usable(kernel.get_film_profile().get())) {
+    state.SkipWithError("the profiles did not load");
+    return;
+  }
+  const double camera_seconds = bench::seconds_per_run([&] { camera.process(); }, 5);
+  baseline().measure(state, [&] { kernel.process(); });
+  state.counters["vs_camera"] = state.counters["vs_copy"] * baseline().copy_seconds() / camera_seconds;
 }
 
 // The print step per frame: update renders the 65³ table, then the image runs.
@@ -83,6 +105,7 @@ void BM_FilmPrint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 

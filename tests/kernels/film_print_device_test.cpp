@@ -9,25 +9,27 @@
 #include <vector>
 
 #include "framework/shaders/shared/film_print.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/kernels/pixel_fixture.h"
+#include "tests/support/opencl_test_queue.h"
 
 namespace vantrell {
 namespace {
 
 using Pixels = std::vector<float>;
 
-constexpr std::uint64_t kWidth = 67, kHeight = 37;
+using testing::kRampHeight;
+using testing::kRampWidth;
 constexpr int kLast = 64;  // the print table's last entry
 
 // Colours on the print table's grid (whole multiples of 1/64), where the table lookup is
 // exactly the entry; alpha 0.1 .. 0.9.
 Pixels grid_ramp() {
   Pixels pixels;
-  for (std::uint64_t y = 0; y < kHeight; ++y) {
-    for (std::uint64_t x = 0; x < kWidth; ++x) {
+  for (std::uint64_t y = 0; y < kRampHeight; ++y) {
+    for (std::uint64_t x = 0; x < kRampWidth; ++x) {
       pixels.insert(pixels.end(), {float(x % (kLast + 1)) / kLast, float(y) / kLast,
                                    float((x + 2 * y) % (kLast + 1)) / kLast,
-                                   0.1f + 0.8f * float(x) / float(kWidth)});
+                                   0.1f + 0.8f * float(x) / float(kRampWidth)});
     }
   }
   return pixels;
@@ -45,7 +47,10 @@ State print_state(float exposure, bool emulation, float contrast, float density,
   return state;
 }
 
-class FilmPrintDeviceTest : public testing::DeviceTest {};
+class FilmPrintDeviceTest : public ::testing::Test {
+ protected:
+  static QueueHandle queue() { return opencl_test::queue(); }
+};
 
 TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
   const State states[] = {print_state(1.37f, false, 20.0f, -35.0f, 200),
@@ -55,8 +60,8 @@ TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
   for (const State& state : states) {
     const auto& print = state.print_options;
     SCOPED_TRACE(print.exposure);
-    const Texture source = texture(kWidth, kHeight, pixels);
-    const Texture destination = texture(kWidth, kHeight, Pixels(pixels.size(), -7.0f));
+    const Texture source = testing::upload_pixels(queue(), pixels, kRampWidth, kRampHeight);
+    const Texture destination = TextureHolder::Make(queue(), source->get_desc());
     FilmPrintKernel kernel(queue(), state, source, destination, true);
     kernel.process();
     const auto table_args = impl::FilmPrintKernelProfile::args(print);
@@ -67,8 +72,10 @@ TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
                                     table_args.model);
     };
 
-    const Pixels table = read(kernel.get_lut_profile().get_print_table());
-    ASSERT_EQ(table.size(), 65u * 65u * 65u * 4u);
+    const Texture print_table = kernel.get_lut_profile().get_print_table();
+    Pixels table(65u * 65u * 65u * 4u);
+    ASSERT_EQ(print_table->get_length(), table.size() * sizeof(float));
+    print_table->read(table.data(), 0);
     for (std::size_t i = 0; i < table.size() / 4; i += 7) {
       const float r = float(i % 65) / kLast, g = float(i / 65 % 65) / kLast,
                   b = float(i / (65 * 65)) / kLast;
@@ -79,27 +86,24 @@ TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
     }
 
     const float opacity = FilmPrintKernel::args(print, {}).opacity;
-    const Pixels out = read(destination);
-    for (std::size_t p = 0; p < pixels.size(); p += 4) {
-      const vntr_float4 in = {pixels[p], pixels[p + 1], pixels[p + 2], pixels[p + 3]};
-      const vntr_float4 e = vntr_print_apply(in, entry(in.x, in.y, in.z), opacity);
-      ASSERT_NEAR(out[p], e.x, 1e-4f) << p / 4;
-      ASSERT_NEAR(out[p + 1], e.y, 1e-4f) << p / 4;
-      ASSERT_NEAR(out[p + 2], e.z, 1e-4f) << p / 4;
-      ASSERT_EQ(out[p + 3], pixels[p + 3]) << p / 4;
-    }
+    testing::expect_pixels_near(testing::download_pixels(destination),
+                                testing::map_pixels(pixels, [&](vntr_float4 in) {
+                                  return vntr_print_apply(in, entry(in.x, in.y, in.z), opacity);
+                                }),
+                                1e-4f);
   }
 }
 
 TEST_F(FilmPrintDeviceTest, DefaultsLeaveTheImageAsItIs) {
   Pixels pixels = grid_ramp();
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] += 0.001f * float(i % 5);
-  const Texture source = texture(kWidth, kHeight, pixels);
-  const Texture destination = texture(kWidth, kHeight, Pixels(pixels.size(), -7.0f));
-  FilmPrintKernel kernel(queue(), State{}, source, destination, true);
-  kernel.update(State{});
-  kernel.process();
-  const Pixels out = read(destination);
+  const Pixels out = testing::run_kernel(queue(), pixels, kRampWidth, kRampHeight,
+                                         [](Texture source, Texture destination) {
+                                           FilmPrintKernel kernel(queue(), State{}, source,
+                                                                  destination, true);
+                                           kernel.update(State{});
+                                           return kernel;
+                                         });
   EXPECT_EQ(std::memcmp(out.data(), pixels.data(), pixels.size() * sizeof(float)), 0);
 }
 

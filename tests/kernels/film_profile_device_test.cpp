@@ -10,29 +10,15 @@
 #include <vector>
 
 #include "framework/shaders/shared/film_profile.h"
-#include "tests/gpu/device_fixture.h"
 #include "tests/kernels/film_profile_fixtures.h"
+#include "tests/kernels/pixel_fixture.h"
+#include "tests/support/opencl_test_queue.h"
 
 namespace vantrell {
 namespace {
 
 using fixtures::Rgb;
 using Pixels = std::vector<float>;
-
-constexpr std::uint64_t kWidth = 67, kHeight = 37;
-
-// Colours from -0.1 to 1.2 that differ from pixel to pixel; alpha 0.1 .. 0.9.
-Pixels colour_ramp() {
-  Pixels pixels;
-  for (std::uint64_t y = 0; y < kHeight; ++y) {
-    for (std::uint64_t x = 0; x < kWidth; ++x) {
-      const float u = float(x) / float(kWidth - 1), v = float(y) / float(kHeight - 1);
-      pixels.insert(pixels.end(), {-0.1f + 1.3f * u, 1.2f - 1.3f * v, 0.5f * (u + v),
-                                   0.1f + 0.8f * u * v});
-    }
-  }
-  return pixels;
-}
 
 // Tables that are affine in the colour, so their trilinear lookup is exact on the host.
 Rgb under_of(const Rgb& c) { return {0.05f + 0.5f * c[0], 0.1f + 0.4f * c[1], 0.02f + 0.6f * c[2]}; }
@@ -58,15 +44,13 @@ vntr_float4 expected_pixel(vntr_float4 in, const FilmBaseProfileKernel::Args& a)
                                   a.compensate_paper);
 }
 
-class FilmProfileDeviceTest : public testing::DeviceTest {
+class FilmProfileDeviceTest : public ::testing::Test {
  protected:
-  Pixels run(const states::FilmProfile& film, const Pixels& pixels) {
+  static QueueHandle queue() { return opencl_test::queue(); }
+  static Pixels run(const states::FilmProfile& film, const Pixels& pixels) {
     State state;
     state.film = film;
-    const Texture source = texture(kWidth, kHeight, pixels);
-    const Texture destination = texture(kWidth, kHeight, Pixels(pixels.size(), -7.0f));
-    FilmProfileKernel(queue(), state, source, destination, true).process();
-    return read(destination);
+    return testing::run_state_kernel<FilmProfileKernel>(queue(), state, pixels);
   }
 
   fixtures::FilmProfileFiles files_;
@@ -75,7 +59,7 @@ class FilmProfileDeviceTest : public testing::DeviceTest {
 TEST_F(FilmProfileDeviceTest, ConstantTablesBlendByTheExposureIndex) {
   states::FilmProfile film = files_.record("constant", fixtures::FilmProfileFiles::constant_cubes());
   film.compression_enabled = false;
-  const Pixels pixels = colour_ramp();
+  const Pixels pixels = testing::colour_ramp();
   struct Case {
     float iso, value;
   } cases[] = {{0.0f, 0.5f}, {0.5f, 0.6574f}, {-1.0f, 0.1541f}};
@@ -94,7 +78,7 @@ TEST_F(FilmProfileDeviceTest, ConstantTablesBlendByTheExposureIndex) {
 TEST_F(FilmProfileDeviceTest, WithoutAProfileTheSourceIsCopiedByteForByte) {
   Bytes wrong_key = files_.key();
   wrong_key[0] ^= 1;
-  const Pixels pixels = colour_ramp();
+  const Pixels pixels = testing::colour_ramp();
   const states::FilmProfile cases[] = {
       states::FilmProfile{}, files_.reference("missing"),
       files_.record("wrong-key", fixtures::FilmProfileFiles::constant_cubes(), wrong_key)};
@@ -111,7 +95,7 @@ TEST_F(FilmProfileDeviceTest, DeviceEqualsHostMaths) {
   states::FilmProfile film = files_.record(
       "affine", {fixtures::cube_of(under_of), fixtures::cube_of(normal_of),
                  fixtures::cube_of(over_of)});
-  const Pixels pixels = colour_ramp();
+  const Pixels pixels = testing::colour_ramp();
   struct Case {
     float iso, opacity, impact;
     bool compression, paper;
@@ -127,31 +111,27 @@ TEST_F(FilmProfileDeviceTest, DeviceEqualsHostMaths) {
     film.compression_enabled = c.compression;
     film.compensate_paper = c.paper;
     const auto a = FilmBaseProfileKernel::args(film, nullptr);
-    const Pixels out = run(film, pixels);
-    for (std::size_t p = 0; p < pixels.size(); p += 4) {
-      const vntr_float4 e =
-          expected_pixel({pixels[p], pixels[p + 1], pixels[p + 2], pixels[p + 3]}, a);
-      ASSERT_NEAR(out[p], e.x, 1e-4f) << p / 4;
-      ASSERT_NEAR(out[p + 1], e.y, 1e-4f) << p / 4;
-      ASSERT_NEAR(out[p + 2], e.z, 1e-4f) << p / 4;
-      ASSERT_EQ(out[p + 3], pixels[p + 3]) << p / 4;
-    }
+    testing::expect_pixels_near(
+        run(film, pixels),
+        testing::map_pixels(pixels, [&](vntr_float4 c) { return expected_pixel(c, a); }), 1e-4f);
   }
 }
 
 TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndTheDirectionsUndoEachOther) {
   const Pixels pixels = [] {
-    Pixels p = colour_ramp();
+    Pixels p = testing::colour_ramp();
     for (float& v : p) v = std::fmin(std::fmax(v, 0.0f), 1.0f);
     p[0] = p[1] = p[2] = 0.0f;
     p[4] = p[5] = p[6] = 1.0f;
     return p;
   }();
   const auto normalize = [&](const Pixels& in, bool direction) {
-    const Texture source = texture(kWidth, kHeight, in);
-    const Texture destination = texture(kWidth, kHeight, Pixels(in.size(), -7.0f));
-    FilmNormalizeKernel(queue(), source, destination, direction, true).process();
-    return read(destination);
+    return testing::run_kernel(queue(), in, testing::kRampWidth, testing::kRampHeight,
+                               [&](Texture source, Texture destination) {
+                                 return FilmNormalizeKernel(queue(), std::move(source),
+                                                            std::move(destination), direction,
+                                                            true);
+                               });
   };
   for (bool direction : {false, true}) {
     SCOPED_TRACE(direction);
@@ -160,17 +140,12 @@ TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndTheDirectionsUndoEac
       EXPECT_EQ(out[c], 0.0f);
       EXPECT_NEAR(out[4 + c], 1.0f, 1e-6f);
     }
-    for (std::size_t p = 0; p < pixels.size(); p += 4) {
-      const vntr_float4 e = vntr_film_profile_normalize(
-          {pixels[p], pixels[p + 1], pixels[p + 2], pixels[p + 3]}, direction);
-      ASSERT_NEAR(out[p], e.x, 1e-4f) << p / 4;
-      ASSERT_NEAR(out[p + 1], e.y, 1e-4f) << p / 4;
-      ASSERT_NEAR(out[p + 2], e.z, 1e-4f) << p / 4;
-      ASSERT_EQ(out[p + 3], pixels[p + 3]) << p / 4;
-    }
+    testing::expect_pixels_near(out, testing::map_pixels(pixels, [&](vntr_float4 c) {
+                                  return vntr_film_profile_normalize(c, direction);
+                                }),
+                                1e-4f);
   }
-  const Pixels round_trip = normalize(normalize(pixels, false), true);
-  for (std::size_t i = 0; i < pixels.size(); ++i) ASSERT_NEAR(round_trip[i], pixels[i], 1e-5f) << i;
+  testing::expect_pixels_near(normalize(normalize(pixels, false), true), pixels, 1e-5f);
 }
 
 }  // namespace
