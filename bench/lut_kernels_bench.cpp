@@ -14,8 +14,8 @@
 #include "kernels/film_profile.h"
 #include "kernels/input.h"
 #include "profiles/profile_payload_key.h"
-#include "tools/profilefile/lut_image.h"
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/lut_image.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 namespace vantrell {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "profiles/profile_payload_key.h"
+#include "src/profile_files/writer/lut_image.h"
+#include "src/profile_files/writer/profile_writer.h"
 #include "state/film.h"
 #include "tests/src/support/temp_folder.h"
-#include "tools/profilefile/lut_image.h"
-#include "tools/profilefile/profile_writer.h"
 
 namespace vantrell::fixtures {
 
