@@ -22,10 +22,7 @@ namespace {
 
 constexpr std::uint32_t kTableLevel = 8;  // 64³ entries
 
-bench::Baseline& baseline() {
-  static bench::Baseline b(kPixelFloat, true);
-  return b;
-}
+constexpr bench::Storage kHalf = bench::Storage::Half;
 
 // A state whose camera profile holds a 64³ table and whose film profile three, written
 // once under a key made for the run.
@@ -60,35 +57,34 @@ const State& profile_state() {
   return state;
 }
 
-void BM_Copy(benchmark::State& state) { baseline().measure(state, [] { baseline().copy(); }); }
-
 // The camera profile step: one 3D lookup.
 void BM_CameraProfile(benchmark::State& state) {
-  const bench::Frame& frame = baseline().frame();
-  CameraProfileKernel kernel(opencl_test::queue(), profile_state(), frame.source,
+  const bench::Frame& frame = bench::frame(kHalf);
+  CameraProfileKernel kernel(testing::queue(), profile_state(), frame.source,
                              frame.destination, true);
   if (!kernel.get_profile()) {
     state.SkipWithError("the camera profile did not load");
     return;
   }
-  baseline().measure(state, [&] { kernel.process(); });
+  bench::measure_vs_copy(state, [&] { kernel.process(); }, kHalf);
 }
 
 // The film profile step: three lookups (and the tables' corners for the paper
 // compensation) and the compression curve; also reported over the camera step.
 void BM_FilmProfile(benchmark::State& state) {
-  const bench::Frame& frame = baseline().frame();
-  CameraProfileKernel camera(opencl_test::queue(), profile_state(), frame.source,
+  const bench::Frame& frame = bench::frame(kHalf);
+  CameraProfileKernel camera(testing::queue(), profile_state(), frame.source,
                              frame.destination, true);
-  FilmProfileKernel kernel(opencl_test::queue(), profile_state(), frame.source, frame.destination,
+  FilmProfileKernel kernel(testing::queue(), profile_state(), frame.source, frame.destination,
                            true);
   if (!camera.get_profile() || !FilmBaseProfileKernel::usable(kernel.get_film_profile().get())) {
     state.SkipWithError("the profiles did not load");
     return;
   }
   const double camera_seconds = bench::seconds_per_run([&] { camera.process(); }, 5);
-  baseline().measure(state, [&] { kernel.process(); });
-  state.counters["vs_camera"] = state.counters["vs_copy"] * baseline().copy_seconds() / camera_seconds;
+  bench::measure_vs_copy(state, [&] { kernel.process(); }, kHalf);
+  state.counters["vs_camera"] =
+      state.counters["vs_copy"] * bench::copy_seconds(kHalf) / camera_seconds;
 }
 
 // The print step per frame: update renders the 65³ table, then the image runs.
@@ -96,15 +92,18 @@ void BM_FilmPrint(benchmark::State& state) {
   State settings;
   settings.print_options.exposure = 0.5f;
   settings.print_options.print_film_emulation = true;
-  const bench::Frame& frame = baseline().frame();
-  FilmPrintKernel kernel(opencl_test::queue(), settings, frame.source, frame.destination, true);
-  baseline().measure(state, [&] {
-    kernel.update(settings);
-    kernel.process();
-  });
+  const bench::Frame& frame = bench::frame(kHalf);
+  FilmPrintKernel kernel(testing::queue(), settings, frame.source, frame.destination, true);
+  bench::measure_vs_copy(
+      state,
+      [&] {
+        kernel.update(settings);
+        kernel.process();
+      },
+      kHalf);
 }
 
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::BM_CopyHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmPrint)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,11 +13,6 @@
 namespace vantrell {
 namespace {
 
-bench::Baseline& baseline() {
-  static bench::Baseline b(kPixelFloatFull, false);
-  return b;
-}
-
 // The spaces of the list with the extra input spaces on.
 const processor::StreamInput& spaces() {
   static const processor::video::StreamInputPlugin list = [] {
@@ -27,20 +22,17 @@ const processor::StreamInput& spaces() {
   return list;
 }
 
-void BM_Copy(benchmark::State& state) { baseline().measure(state, [] { baseline().copy(); }); }
-
 void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t direction) {
   const auto& list = spaces();
   const StreamSpace& space = list.get_space(static_cast<std::size_t>(list.index_of_space_id(id)));
-  const bench::Frame& frame = baseline().frame();
-  baseline().measure(state, [&] {
-    StreamTransform(opencl_test::queue(), frame.source, frame.destination, space, direction,
-                    1.0f, true)
+  bench::measure_vs_copy(state, [&] {
+    StreamTransform(testing::queue(), bench::frame().source, bench::frame().destination, space,
+                    direction, 1.0f, true)
         .process();
   });
 }
 
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, identity, "rec_709_g22", VNTR_Inverse)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, gamma, "apple_gamma", VNTR_Inverse)

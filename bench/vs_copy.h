@@ -4,51 +4,89 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "tests/support/opencl_test_queue.h"
 
+// A kernel's time on a UHD frame as a ratio to a PassKernel copy of the same frame, measured
+// in the same process on the first OpenCL device:
+//   void BM_Grain(benchmark::State& state) {
+//     bench::measure_vs_copy(state, [] { GrainKernel(...frame().source, frame().destination...)
+//                                            .process(); });
+//   }
+//   BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 namespace vantrell::bench {
 
-// A UHD frame on the test queue, measured against a plain copy of itself.
-constexpr std::uint64_t kWidth = 3840;
-constexpr std::uint64_t kHeight = 2160;
+inline constexpr std::uint64_t kWidth = 3840;
+inline constexpr std::uint64_t kHeight = 2160;
 
 struct Frame {
   Texture source;
   Texture destination;
 };
 
-// A source filled with a ramp and a destination, both of the pixel format (half storage
-// when asked).
-inline Frame make_frame(std::uint32_t pixel_format, bool half) {
-  const QueueHandle queue = opencl_test::queue();
+// How a frame is stored: full-precision RGBA floats, or pixel format 0 as half floats.
+enum class Storage { Full, Half };
+
+// A UHD frame of the storage (a ramp in [0, 1]) and a destination beside it.
+inline Frame make_frame(Storage storage) {
+  const QueueHandle queue = testing::queue();
+  const TextureDesc full = make_texture_desc_2d(kWidth, kHeight, kPixelFloatFull);
   std::vector<float> pixels(kWidth * kHeight * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     pixels[i] = static_cast<float>(i % 1021) / 1020.0f;
   }
-  const Texture ramp = TextureHolder::Make(
-      queue, make_texture_desc_2d(kWidth, kHeight, kPixelFloatFull), pixels.data());
-  const TextureDesc desc = make_texture_desc_2d(kWidth, kHeight, pixel_format, half);
-  Frame frame{TextureHolder::Make(queue, desc), TextureHolder::Make(queue, desc)};
+  const Texture ramp = TextureHolder::Make(queue, full, pixels.data());
+  if (storage == Storage::Full) return Frame{ramp, TextureHolder::Make(queue, full)};
+  const TextureDesc half = make_texture_desc_2d(kWidth, kHeight, kPixelFloat, true);
+  Frame frame{TextureHolder::Make(queue, half), TextureHolder::Make(queue, half)};
   PassKernel(queue, ramp, frame.source, true).process();
   return frame;
 }
 
-// Seconds per run, after one run that builds the program and loads what the run needs.
-inline double seconds_per_run(const std::function<void()>& run, int runs) {
+inline const Frame& frame(Storage storage = Storage::Full) {
+  if (storage == Storage::Half) {
+    static const Frame half = make_frame(Storage::Half);
+    return half;
+  }
+  static const Frame full = make_frame(Storage::Full);
+  return full;
+}
+
+inline void copy_frame(Storage storage = Storage::Full) {
+  PassKernel(testing::queue(), frame(storage).source, frame(storage).destination, true).process();
+}
+
+// Seconds per copied frame of the storage, measured once.
+inline double copy_seconds(Storage storage = Storage::Full) {
+  static double seconds[2] = {-1.0, -1.0};
+  double& measured = seconds[storage == Storage::Half ? 1 : 0];
+  if (measured < 0.0) {
+    copy_frame(storage);
+    constexpr int runs = 10;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) copy_frame(storage);
+    measured =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+  }
+  return measured;
+}
+
+// Seconds per run of `run` (which must wait for its result), after one warm-up run.
+template <class Run>
+double seconds_per_run(const Run& run, int runs) {
   run();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < runs; ++i) run();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-// Runs `run` over the benchmark's iterations and reports `vs_copy`: its time per frame over
-// `copy_seconds`.
-inline void measure_vs_copy(benchmark::State& state, const std::function<void()>& run,
-                            double copy_seconds) {
+// Runs `run` (which must wait for its result) once to warm up, then for the benchmark's
+// iterations; reports pixels per second and `vs_copy`, its time per frame over the copy's of
+// a frame of the storage.
+template <class Run>
+void measure_vs_copy(benchmark::State& state, const Run& run, Storage storage = Storage::Full) {
   run();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) run();
@@ -56,33 +94,15 @@ inline void measure_vs_copy(benchmark::State& state, const std::function<void()>
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWidth * kHeight));
-  state.counters["vs_copy"] = per_frame / copy_seconds;
+  state.counters["vs_copy"] = per_frame / copy_seconds(storage);
 }
 
-// A frame of one pixel format and the time per frame of its copy, both made on first use.
-class Baseline {
- public:
-  Baseline(std::uint32_t pixel_format, bool half) : pixel_format_(pixel_format), half_(half) {}
-
-  const Frame& frame() {
-    if (!frame_.source) frame_ = make_frame(pixel_format_, half_);
-    return frame_;
-  }
-  void copy() { PassKernel(opencl_test::queue(), frame().source, frame().destination, true).process(); }
-  double copy_seconds() {
-    if (copy_seconds_ < 0.0) copy_seconds_ = seconds_per_run([this] { copy(); }, 10);
-    return copy_seconds_;
-  }
-  // Runs `run` over the benchmark's iterations and reports it against the copy.
-  void measure(benchmark::State& state, const std::function<void()>& run) {
-    measure_vs_copy(state, run, copy_seconds());
-  }
-
- private:
-  std::uint32_t pixel_format_;
-  bool half_;
-  Frame frame_;
-  double copy_seconds_ = -1.0;
-};
+// The copy itself, for the report.
+inline void BM_Copy(benchmark::State& state) {
+  measure_vs_copy(state, [] { copy_frame(); });
+}
+inline void BM_CopyHalf(benchmark::State& state) {
+  measure_vs_copy(state, [] { copy_frame(Storage::Half); }, Storage::Half);
+}
 
 }  // namespace vantrell::bench

@@ -81,6 +81,7 @@ class FilmPrintKernel : public Kernel {
   using Kernel::process;
   void setup(CommandEncoder& encoder) override;
   std::vector<Texture> get_extra_inputs() const override;
+  bool requires_textures() const override { return true; }
 
   static Args args(const states::Print& print, Texture table);
 

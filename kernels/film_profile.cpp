@@ -65,13 +65,12 @@ FilmBaseProfileKernel::Args FilmBaseProfileKernel::args(const states::FilmProfil
           record.compensate_paper};
 }
 
-void FilmBaseProfileKernel::process() {
+void FilmBaseProfileKernel::run(const Texture& target) {
   if (usable(film_profile_.get())) {
-    Kernel::process();
+    Kernel::run(target);
     return;
   }
-  PassKernel(get_command_queue(), get_source(), get_destination(), get_wait_completed())
-      .process();
+  PassKernel(get_command_queue(), get_source(), target, get_wait_completed()).process();
 }
 
 void FilmBaseProfileKernel::setup(CommandEncoder& encoder) {

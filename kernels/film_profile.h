@@ -6,7 +6,7 @@
 
 #include "common/defaults.h"
 #include "gpu/kernel.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "profiles/film_profile.h"
 #include "state/film.h"
 #include "state/state.h"
@@ -45,12 +45,9 @@ class FilmBaseProfileKernel : public Kernel {
   // exhaustion is the only failure that passes.
   void update(const states::FilmProfile& record, const StreamSpace& space, int lut_type);
 
-  // Applies the tables, or copies the source when the profile is missing or has fewer than
-  // three tables.
-  void process() override;
-  using Kernel::process;
   void setup(CommandEncoder& encoder) override;
   std::vector<Texture> get_extra_inputs() const override;
+  bool requires_textures() const override { return true; }
 
   // The argument values for a record and a profile (which may be empty).
   static Args args(const states::FilmProfile& record, const FilmProfile* profile);
@@ -59,6 +56,11 @@ class FilmBaseProfileKernel : public Kernel {
 
   const std::shared_ptr<FilmProfile>& get_film_profile() const { return film_profile_; }
   const states::FilmProfile& get_record() const { return record_; }
+
+ protected:
+  // Applies the tables, or copies the source when the profile is missing or has fewer than
+  // three tables.
+  void run(const Texture& target) override;
 
  private:
   states::FilmProfile record_;

@@ -10,7 +10,7 @@
 
 #include "framework/shaders/shared/film_print.h"
 #include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -47,10 +47,7 @@ State print_state(float exposure, bool emulation, float contrast, float density,
   return state;
 }
 
-class FilmPrintDeviceTest : public ::testing::Test {
- protected:
-  static QueueHandle queue() { return opencl_test::queue(); }
-};
+class FilmPrintDeviceTest : public testing::DeviceTest {};
 
 TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
   const State states[] = {print_state(1.37f, false, 20.0f, -35.0f, 200),
@@ -98,7 +95,7 @@ TEST_F(FilmPrintDeviceTest, DefaultsLeaveTheImageAsItIs) {
   Pixels pixels = grid_ramp();
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] += 0.001f * float(i % 5);
   const Pixels out = testing::run_kernel(queue(), pixels, kRampWidth, kRampHeight,
-                                         [](Texture source, Texture destination) {
+                                         [&](Texture source, Texture destination) {
                                            FilmPrintKernel kernel(queue(), State{}, source,
                                                                   destination, true);
                                            kernel.update(State{});

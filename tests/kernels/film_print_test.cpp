@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/shaders/shared/film_print.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_checks.h"
 
 namespace vantrell {

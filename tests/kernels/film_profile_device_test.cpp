@@ -12,7 +12,7 @@
 #include "framework/shaders/shared/film_profile.h"
 #include "tests/kernels/film_profile_fixtures.h"
 #include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -44,10 +44,9 @@ vntr_float4 expected_pixel(vntr_float4 in, const FilmBaseProfileKernel::Args& a)
                                   a.compensate_paper);
 }
 
-class FilmProfileDeviceTest : public ::testing::Test {
+class FilmProfileDeviceTest : public testing::DeviceTest {
  protected:
-  static QueueHandle queue() { return opencl_test::queue(); }
-  static Pixels run(const states::FilmProfile& film, const Pixels& pixels) {
+  Pixels run(const states::FilmProfile& film, const Pixels& pixels) const {
     State state;
     state.film = film;
     return testing::run_state_kernel<FilmProfileKernel>(queue(), state, pixels);

@@ -11,7 +11,7 @@
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
 #include "state/film.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::fixtures {
 
@@ -71,7 +71,7 @@ class FilmProfileFiles {
   const Bytes& key() const { return key_; }
 
  private:
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   Bytes key_;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/shaders/shared/film_profile.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_checks.h"
 #include "tests/kernels/film_profile_fixtures.h"
 

@@ -12,7 +12,7 @@
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
 #include "tests/kernels/pixel_fixture.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/opencl_test_queue.h"
 
 namespace vantrell {
@@ -26,7 +26,7 @@ using testing::map_pixels;
 template <class K>
 std::vector<float> run(const State& state, const std::vector<float>& pixels,
                        std::uint64_t w = kRampWidth, std::uint64_t h = kRampHeight) {
-  return testing::run_state_kernel<K>(opencl_test::queue(), state, pixels, w, h);
+  return testing::run_state_kernel<K>(testing::queue(), state, pixels, w, h);
 }
 
 State developer_state(float contrast, float midtone, float color_contrast, float boost) {
@@ -66,7 +66,7 @@ class InputDeviceTest : public ::testing::Test {
     return state;
   }
 
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   Bytes key_;
 };
 
@@ -112,7 +112,7 @@ TEST_F(InputDeviceTest, WhiteBalanceIsTheIdentityAtZeroAndEqualsTheHostMaths) {
 TEST_F(InputDeviceTest, AnIdentityCameraProfileReturnsItsInput) {
   const State state = profile_state("identity.clut", profile_writer::identity_cube(4), key_);
   const std::vector<float> pixels = colour_ramp();
-  EXPECT_TRUE(CameraProfileKernel(opencl_test::queue(), state, nullptr, nullptr).get_profile());
+  EXPECT_TRUE(CameraProfileKernel(testing::queue(), state, nullptr, nullptr).get_profile());
   testing::expect_pixels_near(run<CameraProfileKernel>(state, pixels),
                               map_pixels(pixels, vntr_clamp01_rgb), 1e-4f);
 }

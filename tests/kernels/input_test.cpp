@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "framework/shaders/shared/input.h"
-#include "kernels/pass_kernel.h"
-#include "tests/gpu/recording_fixture.h"
+#include "gpu/kernels/pass_kernel.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 
 namespace vantrell {
