@@ -57,8 +57,8 @@ TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
   for (const State& state : states) {
     const auto& print = state.print_options;
     SCOPED_TRACE(print.exposure);
-    const Texture source = testing::upload_pixels(queue(), pixels, kRampWidth, kRampHeight);
-    const Texture destination = TextureHolder::Make(queue(), source->get_desc());
+    const Texture source = texture(kRampWidth, kRampHeight, pixels);
+    const Texture destination = blank(kRampWidth, kRampHeight);
     FilmPrintKernel kernel(queue(), state, source, destination, true);
     kernel.process();
     const auto table_args = impl::FilmPrintKernelProfile::args(print);
@@ -83,24 +83,22 @@ TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
     }
 
     const float opacity = FilmPrintKernel::args(print, {}).opacity;
-    testing::expect_pixels_near(testing::download_pixels(destination),
-                                testing::map_pixels(pixels, [&](vntr_float4 in) {
-                                  return vntr_print_apply(in, entry(in.x, in.y, in.z), opacity);
-                                }),
-                                1e-4f);
+    expect_near(read(destination), testing::map_pixels(pixels, [&](vntr_float4 in) {
+                  return vntr_print_apply(in, entry(in.x, in.y, in.z), opacity);
+                }),
+                1e-4f);
   }
 }
 
 TEST_F(FilmPrintDeviceTest, DefaultsLeaveTheImageAsItIs) {
   Pixels pixels = grid_ramp();
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] += 0.001f * float(i % 5);
-  const Pixels out = testing::run_kernel(queue(), pixels, kRampWidth, kRampHeight,
-                                         [&](Texture source, Texture destination) {
-                                           FilmPrintKernel kernel(queue(), State{}, source,
-                                                                  destination, true);
-                                           kernel.update(State{});
-                                           return kernel;
-                                         });
+  const Texture source = texture(kRampWidth, kRampHeight, pixels);
+  const Texture destination = blank(kRampWidth, kRampHeight);
+  FilmPrintKernel kernel(queue(), State{}, source, destination, true);
+  kernel.update(State{});
+  kernel.process();
+  const Pixels out = read(destination);
   EXPECT_EQ(std::memcmp(out.data(), pixels.data(), pixels.size() * sizeof(float)), 0);
 }
 

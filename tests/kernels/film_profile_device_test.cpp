@@ -11,8 +11,7 @@
 
 #include "framework/shaders/shared/film_profile.h"
 #include "tests/kernels/film_profile_fixtures.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/device_fixture.h"
+#include "tests/kernels/state_kernel_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -44,12 +43,12 @@ vntr_float4 expected_pixel(vntr_float4 in, const FilmBaseProfileKernel::Args& a)
                                   a.compensate_paper);
 }
 
-class FilmProfileDeviceTest : public testing::DeviceTest {
+class FilmProfileDeviceTest : public testing::StateKernelDeviceTest {
  protected:
-  Pixels run(const states::FilmProfile& film, const Pixels& pixels) const {
+  Pixels run_film(const states::FilmProfile& film, const Pixels& pixels) const {
     State state;
     state.film = film;
-    return testing::run_state_kernel<FilmProfileKernel>(queue(), state, pixels);
+    return run<FilmProfileKernel>(state, pixels);
   }
 
   fixtures::FilmProfileFiles files_;
@@ -65,13 +64,13 @@ TEST_F(FilmProfileDeviceTest, ConstantTablesBlendByTheExposureIndex) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.iso);
     film.iso_index = c.iso;
-    const Pixels out = run(film, pixels);
+    const Pixels out = run_film(film, pixels);
     for (std::size_t i = 0; i < out.size(); ++i) {
       ASSERT_NEAR(out[i], i % 4 == 3 ? pixels[i] : c.value, 1e-3f) << i;
     }
   }
   film.opacity.value = 0.0f;
-  EXPECT_EQ(run(film, pixels), pixels);
+  EXPECT_EQ(run_film(film, pixels), pixels);
 }
 
 TEST_F(FilmProfileDeviceTest, WithoutAProfileTheSourceIsCopiedByteForByte) {
@@ -84,7 +83,7 @@ TEST_F(FilmProfileDeviceTest, WithoutAProfileTheSourceIsCopiedByteForByte) {
   for (const auto& film : cases) {
     SCOPED_TRACE(film.profile.id);
     Pixels out;
-    ASSERT_NO_THROW(out = run(film, pixels));
+    ASSERT_NO_THROW(out = run_film(film, pixels));
     ASSERT_EQ(out.size(), pixels.size());
     EXPECT_EQ(std::memcmp(out.data(), pixels.data(), pixels.size() * sizeof(float)), 0);
   }
@@ -110,8 +109,8 @@ TEST_F(FilmProfileDeviceTest, DeviceEqualsHostMaths) {
     film.compression_enabled = c.compression;
     film.compensate_paper = c.paper;
     const auto a = FilmBaseProfileKernel::args(film, nullptr);
-    testing::expect_pixels_near(
-        run(film, pixels),
+    expect_near(
+        run_film(film, pixels),
         testing::map_pixels(pixels, [&](vntr_float4 c) { return expected_pixel(c, a); }), 1e-4f);
   }
 }
@@ -125,12 +124,10 @@ TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndTheDirectionsUndoEac
     return p;
   }();
   const auto normalize = [&](const Pixels& in, bool direction) {
-    return testing::run_kernel(queue(), in, testing::kRampWidth, testing::kRampHeight,
-                               [&](Texture source, Texture destination) {
-                                 return FilmNormalizeKernel(queue(), std::move(source),
-                                                            std::move(destination), direction,
-                                                            true);
-                               });
+    const Texture source = texture(testing::kRampWidth, testing::kRampHeight, in);
+    const Texture destination = blank(testing::kRampWidth, testing::kRampHeight);
+    FilmNormalizeKernel(queue(), source, destination, direction, true).process();
+    return read(destination);
   };
   for (bool direction : {false, true}) {
     SCOPED_TRACE(direction);
@@ -139,12 +136,12 @@ TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndTheDirectionsUndoEac
       EXPECT_EQ(out[c], 0.0f);
       EXPECT_NEAR(out[4 + c], 1.0f, 1e-6f);
     }
-    testing::expect_pixels_near(out, testing::map_pixels(pixels, [&](vntr_float4 c) {
-                                  return vntr_film_profile_normalize(c, direction);
-                                }),
-                                1e-4f);
+    expect_near(out, testing::map_pixels(pixels, [&](vntr_float4 c) {
+                  return vntr_film_profile_normalize(c, direction);
+                }),
+                1e-4f);
   }
-  testing::expect_pixels_near(normalize(normalize(pixels, false), true), pixels, 1e-5f);
+  expect_near(normalize(normalize(pixels, false), true), pixels, 1e-5f);
 }
 
 }  // namespace

@@ -18,8 +18,11 @@
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/saturation_average.h"
+#include "kernels/film_compression.h"
+#include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
+#include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "tests/kernels/film_profile_fixtures.h"
 #include "tests/kernels/stream_transform_fixtures.h"
@@ -38,25 +41,28 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
     bool changes = true;  // the case changes the picture
   };
   const Texture overlay = texture(kW, kH, ramp(kW, kH));
+  // An effect state under which every effect kernel changes the picture.
+  State effect;
+  effect.input.camera.exposure.compensation = 0.5f;
+  effect.input.developer.enabled = true;
+  effect.input.developer.contrast.value = 40.0f;
+  effect.input.developer.color_boost.value = 30.0f;
+  effect.input.wb.temperature.value = 50.0f;
+  effect.expand.blacks.value = 10.0f;
   const fixtures::FilmProfileFiles files;
-  State film;
-  film.film = files.record("in-place", {fixtures::constant_cube(0.2f),
-                                        fixtures::cube_of([](const fixtures::Rgb& c) {
-                                          return fixtures::Rgb{c[2], c[0], c[1]};
-                                        }),
-                                        fixtures::constant_cube(0.7f)});
-  film.film.iso_index = 0.3f;
-  State print;
-  print.print_options.print_film_emulation = true;
+  effect.film = files.record("in-place", {fixtures::constant_cube(0.2f),
+                                          fixtures::cube_of([](const fixtures::Rgb& c) {
+                                            return fixtures::Rgb{c[2], c[0], c[1]};
+                                          }),
+                                          fixtures::constant_cube(0.7f)});
+  effect.film.iso_index = 0.3f;
+  effect.print_options.print_film_emulation = true;
   const std::vector<Case> cases = {
       {"Pass", [](auto q, auto& s, auto& d) { PassKernel(q, s, d).process(); }, false},
       {"StreamTransform", [](auto q, auto& s, auto& d) {
          StreamTransform(q, s, d, fixtures::affine_table_space("in place"), VNTR_Forward, 0.8f)
              .process();
        }},
-      {"FilmProfile", [&](auto q, auto& s, auto& d) { FilmProfileKernel(q, film, s, d).process(); }},
-      {"FilmNormalize", [](auto q, auto& s, auto& d) { FilmNormalizeKernel(q, s, d, false).process(); }},
-      {"FilmPrint", [&](auto q, auto& s, auto& d) { FilmPrintKernel(q, print, s, d).process(); }},
       {"FilmGrainGenerator", [](auto q, auto& s, auto& d) {
          random::seed_all(9);
          FilmGrainGenerator(q, {1, 1.6f, 1.2f, 1, 0.5f, 1.0f, false}, s, d).process();
@@ -96,6 +102,16 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
          // The texture under test is the overlay (and the destination).
          BlendKernel(q, overlay, d, s, nullptr, 0.6f, VNTR_BLEND_NORMAL, 1).process();
        }},
+      {"SourceBoost", [&](auto q, auto& s, auto& d) { SourceBoost(q, effect, s, d).process(); }},
+      {"CameraProfile without a profile", [&](auto q, auto& s, auto& d) {
+         CameraProfileKernel(q, effect, s, d).process();
+       }, false},
+      {"WhiteBalance", [&](auto q, auto& s, auto& d) { WBKernel(q, effect, s, d).process(); }},
+      {"FilmCompression", [&](auto q, auto& s, auto& d) { FilmCompression(q, effect, s, d).process(); }},
+      {"FilmExpand", [&](auto q, auto& s, auto& d) { FilmExpandKernel(q, effect, s, d).process(); }},
+      {"FilmProfile", [&](auto q, auto& s, auto& d) { FilmProfileKernel(q, effect, s, d).process(); }},
+      {"FilmNormalize", [](auto q, auto& s, auto& d) { FilmNormalizeKernel(q, s, d, false).process(); }},
+      {"FilmPrint", [&](auto q, auto& s, auto& d) { FilmPrintKernel(q, effect, s, d).process(); }},
   };
   const std::vector<float> pixels = picture(kW, kH);
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "gpu/kernels/pass_kernel.h"
 #include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
+#include "tests/kernels/pixel_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -17,19 +18,14 @@ using testing::expect_scalar_args;
 
 class InputTest : public testing::RecordingTest {
  protected:
-  Texture texture() { return TextureHolder::Make(queue_, make_texture_desc_2d(8, 4)); }
-
   template <class K>
   recording::Launch launch_of(const State& state) {
-    const Texture source = texture(), destination = texture();
+    const Texture source = texture(8, 4), destination = texture(8, 4);
     K kernel(queue_, state, source, destination);
-    backend_->clear();
-    kernel.process();
-    const auto launches = backend_->launches();
-    EXPECT_EQ(launches.size(), 1u);
-    EXPECT_EQ(texture_arg(launches.back(), 0), source.get());
-    EXPECT_EQ(texture_arg(launches.back(), 1), destination.get());
-    return launches.back();
+    const recording::Launch launch = testing::only_launch(*backend_, kernel);
+    EXPECT_EQ(texture_arg(launch, 0), source.get());
+    EXPECT_EQ(texture_arg(launch, 1), destination.get());
+    return launch;
   }
 };
 
@@ -49,11 +45,10 @@ TEST_F(InputTest, SourceBoostSendsExposureAndMappedDeveloperSettings) {
   expect_scalar_args(launch_of<SourceBoost>(state), 2, {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
 
   // update replaces the copy.
-  SourceBoost kernel(queue_, State{}, texture(), texture());
+  SourceBoost kernel(queue_, State{}, texture(8, 4), texture(8, 4));
   kernel.update(state);
-  backend_->clear();
-  kernel.process();
-  expect_scalar_args(backend_->launches().at(0), 2, {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
+  expect_scalar_args(testing::only_launch(*backend_, kernel), 2,
+                     {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
 }
 
 TEST_F(InputTest, WhiteBalanceSendsMappedTemperatureAndTint) {
@@ -74,7 +69,7 @@ TEST_F(InputTest, CameraProfileWithoutAProfileCopiesWithThePassKernel) {
   state.input.camera.profile.set_storage_dir_path("/nonexistent/vantrell/");
   for (const char* local_path : {"", "camera.clut"}) {
     state.input.camera.profile.local_path = local_path;
-    const Texture source = texture(), destination = texture();
+    const Texture source = texture(8, 4), destination = texture(8, 4);
     CameraProfileKernel kernel(queue_, state, source, destination, true);
     EXPECT_FALSE(kernel.get_profile());
     EXPECT_TRUE(kernel.get_extra_inputs().empty());
@@ -148,15 +143,7 @@ TEST_F(InputTest, DeveloperIsMonotoneAlongAGreyRamp) {
   for (const Developer& d : kDeveloperRanges) {
     SCOPED_TRACE(::testing::Message() << d.gain << " " << d.base_line_in << " " << d.gain_color
                                       << " " << d.color_boost);
-    float previous = -1.0f;
-    for (int i = 0; i <= 200; ++i) {
-      const float v = i / 200.0f;
-      const vntr_float4 out = develop(d, vntr_make_float4(v, v, v, 1.0f));
-      EXPECT_GE(out.x, previous - 1e-6f) << v;
-      EXPECT_NEAR(out.x, out.y, 1e-5f);  // a grey stays grey
-      EXPECT_NEAR(out.x, out.z, 1e-5f);
-      previous = out.x;
-    }
+    testing::expect_grey_monotone([&](vntr_float4 c) { return develop(d, c); });
   }
 }
 

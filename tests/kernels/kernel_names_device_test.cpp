@@ -21,6 +21,8 @@
 #include "gpu/kernels/saturation_average.h"
 #include "gpu/kernels/separable_blur.h"
 #include "gpu/texture_holder.h"
+#include "kernels/film_compression.h"
+#include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
 #include "kernels/input.h"
@@ -61,6 +63,8 @@ std::vector<std::string> launched_names() {
       SourceBoost::kName,
       CameraProfileKernel::kName,
       WBKernel::kName,
+      FilmCompression::kName,
+      FilmExpandKernel::kName,
       FilmBaseProfileKernel::kName,
       FilmNormalizeKernel::kName,
       FilmPrintKernel::kName,

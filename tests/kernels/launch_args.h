@@ -6,9 +6,19 @@
 #include <variant>
 #include <vector>
 
+#include "gpu/kernel.h"
 #include "gpu/recording/recording_backend.h"
 
 namespace vantrell::testing {
+
+// Runs the kernel on the recording back end and returns its one launch.
+inline recording::Launch only_launch(recording::RecordingBackend& backend, Kernel& kernel) {
+  backend.clear();
+  kernel.process();
+  const auto launches = backend.launches();
+  EXPECT_EQ(launches.size(), 1u);
+  return launches.empty() ? recording::Launch{} : launches.back();
+}
 
 // A scalar argument as a launch should bind it: its type and value.
 using ScalarArg = std::variant<float, std::int32_t, bool>;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Host-side pixel helpers of the kernel tests.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "framework/shaders/shared/portable.h"
-#include "tests/support/texture_io.h"
 
 namespace vantrell::testing {
 
@@ -30,14 +31,22 @@ inline std::vector<float> colour_ramp(std::uint64_t w = kRampWidth, std::uint64_
   return pixels;
 }
 
-// A grey ramp of n pixels from 0 to 1, alpha 1.
-inline std::vector<float> grey_ramp(std::uint64_t n) {
-  std::vector<float> pixels;
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const float v = float(i) / float(n - 1);
-    pixels.insert(pixels.end(), {v, v, v, 1.0f});
+// f (vntr_float4 -> vntr_float4) along a grey ramp of steps + 1 values over [0, 1]: greys
+// stay grey and no channel falls. Returns the outputs' first channel, one per value.
+template <class F>
+std::vector<float> expect_grey_monotone(F f, int steps = 400) {
+  std::vector<float> out;
+  for (int i = 0; i <= steps; ++i) {
+    const float v = float(i) / float(steps);
+    const vntr_float4 c = f(vntr_make_float4(v, v, v, 1.0f));
+    EXPECT_NEAR(c.y, c.x, 1e-5f) << v;
+    EXPECT_NEAR(c.z, c.x, 1e-5f) << v;
+    if (!out.empty()) {
+      EXPECT_GE(c.x, out.back() - 1e-6f) << v;
+    }
+    out.push_back(c.x);
   }
-  return pixels;
+  return out;
 }
 
 // The pixels with f (vntr_float4 -> vntr_float4) applied to each.
@@ -52,35 +61,6 @@ std::vector<float> map_pixels(const std::vector<float>& pixels, F f) {
     out[i + 3] = c.w;
   }
   return out;
-}
-
-inline void expect_pixels_near(const std::vector<float>& actual, const std::vector<float>& expected,
-                               float tolerance) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    ASSERT_NEAR(actual[i], expected[i], tolerance) << "pixel " << i / 4 << " channel " << i % 4;
-  }
-}
-
-// Runs a kernel made by make(source, destination) over the pixels (w x h) on the queue and
-// returns the destination's pixels.
-template <class Make>
-std::vector<float> run_kernel(QueueHandle queue, const std::vector<float>& pixels, std::uint64_t w,
-                              std::uint64_t h, Make make) {
-  const Texture source = upload_pixels(queue, pixels, w, h);
-  const Texture destination = TextureHolder::Make(queue, source->get_desc());
-  make(source, destination).process();
-  return download_pixels(destination);
-}
-
-// run_kernel for a kernel class constructed as K(queue, state, source, destination, wait).
-template <class K, class State>
-std::vector<float> run_state_kernel(QueueHandle queue, const State& state,
-                                    const std::vector<float>& pixels, std::uint64_t w = kRampWidth,
-                                    std::uint64_t h = kRampHeight) {
-  return run_kernel(queue, pixels, w, h, [&](Texture source, Texture destination) {
-    return K(queue, state, std::move(source), std::move(destination), true);
-  });
 }
 
 }  // namespace vantrell::testing
