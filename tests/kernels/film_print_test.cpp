@@ -10,18 +10,17 @@
 #include <vector>
 
 #include "framework/shaders/shared/film_print.h"
+#include "tests/kernels/launch_args.h"
 #include "tests/support/recording_fixture.h"
-#include "tests/kernels/launch_checks.h"
 
 namespace vantrell {
 namespace {
 
-using recording::ArgType;
 using recording::Launch;
 
 class FilmPrintTest : public testing::RecordingTest {
  protected:
-  Texture frame() const { return TextureHolder::Make(queue_, make_texture_desc_2d(8, 4)); }
+  Texture frame() const { return texture(8, 4); }
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -46,9 +45,7 @@ TEST_F(FilmPrintTest, ArgumentTables) {
   ASSERT_EQ(launches.size(), 2u);
 
   const Launch& table = launches[0];
-  testing::expect_arguments(table, "kernel_film_print_lut",
-                            {ArgType::Texture, ArgType::Texture, ArgType::Float, ArgType::Bool,
-                             ArgType::Float, ArgType::Float, ArgType::Float, ArgType::Int});
+  EXPECT_EQ(table.kernel_name, "kernel_film_print_lut");
   EXPECT_NE(texture_arg(table, 0), texture_arg(table, 1));
   EXPECT_EQ(texture_arg(table, 1), kernel.get_lut_profile().get_print_table().get());
   for (int i : {0, 1}) {
@@ -56,19 +53,13 @@ TEST_F(FilmPrintTest, ArgumentTables) {
     EXPECT_EQ(desc.type, kTexture3D);
     EXPECT_EQ(desc.width, 65u);
   }
-  EXPECT_FLOAT_EQ(std::get<float>(table.at(2).value), -1.25f);
-  EXPECT_TRUE(std::get<bool>(table.at(3).value));
-  EXPECT_FLOAT_EQ(std::get<float>(table.at(4).value), 0.25f);
-  EXPECT_FLOAT_EQ(std::get<float>(table.at(5).value), 3.5f);
-  EXPECT_FLOAT_EQ(std::get<float>(table.at(6).value), -0.4f);
-  EXPECT_EQ(int_arg(table, 7), 100);
+  testing::expect_scalar_args(table, 2, {-1.25f, true, 0.25f, 3.5f, -0.4f, std::int32_t{100}});
   EXPECT_EQ(table.size, (LaunchSize{65, 65, 65}));
 
   const Launch& image = launches[1];
-  testing::expect_arguments(image, "kernel_film_print",
-                            {ArgType::Texture, ArgType::Texture, ArgType::Texture, ArgType::Float});
+  EXPECT_EQ(image.kernel_name, "kernel_film_print");
   EXPECT_EQ(texture_arg(image, 2), kernel.get_lut_profile().get_print_table().get());
-  EXPECT_EQ(std::get<float>(image.at(3).value), 1.0f);
+  testing::expect_scalar_args(image, 3, {1.0f}, 0.0f);
   EXPECT_EQ(image.size, (LaunchSize{8, 4, 1}));
   EXPECT_EQ(kernel.get_extra_inputs().at(0), kernel.get_lut_profile().get_print_table());
 }
@@ -97,7 +88,7 @@ TEST_F(FilmPrintTest, Opacity) {
     FilmPrintKernel kernel(queue_, state, frame(), frame());
     backend_->clear();
     kernel.process();
-    const float sent = std::get<float>(backend_->launches().back().at(3).value);
+    const float sent = float_arg(backend_->launches().back(), 3);
     EXPECT_NEAR(sent, c.opacity, 1e-5f);
     EXPECT_FLOAT_EQ(sent, FilmPrintKernel::args(state.print_options, {}).opacity);
   }
@@ -112,7 +103,7 @@ TEST_F(FilmPrintTest, TableIsRenderedAtEveryUpdateAndAgainAtTheFirstRun) {
   state.print_options.exposure = 0.5f;
   kernel.update(state);
   EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print_lut"}));
-  EXPECT_FLOAT_EQ(std::get<float>(backend_->launches()[0].at(2).value), 0.5f);
+  EXPECT_FLOAT_EQ(float_arg(backend_->launches()[0], 2), 0.5f);
   backend_->clear();
   kernel.process();
   EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print_lut", "kernel_film_print"}));

@@ -9,25 +9,20 @@
 #include <vector>
 
 #include "framework/shaders/shared/film_profile.h"
-#include "tests/support/recording_fixture.h"
-#include "tests/kernels/launch_checks.h"
 #include "tests/kernels/film_profile_fixtures.h"
+#include "tests/kernels/launch_args.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {
 
-using recording::ArgType;
 using recording::Launch;
 
 class FilmProfileTest : public testing::RecordingTest {
  protected:
-  // The launches of one run of the kernel over an 8x4 frame.
-  std::vector<Launch> run(FilmBaseProfileKernel& kernel) {
-    backend_->clear();
-    kernel.process();
-    return backend_->launches();
-  }
-  Texture frame() const { return TextureHolder::Make(queue_, make_texture_desc_2d(8, 4)); }
+  // The one launch of a run of the kernel.
+  Launch run(Kernel& kernel) { return testing::only_launch(*backend_, kernel); }
+  Texture frame() const { return texture(8, 4); }
 
   fixtures::FilmProfileFiles files_;
 };
@@ -50,30 +45,20 @@ TEST_F(FilmProfileTest, ArgumentTable) {
   } cases[] = {{"film", negative, true}, {"print medium", print, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto launches = run(c.kernel);
-    ASSERT_EQ(launches.size(), 1u);
-    const Launch& launch = launches[0];
-    testing::expect_arguments(
-        launch, "kernel_vantrell_film_profile",
-        {ArgType::Texture, ArgType::Texture, ArgType::Texture, ArgType::Texture,
-         ArgType::Texture, ArgType::Float, ArgType::Float, ArgType::Float, ArgType::Bool,
-         ArgType::Float, ArgType::Bool});
+    const Launch launch = run(c.kernel);
+    EXPECT_EQ(launch.kernel_name, "kernel_vantrell_film_profile");
     const auto& profile = *c.kernel.get_film_profile();
     for (int slot = 0; slot < 3; ++slot) {
       EXPECT_EQ(texture_arg(launch, 2 + slot), profile.get_clut(slot)->get_texture().get());
       EXPECT_EQ(texture_arg(launch, 2 + slot)->get_desc().type, kTexture3D);
     }
-    EXPECT_FLOAT_EQ(std::get<float>(launch.at(5).value), 0.25f);
-    EXPECT_FLOAT_EQ(std::get<float>(launch.at(6).value), 0.5f);
-    EXPECT_FLOAT_EQ(std::get<float>(launch.at(7).value), std::exp(-0.5f));
-    EXPECT_EQ(std::get<bool>(launch.at(8).value), c.compression);
-    EXPECT_FLOAT_EQ(std::get<float>(launch.at(9).value), 0.4f);
-    EXPECT_TRUE(std::get<bool>(launch.at(10).value));
+    testing::expect_scalar_args(launch, 5,
+                                {0.25f, 0.5f, std::exp(-0.5f), c.compression, 0.4f, true});
     EXPECT_EQ(launch.size, (LaunchSize{8, 4, 1}));
   }
   // Updates keep compression off for the print medium whatever the state says.
   print.update(state);
-  EXPECT_FALSE(std::get<bool>(run(print)[0].at(8).value));
+  EXPECT_FALSE(bool_arg(run(print), 8));
   EXPECT_FALSE(FilmPrintProfileKernel::print_media(state).compression_enabled);
 }
 
@@ -94,12 +79,11 @@ TEST_F(FilmProfileTest, WithoutThreeTablesTheStepCopiesTheSource) {
     const Texture source = frame(), destination = frame();
     FilmProfileKernel kernel(queue_, state, source, destination);
     EXPECT_TRUE(kernel.get_extra_inputs().empty());
-    std::vector<Launch> launches;
-    ASSERT_NO_THROW(launches = run(kernel));
-    ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].kernel_name, FilmBaseProfileKernel::kFallbackName);
-    EXPECT_EQ(texture_arg(launches[0], 0), source.get());
-    EXPECT_EQ(texture_arg(launches[0], 1), destination.get());
+    Launch launch;
+    ASSERT_NO_THROW(launch = run(kernel));
+    EXPECT_EQ(launch.kernel_name, FilmBaseProfileKernel::kFallbackName);
+    EXPECT_EQ(texture_arg(launch, 0), source.get());
+    EXPECT_EQ(texture_arg(launch, 1), destination.get());
   }
 }
 
@@ -112,20 +96,17 @@ TEST_F(FilmProfileTest, UpdateFollowsTheChosenProfile) {
   kernel.update(state);
   ASSERT_TRUE(kernel.get_film_profile());
   EXPECT_EQ(kernel.get_extra_inputs().size(), 3u);
-  const Launch launch = run(kernel).at(0);
+  const Launch launch = run(kernel);
   EXPECT_EQ(launch.kernel_name, FilmBaseProfileKernel::kName);
-  EXPECT_FLOAT_EQ(std::get<float>(launch.at(7).value), std::exp(-2.0f));
+  EXPECT_FLOAT_EQ(float_arg(launch, 7), std::exp(-2.0f));
 }
 
 TEST_F(FilmProfileTest, NormalizeSendsItsDirection) {
   for (bool direction : {false, true}) {
     FilmNormalizeKernel kernel(queue_, frame(), frame(), direction);
-    backend_->clear();
-    kernel.process();
-    const Launch launch = backend_->launches().at(0);
-    testing::expect_arguments(launch, "kernel_vantrell_clut_normalize",
-                              {ArgType::Texture, ArgType::Texture, ArgType::Bool});
-    EXPECT_EQ(std::get<bool>(launch.at(2).value), direction);
+    const Launch launch = run(kernel);
+    EXPECT_EQ(launch.kernel_name, "kernel_vantrell_clut_normalize");
+    testing::expect_scalar_args(launch, 2, {direction});
   }
 }
 
