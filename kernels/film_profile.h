@@ -55,7 +55,6 @@ class FilmBaseProfileKernel : public Kernel {
   static bool usable(const FilmProfile* profile);
 
   const std::shared_ptr<FilmProfile>& get_film_profile() const { return film_profile_; }
-  const states::FilmProfile& get_record() const { return record_; }
 
  protected:
   // Applies the tables, or copies the source when the profile is missing or has fewer than
