@@ -24,8 +24,11 @@
 #include "kernels/film_expand.h"
 #include "kernels/halation.h"
 #include "kernels/halation_bloom_mixer.h"
+#include "kernels/film_print.h"
+#include "kernels/film_profile.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
+#include "tests/kernels/film_profile_fixtures.h"
 #include "tests/kernels/stream_transform_fixtures.h"
 #include "tests/support/device_fixture.h"
 
@@ -53,6 +56,14 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
   effect.halation_options.enabled = true;
   effect.halation_options.basic_size = float(kH);
   effect.bloom_options.enabled = true;
+  const fixtures::FilmProfileFiles files;
+  effect.film = files.record("in-place", {fixtures::constant_cube(0.2f),
+                                          fixtures::cube_of([](const fixtures::Rgb& c) {
+                                            return fixtures::Rgb{c[2], c[0], c[1]};
+                                          }),
+                                          fixtures::constant_cube(0.7f)});
+  effect.film.iso_index = 0.3f;
+  effect.print_options.print_film_emulation = true;
   const std::vector<Case> cases = {
       {"Pass", [](auto q, auto& s, auto& d) { PassKernel(q, s, d).process(); }, false},
       {"StreamTransform", [](auto q, auto& s, auto& d) {
@@ -111,6 +122,9 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
          HalationBloomMixer(q, effect).process(s, d);
        }},
       {"CAReduction", [&](auto q, auto& s, auto& d) { CAReductionKernel(q, effect).process(s, d); }},
+      {"FilmProfile", [&](auto q, auto& s, auto& d) { FilmProfileKernel(q, effect, s, d).process(); }},
+      {"FilmNormalize", [](auto q, auto& s, auto& d) { FilmNormalizeKernel(q, s, d, false).process(); }},
+      {"FilmPrint", [&](auto q, auto& s, auto& d) { FilmPrintKernel(q, effect, s, d).process(); }},
   };
   const std::vector<float> pixels = picture(kW, kH);
   for (const Case& c : cases) {

@@ -27,6 +27,8 @@
 #include "kernels/film_expand.h"
 #include "kernels/halation.h"
 #include "kernels/halation_bloom_mixer.h"
+#include "kernels/film_print.h"
+#include "kernels/film_profile.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "src/platforms/opencl/program_builder.h"
@@ -79,6 +81,10 @@ std::vector<std::string> launched_names() {
       HalationBloomMixer::kName,
       CAReductionKernel::kPathName,
       CAReductionKernel::kReductionName,
+      FilmBaseProfileKernel::kName,
+      FilmNormalizeKernel::kName,
+      FilmPrintKernel::kName,
+      FilmPrintKernel::kTableName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
   return names;

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "blend_modes.h"
+#include "color_math.h"
+#include "portable.h"
+
+// The film profile step (docs/effect-kernels.md, film_profile): three response tables of a
+// stock (under-, normally and over-exposed negative) blended by the exposure index, an
+// optional compression of the table input that is undone after the step, and an optional
+// paper compensation of the table result. And the re-encoding between the Rec.709 and sRGB
+// curves that runs before it.
+
+#ifndef __OPENCL_VERSION__
+using std::exp;
+using std::expm1;
+using std::log1p;
+#endif
+
+// Compression strength at impact 1: the curve is log10(1 + 9 x) there.
+#define VNTR_FILM_PROFILE_COMPRESSION_STRENGTH 9.0f
+// Strengths up to this leave the colour unchanged.
+#define VNTR_FILM_PROFILE_MIN_STRENGTH 1e-6f
+// Paper ranges up to this are not stretched.
+#define VNTR_FILM_PROFILE_MIN_PAPER_RANGE 1e-6f
+
+// The weight of the normal table for an exposure index in stops: exp(-0.5 (2 iso)^2).
+VNTR_DEVICE float vntr_film_profile_mixing_opacity(float iso_index) {
+  const float e = 2.0f * iso_index;
+  return exp(-0.5f * e * e);
+}
+
+VNTR_DEVICE float vntr_film_profile_strength(float compression_impact) {
+  return VNTR_FILM_PROFILE_COMPRESSION_STRENGTH * compression_impact;
+}
+
+// log(1 + s x) / log(1 + s) for x >= 0 and its tangent at 0 below: 0 and 1 stay, the
+// shadows open and the highlights close. The identity for s up to the minimum.
+VNTR_DEVICE float vntr_film_profile_compress(float x, float s) {
+  if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return x;
+  const float scale = log1p(s);
+  return x >= 0.0f ? log1p(s * x) / scale : x * s / scale;
+}
+
+// The inverse of vntr_film_profile_compress.
+VNTR_DEVICE float vntr_film_profile_expand(float y, float s) {
+  if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return y;
+  const float scale = log1p(s);
+  return y >= 0.0f ? expm1(y * scale) / s : y * scale / s;
+}
+
+VNTR_DEVICE vntr_float4 vntr_film_profile_compress_rgb(vntr_float4 c, float s) {
+  return vntr_make_float4(vntr_film_profile_compress(c.x, s), vntr_film_profile_compress(c.y, s),
+                          vntr_film_profile_compress(c.z, s), c.w);
+}
+
+VNTR_DEVICE vntr_float4 vntr_film_profile_expand_rgb(vntr_float4 c, float s) {
+  return vntr_make_float4(vntr_film_profile_expand(c.x, s), vntr_film_profile_expand(c.y, s),
+                          vntr_film_profile_expand(c.z, s), c.w);
+}
+
+// The response at one table input: `normal` moved towards `under` (iso_index <= 0) or
+// `over` (iso_index > 0) by 1 - mixing_opacity.
+VNTR_DEVICE vntr_float4 vntr_film_profile_response(vntr_float4 under, vntr_float4 normal,
+                                                   vntr_float4 over, float iso_index,
+                                                   float mixing_opacity) {
+  return vntr_blend_opacity(VNTR_BLEND_NORMAL, normal, iso_index <= 0.0f ? under : over,
+                            1.0f - mixing_opacity);
+}
+
+// Paper compensation of one channel: the range between the responses to black and to white
+// (either order) stretched to [0, 1], clamped; a range up to the minimum is left as it is.
+VNTR_DEVICE float vntr_film_profile_paper(float v, float black, float white) {
+  const float low = fmin(black, white);
+  const float range = fmax(black, white) - low;
+  if (!(range > VNTR_FILM_PROFILE_MIN_PAPER_RANGE)) return v;
+  return fmin(fmax((v - low) / range, 0.0f), 1.0f);
+}
+
+VNTR_DEVICE vntr_float4 vntr_film_profile_paper_rgb(vntr_float4 c, vntr_float4 black,
+                                                    vntr_float4 white) {
+  return vntr_make_float4(vntr_film_profile_paper(c.x, black.x, white.x),
+                          vntr_film_profile_paper(c.y, black.y, white.y),
+                          vntr_film_profile_paper(c.z, black.z, white.z), c.w);
+}
+
+// The step's output from the table input `input` (the source, compressed when compression
+// is on), the response there and the responses at black and white: paper compensation when
+// asked, the mix with the input by `opacity`, the compression undone; the source's alpha.
+VNTR_DEVICE vntr_float4 vntr_film_profile_finish(vntr_float4 source, vntr_float4 input,
+                                                 vntr_float4 response, vntr_float4 paper_black,
+                                                 vntr_float4 paper_white, float opacity,
+                                                 vntr_bool compression_enabled, float strength,
+                                                 vntr_bool compensate_paper) {
+  const vntr_float4 paper =
+      compensate_paper ? vntr_film_profile_paper_rgb(response, paper_black, paper_white) : response;
+  const vntr_float4 mixed = vntr_blend_opacity(VNTR_BLEND_NORMAL, input, paper, opacity);
+  const vntr_float4 out = compression_enabled ? vntr_film_profile_expand_rgb(mixed, strength) : mixed;
+  return vntr_make_float4(out.x, out.y, out.z, source.w);
+}
+
+// The table input of a source colour.
+VNTR_DEVICE vntr_float4 vntr_film_profile_input(vntr_float4 source, vntr_bool compression_enabled,
+                                                float strength) {
+  return compression_enabled ? vntr_film_profile_compress_rgb(source, strength) : source;
+}
+
+// Re-encoding before the film profile, per channel; alpha kept. Direction clear takes
+// Rec.709 code values to sRGB ones (Rec.709 decode, then sRGB encode); set takes them back
+// (sRGB decode, then Rec.709 encode), so each direction undoes the other.
+VNTR_DEVICE vntr_float4 vntr_film_profile_normalize(vntr_float4 c, vntr_bool direction) {
+  return direction ? vntr_rec709_encode_rgb(vntr_srgb_decode_rgb(c))
+                   : vntr_srgb_encode_rgb(vntr_rec709_decode_rgb(c));
+}
