@@ -87,6 +87,7 @@ BuiltProgram build_program(cl_context context, cl_device_id device, const std::s
                            const std::string& options, const std::string& cache_folder) {
   const ProgramCache cache(cache_folder);
   const std::string key = program_key(device, source, options);
+  const ProgramCache::Lock lock(cache);
   BuiltProgram built;
   if (!cache.usable()) {
     built.cache_note = cache.refusal();

@@ -1,8 +1,13 @@
 #include "src/platforms/opencl/program_cache.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "common/env.h"
 #include "common/hash.h"
@@ -89,6 +94,24 @@ bool ProgramCache::store(const std::string& key, const std::vector<unsigned char
   bytes += key;
   bytes.append(binary.begin(), binary.end());
   return !write_file_atomically(path_of(key), bytes);
+}
+
+ProgramCache::Lock::Lock(const ProgramCache& cache) {
+  if (!cache.usable()) return;
+  const std::string path = cache.folder_ + "/.lock";
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+ProgramCache::Lock::~Lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 }  // namespace vantrell::opencl

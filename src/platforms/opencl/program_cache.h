@@ -33,6 +33,22 @@ class ProgramCache {
   // The file that holds the key's binary.
   std::string path_of(const std::string& key) const;
 
+  // Holds the folder's lock file exclusively for its lifetime (nothing when the folder is not
+  // used or the lock cannot be taken). Processes that build one program at once take turns:
+  // the first builds and stores, the others then load its binary. The runtime may serialise
+  // a binary while another process writes its own kernel cache for the same program, which
+  // can give a binary it later refuses to load.
+  class Lock {
+   public:
+    explicit Lock(const ProgramCache& cache);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    int fd_ = -1;
+  };
+
  private:
   std::string folder_;
   std::string refusal_;

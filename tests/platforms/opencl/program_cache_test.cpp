@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/opencl_backend.h"
@@ -69,13 +70,36 @@ TEST_F(ProgramCacheTest, FreshBackEndFindsTheProgramBuiltByAnother) {
   EXPECT_EQ(built.cache, CacheUse::Hit);
   const auto names = kernel_names(built.program.get());
   EXPECT_NE(std::find(names.begin(), names.end(), "kernel_vantrell_pass"), names.end());
-  // A private folder holding one private file, no temporary left behind.
+  // A private folder holding one private program file and the private lock file, no
+  // temporary left behind.
   EXPECT_EQ(mode_of(folder), 0700u);
   EXPECT_EQ(mode_of(root_ + "/nested"), 0700u);
-  const auto stored = files(folder);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(mode_of(stored[0]), 0600u);
-  EXPECT_EQ(stored[0].filename().string().rfind("program-", 0), 0u);
+  auto stored = files(folder);
+  std::sort(stored.begin(), stored.end());
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].filename(), ".lock");
+  EXPECT_EQ(stored[1].filename().string().rfind("program-", 0), 0u);
+  for (const auto& file : stored) EXPECT_EQ(mode_of(file), 0600u);
+}
+
+// Builds of one program that start together take turns on the folder's lock: one builds and
+// stores, the others load its binary.
+using ProgramCacheConcurrencyTest = ProgramCacheTest;
+
+TEST_F(ProgramCacheConcurrencyTest, SimultaneousBuildsStoreOnce) {
+  set_opencl_cache(root_ + "/shared_cache");
+  constexpr int kBuilders = 3;
+  std::vector<CacheUse> uses(kBuilders, CacheUse::Off);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kBuilders; ++i) {
+    threads.emplace_back([&, i] {
+      OpenCLBackend backend;
+      uses[i] = backend.program(queue_).cache;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), CacheUse::Stored), 1);
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), CacheUse::Hit), kBuilders - 1);
 }
 
 TEST_F(ProgramCacheTest, KeyCoversSourceOptionsAndDevice) {
