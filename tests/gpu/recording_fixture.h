@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gpu/recording/recording_backend.h"
@@ -27,6 +28,19 @@ class RecordingTest : public ::testing::Test {
   }
   static std::int32_t int_arg(const recording::Launch& launch, int index) {
     return std::get<std::int32_t>(launch.at(index).value);
+  }
+  static float float_arg(const recording::Launch& launch, int index) {
+    return std::get<float>(launch.at(index).value);
+  }
+  static math::float2 float2_arg(const recording::Launch& launch, int index) {
+    return std::get<math::float2>(launch.at(index).value);
+  }
+  // The launches of one device function, in order.
+  std::vector<recording::Launch> launches_of(const std::string& name) const {
+    std::vector<recording::Launch> out;
+    for (const auto& launch : backend_->launches())
+      if (launch.kernel_name == name) out.push_back(launch);
+    return out;
   }
 
   QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);
