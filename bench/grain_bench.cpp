@@ -11,9 +11,7 @@ namespace {
 
 using bench::frame;
 
-void BM_Copy(benchmark::State& state) {
-  bench::measure(state, bench::copy_frame);
-}
+void BM_Copy(benchmark::State& state) { bench::measure(state, bench::copy_frame); }
 
 // The generator on the default canvas's 5511x3100 grain texture, then the resampler.
 void BM_FilmGrain(benchmark::State& state) {
