@@ -86,6 +86,14 @@ TEST_F(VignetteDeviceTest, HardEdgeKeepsTheCentreAndHalvesTheCorners) {
     EXPECT_NEAR(gain(out, kW, x, y), 0.5f, 1e-6f) << x << "," << y;
   }
   for (std::size_t i = 3; i < out.size(); i += 4) ASSERT_EQ(out[i], 0.3f);
+
+  // Centre (-1, -1) is texel (0, 0), the first row of the host image.
+  State corner = hard_edge(-1.0f);
+  corner.vignette_options.position.coord = {-1.0f, -1.0f};
+  const std::vector<float> moved = run(corner);
+  EXPECT_NEAR(gain(moved, kW, 0, 0), 1.0f, 1e-6f);
+  EXPECT_NEAR(gain(moved, kW, kW - 1, kH - 1), 0.5f, 1e-6f);
+  EXPECT_NEAR(gain(moved, kW, kW / 2, kH / 2), 0.5f, 1e-6f);
 }
 
 // Along rays from the centre the darkening never lessens.
