@@ -168,7 +168,7 @@ FilmGrainKernelImpl::FilmGrainKernelImpl(QueueHandle queue, const State& state, 
                                          Texture destination, Texture grain,
                                          Texture overscan_mask, bool wait_completed,
                                          std::string library_path)
-    : Kernel(queue, is_8bit ? kName8bit : kName, destination, destination, wait_completed,
+    : Kernel(queue, is_8bit ? k8BitName : kName, destination, destination, wait_completed,
              std::move(library_path)),
       state_(state),
       grain_(std::move(grain)),

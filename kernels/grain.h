@@ -106,7 +106,9 @@ namespace impl {
 class FilmGrainKernelImpl : public Kernel {
  public:
   static constexpr const char* kName = "kernel_film_grain_resampler";
-  static constexpr const char* kName8bit = "kernel_film_grain_resampler_8bit";
+  // The 8-bit variant, which only the CUDA program holds.
+  static constexpr const char* k8BitName = "kernel_film_grain_resampler_8bit";
+  static constexpr const char* kCudaOnlyNames[] = {k8BitName};
 
   // Arguments 3 to 7.
   using Args = grain::Overlay;

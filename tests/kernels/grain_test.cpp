@@ -184,6 +184,8 @@ TEST_F(GrainTest, ResamplerArguments) {
 
   const Texture mask = frame(64, 36);
   EXPECT_EQ(texture_arg(film_grain(state, 64, 36, mask).second, 8), mask.get());
+  EXPECT_EQ(impl::FilmGrainKernelImpl(queue_, state, true, mask, mask, {}).get_kernel_name(),
+            impl::FilmGrainKernelImpl::k8BitName);
 }
 
 TEST_F(GrainTest, ScanGrainArgumentsAndTimer) {
