@@ -139,12 +139,8 @@ void FilmGrainKernel::process() {
   const states::Grain& record = settings_.state.grain_options;
   const Plan p = plan(record, settings_.canvas_size, destination->get_width(),
                       destination->get_height(), viewport.get(), get_max_texture_size(kTexture2D));
-  if (p.radius > 0.0f) {
-    soften(*this, record.resolution_type, p.radius, source, destination);
-  } else if (source != destination) {
-    PassKernel(get_command_queue(), source, destination, get_wait_completed(), get_library_path())
-        .process();
-  }
+  // The grain is generated from the source before the destination is written, so a run in
+  // place reads the same luma as one into another texture.
   TextureDesc desc = destination->get_desc();
   desc.width = p.grain_width;
   desc.height = p.grain_height;
@@ -156,6 +152,12 @@ void FilmGrainKernel::process() {
   FilmGrainGenerator(get_command_queue(), options, source, grain_texture, get_wait_completed(),
                      get_library_path())
       .process();
+  if (p.radius > 0.0f) {
+    soften(*this, record.resolution_type, p.radius, source, destination);
+  } else if (source != destination) {
+    PassKernel(get_command_queue(), source, destination, get_wait_completed(), get_library_path())
+        .process();
+  }
   impl::FilmGrainKernelImpl(get_command_queue(), settings_.state, options.is_8bit, destination,
                             grain_texture, overscan_mask_, get_wait_completed(),
                             get_library_path())

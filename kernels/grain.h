@@ -84,8 +84,9 @@ class FilmGrainKernel : public Kernel, public OverscanMask {
                    const LaunchSize& max_2d);
 
   using Kernel::process;
-  // Softens (or copies, when the radius is not positive), generates, resamples. Does
-  // nothing without a source or a destination.
+  // Generates the grain from the source, softens the source into the destination (copies
+  // it when the radius is not positive) and resamples. Does nothing without a source or a
+  // destination.
   void process() override;
 
   std::vector<Texture> get_extra_inputs() const override;

@@ -139,8 +139,8 @@ TEST_F(GrainTest, BadCanvasSizesGiveRatioOne) {
   EXPECT_FLOAT_EQ(grain::canvas_ratio({1000.0f, 500.0f}, 100, 100, &nan_wide), 5.0f);
 }
 
-// The softening runs while the radius is positive; otherwise the source is copied into the
-// destination before the resampler reads it.
+// The grain is generated first; then the softening runs while the radius is positive,
+// otherwise the source is copied into the destination before the resampler reads it.
 TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
   State state = small_canvas();
   state.grain_options.resolution_factor.out_min = 0.0f;
@@ -151,12 +151,12 @@ TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
     for (const auto& l : backend_->launches()) out.push_back(l.kernel_name);
     return out;
   };
-  EXPECT_EQ(names(), (std::vector<std::string>{PassKernel::kName, "kernel_film_grain_generator",
+  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_grain_generator", PassKernel::kName,
                                                impl::FilmGrainKernelImpl::kName}));
   film_grain(small_canvas(), 64, 36);
   const auto softened = names();
   ASSERT_GT(softened.size(), 2u);
-  EXPECT_EQ(softened.front(), "image_to_one_channel");
+  EXPECT_EQ(softened[1], "image_to_one_channel");
   EXPECT_EQ(std::count(softened.begin(), softened.end(), PassKernel::kName), 0);
 }
 
