@@ -242,7 +242,7 @@ void ScanGrainKernel::process() {
             .f32(a.overlay.midtones)
             .f32(a.overlay.highlights)
             .f32(a.cluster_size)
-            .i32(a.colored)
+            .flag(a.colored != 0)
             .f32(a.color)
             .f32(a.rotation)
             .f32(random::engine(random::Stream::ScanGrain).uniform01());

@@ -123,7 +123,7 @@ TEST_F(GrainDeviceTest, ScanGrainMatchesHostMaths) {
   const Texture source = texture(kW, kH, image);
   Function(queue(), ScanGrainKernel::kName, true, "").execute([&](CommandEncoder& encoder) {
     ArgList(encoder, 0).texture(source).texture(destination).f32(scale).f32(amount).f32(s)
-        .f32(m).f32(h).f32(cluster).i32(1).f32(color).f32(rotation).f32(timer);
+        .f32(m).f32(h).f32(cluster).flag(true).f32(color).f32(rotation).f32(timer);
     return destination->size();
   });
   const Pixels out = read(destination);

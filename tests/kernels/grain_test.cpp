@@ -109,7 +109,7 @@ TEST_F(GrainTest, GeneratorOptionsFollowTheRecord) {
     EXPECT_EQ(float_arg(generator, 7), 1.0f);
     const Launch scan = scan_grain(state, 64, 36);
     EXPECT_EQ(float_arg(scan, 9), c.colour);
-    EXPECT_EQ(int_arg(scan, 8), 1);
+    EXPECT_TRUE(std::get<bool>(scan.at(8).value));
   }
 }
 
