@@ -1,6 +1,5 @@
 // The film grain resampler and the scan grain (shared/grain.h).
-#include "overscan_mask.h"
-#include "sampling.h"
+#include "effect_sampling.h"
 #include "shared/grain.h"
 
 // The grain texture's 3x3 box average around position p (texel units), clamped to it.
@@ -18,16 +17,13 @@ __kernel void kernel_film_grain_resampler(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT d
                                           VNTR_TEX2D_IN grainTexture, float scale, float amount,
                                           float shadows, float midtones, float highlights,
                                           VNTR_TEX2D_IN overscan_mask) {
-  const int x = get_global_id(0);
-  const int y = get_global_id(1);
-  const int2 size = vntr_tex_size(destination);
-  if (x >= size.x || y >= size.y) return;
+  VNTR_PIXEL_OR_RETURN(destination);
   const int2 gs = vntr_tex_size(grainTexture);
   const float4 grain =
-      grain_box3(grainTexture, vntr_grain_position(x, y, size.x, size.y, gs.x, gs.y, scale));
-  const float4 base = vntr_tex_read(source, (int2)(x, y));
-  const float mask = vntr_overscan_mask_at(overscan_mask, size, x, y);
-  vntr_tex_write(destination, (int2)(x, y),
+      grain_box3(grainTexture, vntr_grain_position(p.x, p.y, size.x, size.y, gs.x, gs.y, scale));
+  const float4 base = vntr_tex_read(source, p);
+  const float mask = vntr_overscan_mask_at(overscan_mask, size, p).x;
+  vntr_tex_write(destination, p,
                  vntr_grain_resampled(base, grain, mask, amount, shadows, midtones, highlights));
 }
 
@@ -35,12 +31,9 @@ __kernel void kernel_scan_grain(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination
                                 float amount, float shadows, float midtones, float highlights,
                                 float cluster_size, uint colored, float color, float rotation,
                                 float _timer) {
-  const int x = get_global_id(0);
-  const int y = get_global_id(1);
-  const int2 size = vntr_tex_size(destination);
-  if (x >= size.x || y >= size.y) return;
-  const float4 c = vntr_tex_read(source, (int2)(x, y));
-  vntr_tex_write(destination, (int2)(x, y),
-                 vntr_scan_grain_pixel(c, x, y, scale, amount, shadows, midtones, highlights,
+  VNTR_PIXEL_OR_RETURN(destination);
+  const float4 c = vntr_tex_read(source, p);
+  vntr_tex_write(destination, p,
+                 vntr_scan_grain_pixel(c, p.x, p.y, scale, amount, shadows, midtones, highlights,
                                        cluster_size, colored ? 1 : 0, color, rotation, _timer));
 }

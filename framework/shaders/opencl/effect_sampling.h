@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sampling.h"
+
+// Reads of the effect kernels' side images: working copies and masks that may be smaller
+// than the image being written.
+
+// Declares the work item's pixel p and the destination's size, and returns from work items
+// outside the destination.
+#define VNTR_PIXEL_OR_RETURN(destination)                        \
+  const int2 p = (int2)(get_global_id(0), get_global_id(1));     \
+  const int2 size = vntr_tex_size(destination);                  \
+  if (p.x >= size.x || p.y >= size.y) return
+
+// `t` at the relative position of pixel p of an image of `size`: the texel itself when `t`
+// has that size, else sampled bilinearly (centres aligned).
+static inline float4 vntr_sample_at(VNTR_TEX2D_IN t, int2 size, int2 p) {
+  if (vntr_tex_width(t) == size.x && vntr_tex_height(t) == size.y) return vntr_tex_read(t, p);
+  return vntr_sample_bilinear(t, vntr_position_in(t, size, p.x, p.y));
+}
+
+// The overscan mask at pixel p; (1, 1, 1, 1) for a mask not larger than 1x1 (no mask).
+static inline float4 vntr_overscan_mask_at(VNTR_TEX2D_IN mask, int2 size, int2 p) {
+  if (vntr_tex_width(mask) * vntr_tex_height(mask) <= 1) return (float4)(1.0f);
+  return vntr_sample_at(mask, size, p);
+}
