@@ -150,7 +150,9 @@ TEST_F(StreamTransformArgs, CacheKeepsOneTablePerQueueSpaceAndDirection) {
   EXPECT_NE(cache.get(q, other_type, VNTR_Inverse), cache.get(q, other_gamma, VNTR_Inverse));
 }
 
-TEST_F(StreamTransformArgs, ConcurrentFirstLookupsShareOneTexture) {
+using StreamTransformArgsConcurrencyTest = StreamTransformArgs;
+
+TEST_F(StreamTransformArgsConcurrencyTest, ConcurrentFirstLookupsShareOneTexture) {
   auto& cache = impl::stream_lut_cache::instance();
   const StreamSpace space = table_space("concurrent", true);
   const QueueHandle q = fake_queue(0x4000);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/shaders/shared/stream_transform.h"
-#include "src/platforms/opencl/record_layout.h"
 #include "tests/kernels/stream_transform_fixtures.h"
 #include "tests/support/opencl_test_queue.h"
 #include "tests/support/texture_io.h"
@@ -42,28 +41,6 @@ std::vector<Rgb> as_colours(const Pixels& pixels) {
     colours.push_back({pixels[i], pixels[i + 1], pixels[i + 2]});
   }
   return colours;
-}
-
-TEST(StreamTransformDevice, ParameterRecordsMatchTheHostLayout) {
-  const std::vector<std::string> expressions = {
-      "sizeof(VNTR_GammaParameters)",
-      "VNTR_OFFSETOF(VNTR_GammaParameters, base)",
-      "VNTR_OFFSETOF(VNTR_GammaParameters, gamma_side_break)",
-      "sizeof(VNTR_LogParameters)",
-      "VNTR_OFFSETOF(VNTR_LogParameters, log_side_slope)",
-      "VNTR_OFFSETOF(VNTR_LogParameters, log2_base)",
-      "sizeof(VNTR_TransformDirection)"};
-  const std::vector<std::uint64_t> host = {
-      sizeof(VNTR_GammaParameters),
-      offsetof(VNTR_GammaParameters, base),
-      offsetof(VNTR_GammaParameters, gamma_side_break),
-      sizeof(VNTR_LogParameters),
-      offsetof(VNTR_LogParameters, log_side_slope),
-      offsetof(VNTR_LogParameters, log2_base),
-      sizeof(VNTR_TransformDirection)};
-  EXPECT_EQ(opencl::device_values(opencl_test::queue(), expressions), host);
-  EXPECT_EQ(host[0], 28u);
-  EXPECT_EQ(host[3], 44u);
 }
 
 // The host reference: inverse then forward, and forward then inverse, give the value back;

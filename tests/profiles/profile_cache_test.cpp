@@ -181,7 +181,9 @@ TEST_F(ProfileCacheTest, FailedFilmLoadIsReadAgainFailedCameraLoadIsKeptWithoutL
   EXPECT_EQ(camera_log_.reads, 1);
 }
 
-TEST_F(ProfileCacheTest, ConcurrentGetsShareOneLoad) {
+using ProfileCacheConcurrencyTest = ProfileCacheTest;
+
+TEST_F(ProfileCacheConcurrencyTest, ConcurrentGetsShareOneLoad) {
   std::vector<std::shared_ptr<FilmProfile>> results(8);
   std::vector<std::thread> threads;
   for (auto& result : results) threads.emplace_back([&] { result = film(file_a_, queue_); });

@@ -78,7 +78,7 @@ TEST(OpenCLLaunch, UnknownKernelsAndLibrariesAreRuntimeErrors) {
                std::runtime_error);
 }
 
-TEST(OpenCLLaunch, ConcurrentPassesOnSeparateQueues) {
+TEST(OpenCLLaunchConcurrencyTest, ConcurrentPassesOnSeparateQueues) {
   auto& devices = opencl_test::devices();
   const auto device = devices.get_device_list(kDeviceGPU).front();
   constexpr int kThreads = 6;

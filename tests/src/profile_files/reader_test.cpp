@@ -143,7 +143,7 @@ TEST(ProfileFileReader, ClutRoundTripIsExactTo16Bits) {
   }
 }
 
-TEST(ProfileFileReader, ReadsOnManyThreads) {
+TEST(ProfileFileReaderConcurrencyTest, ReadsOnManyThreads) {
   test::TempFolder folder;
   constexpr int kThreads = 8;
   for (int t = 0; t < kThreads; ++t) {
