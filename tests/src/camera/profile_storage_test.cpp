@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/src/support/damaged_store.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace vantrell::platform::camera {
@@ -157,6 +158,52 @@ TEST_F(CameraStoreTest, OneBadRowEmptiesTheListNotPartOfIt) {
               ::testing::ElementsAre("other-model"));
   EXPECT_EQ(store->get_profile("bad", -1).error().value(), 400);
   EXPECT_TRUE(store->get_profile("good", -1));
+}
+
+TEST_F(CameraStoreTest, RowsWhoseDocumentIsNotARecordAreSkipped) {
+  {
+    auto store = open(false);
+    References refs;
+    refs.vendors = {vendor("arri", "Arri"), vendor("red", "Red"), vendor("sony", "Sony")};
+    ASSERT_FALSE(store->update_references(refs));
+    ASSERT_FALSE(store->update_profile(make_profile("good", "a")));
+    ASSERT_FALSE(store->update_profile(make_profile("number", "b")));
+  }
+  // MessagePack of 5, of "a", and of {"revision": 1.5}.
+  test::execute_sql(path_, "UPDATE vendors SET data = x'05' WHERE id = 'red'");
+  test::execute_sql(path_, "UPDATE vendors SET data = x'a161' WHERE id = 'sony'");
+  test::execute_sql(path_, "UPDATE profiles SET data = x'81a87265766973696f6ecb3ff8000000000000' "
+                           "WHERE id = 'number'");
+  auto store = open(false);
+  const auto vendors = store->get_vendors();
+  ASSERT_EQ(vendors.size(), 1u);
+  EXPECT_EQ(vendors[0].id, "arri");
+  EXPECT_THAT(ids(store->get_model_profiles("arri", "alexa", -1)), ::testing::ElementsAre("good"));
+  const auto bad = store->get_profile("number", -1);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().value(), 604);
+  EXPECT_THAT(bad.error().message(), ::testing::HasSubstr("revision"));
+}
+
+TEST_F(CameraStoreTest, DamagedStoreRefusesWritesAndFailsReads) {
+  {
+    auto store = open(false);
+    References refs;
+    refs.vendors = {vendor("arri", "Arri")};
+    ASSERT_FALSE(store->update_references(refs));
+    ASSERT_FALSE(store->update_profile(make_profile("p1", "LogC")));
+  }
+  test::damage_table_page(path_, "vendors");
+  auto store = open(false);
+  References refs;
+  refs.vendors = {vendor("sony", "Sony")};
+  for (const Error& write : {store->update_references(refs), store->update_profile(make_profile("p2", "x"))}) {
+    EXPECT_EQ(write.value(), 604);
+    EXPECT_THAT(write.message(), ::testing::StartsWith("Profile db is damaged: "));
+  }
+  EXPECT_EQ(store->get_profile("p1", -1).error().value(), 400);
+  EXPECT_THAT(store->get_vendors(), ::testing::IsEmpty());
+  EXPECT_THAT(store->get_profiles(), ::testing::IsEmpty());
 }
 
 TEST_F(CameraStoreTest, ReadOnlyStoreRefusesEveryWriteAndStillReads) {

@@ -10,6 +10,7 @@
 
 #include "common/hash.h"
 #include "src/common/profile/msgpack.h"
+#include "tests/src/support/damaged_store.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace vantrell::platform::film {
@@ -203,6 +204,30 @@ TEST_F(FilmStoreTest, BadRowGives400) {
   const Error e = store->get_profile("kodak", -1).error();
   EXPECT_EQ(e.value(), 400);
   EXPECT_THAT(e.message(), ::testing::StartsWith(" **** ProfileStorage[film] Error: "));
+}
+
+TEST_F(FilmStoreTest, RowWhoseDocumentIsNotARecordGives604) {
+  auto store = open();
+  ASSERT_FALSE(store->update_profile(make_profile("kodak", 1)));
+  for (const char* data : {"x'05'", "x'90'", "x'c0'"}) {  // 5, [], null
+    SCOPED_TRACE(data);
+    test::execute_sql(path_, std::string("UPDATE profiles SET data = ") + data + " WHERE id = 'kodak'");
+    const auto read = store->get_profile("kodak", -1);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().value(), 604);
+  }
+}
+
+TEST_F(FilmStoreTest, DamagedStoreRefusesWritesAndFailsReads) {
+  ASSERT_FALSE(open()->update_profile(make_profile("kodak", 1)));
+  test::damage_table_page(path_, "profiles");
+  auto store = open();
+  const Error write = store->update_profile(make_profile("fuji", 1));
+  EXPECT_EQ(write.value(), 604);
+  EXPECT_THAT(write.message(), ::testing::StartsWith("Profile db is damaged: "));
+  EXPECT_EQ(store->get_profile("kodak", -1).error().value(), 400);
+  EXPECT_THAT(store->get_profiles(), ::testing::IsEmpty());
+  EXPECT_EQ(store->get_profile_index("kodak"), -1);
 }
 
 // Another process writes while this one reads: WAL and the busy time-out keep both going.

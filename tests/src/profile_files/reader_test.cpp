@@ -80,6 +80,8 @@ TEST(ProfileFileReader, ErrorTable) {
       {"payloads swapped", kMlutKind, [&] { return file_with_payloads(kMlutKind, lut_images(2), kKey, swap); }, kKey, "", 604, "could not be parsed"},
       {"payload dropped", kMlutKind, [&] { return file_with_payloads(kMlutKind, lut_images(2), kKey, drop); }, kKey, "", 604, "could not be parsed"},
       {"camera payload in a film file", kMlutKind, [&] { return file_with_payloads(kClutKind, lut_images(1), kKey, keep); }, kKey, "", 604, "could not be parsed"},
+      {"film file without LUTs", kMlutKind, [] { return profile_writer::make_mlut_bytes({{"nsid", "film"}}, {}, kKey); }, kKey, "", 604, "could not be parsed"},
+      {"camera file without LUTs", kClutKind, [&] { return file_with_payloads(kClutKind, {}, kKey, keep); }, kKey, "", 604, "could not be parsed"},
       {"two payloads in a camera file", kClutKind, [&] { return file_with_payloads(kClutKind, lut_images(2), kKey, keep); }, kKey, "", 604, "could not be parsed"},
       {"unwritable clut cache", kClutKind, [] { return profile_writer::make_clut_bytes({}, lut_image(0), kKey); }, kKey, cache_blocker, 604, "could not be writen to cache: "},
       {"unwritable mlut cache", kMlutKind, [] { return profile_writer::make_mlut_bytes({}, lut_images(1), kKey); }, kKey, cache_blocker + "/sub", 604, "could not be writen to cache: "},
@@ -105,7 +107,7 @@ TEST(ProfileFileReader, ErrorTable) {
 
 TEST(ProfileFileReader, MlutPayloadsReadBackInOrder) {
   test::TempFolder folder;
-  for (int count : {0, 3, 5}) {
+  for (int count : {1, 3, 5}) {
     SCOPED_TRACE(count);
     const std::string path = folder / ("film" + std::to_string(count) + ".mlut");
     const auto images = lut_images(count, 10 * count);
