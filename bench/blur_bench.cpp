@@ -16,8 +16,8 @@
 #include "bench/bench_queue.h"
 #include "bench/bench_settings.h"
 #include "gpu/backend.h"
-#include "gpu/fast_blur.h"
-#include "gpu/gaussian_blur.h"
+#include "gpu/kernels/fast_blur.h"
+#include "gpu/kernels/gaussian_blur.h"
 
 namespace vantrell {
 namespace {

@@ -5,15 +5,13 @@
 
 #include <string>
 
-#include "bench/uhd_frame.h"
+#include "bench/vs_copy.h"
 #include "kernels/stream_transform.h"
 #include "processor/stream_input.h"
 #include "state/host_settings.h"
 
 namespace vantrell {
 namespace {
-
-using bench::frame;
 
 // The spaces of the list with the extra input spaces on.
 const processor::StreamInput& spaces() {
@@ -24,20 +22,17 @@ const processor::StreamInput& spaces() {
   return list;
 }
 
-void BM_Copy(benchmark::State& state) { bench::measure(state, bench::copy_frame); }
-
 void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t direction) {
   const auto& list = spaces();
   const StreamSpace& space = list.get_space(static_cast<std::size_t>(list.index_of_space_id(id)));
-  // The first run builds the program and loads the table.
-  bench::measure(state, [&] {
-    StreamTransform(opencl_test::queue(), frame().source, frame().destination, space,
+  bench::measure_vs_copy(state, [&] {
+    StreamTransform(testing::queue(), bench::frame().source, bench::frame().destination, space,
                     direction, 1.0f, true)
         .process();
   });
 }
 
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, identity, "rec_709_g22", VNTR_Inverse)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, gamma, "apple_gamma", VNTR_Inverse)

@@ -18,9 +18,10 @@ function(vantrell_add_all_subdirectories)
   endforeach()
 endfunction()
 
-# Test processes keep PoCL's kernel cache in the build tree unless the caller chose a folder.
+# Test processes keep PoCL's kernel cache in the build tree unless the caller chose a folder,
+# and check OpenCL launch arguments against the device signatures (also in plug-ins they load).
 file(WRITE ${CMAKE_BINARY_DIR}/test_environment.cmake
-     "if(NOT DEFINED ENV{POCL_CACHE_DIR})\n  set(ENV{POCL_CACHE_DIR} \"${CMAKE_BINARY_DIR}/pocl-cache\")\nendif()\n")
+     "if(NOT DEFINED ENV{POCL_CACHE_DIR})\n  set(ENV{POCL_CACHE_DIR} \"${CMAKE_BINARY_DIR}/pocl-cache\")\nendif()\nset(ENV{VANTRELL_OPENCL_CHECK_ARGS} 1)\n")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
              ${CMAKE_BINARY_DIR}/test_environment.cmake)
 
@@ -65,6 +66,28 @@ function(vantrell_test name)
                          PROPERTIES LABELS concurrency)
   else()
     gtest_discover_tests(${name} ${discover} ${label_property})
+  endif()
+endfunction()
+
+# vantrell_test_folder(<name> [LIBS ...] [LABELS ...])
+# The tests of the calling folder: every *_device_test.cpp in <name>_device_test, on the
+# OpenCL back end (vantrell_test_opencl), every other *_test.cpp in <name>_test, on the
+# recording back end (vantrell_gpu_recording); both link LIBS. The folder is globbed, so a
+# new test file needs no CMake edit.
+function(vantrell_test_folder name)
+  cmake_parse_arguments(F "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB tests RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(device ${tests})
+  list(FILTER device INCLUDE REGEX "_device_test\\.cpp$")
+  list(FILTER tests EXCLUDE REGEX "_device_test\\.cpp$")
+  if(tests)
+    vantrell_test(${name}_test SOURCES ${tests} LIBS ${F_LIBS} vantrell_gpu_recording
+                  LABELS ${F_LABELS})
+  endif()
+  if(device)
+    vantrell_test(${name}_device_test SOURCES ${device} LIBS ${F_LIBS} vantrell_test_opencl
+                  LABELS ${F_LABELS})
   endif()
 endfunction()
 

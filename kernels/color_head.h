@@ -43,6 +43,7 @@ class ColorHeadKernel : public Kernel {
 
   static Args args(const states::Print& print);
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
   std::vector<Texture> get_extra_inputs() const override;
 
@@ -70,6 +71,7 @@ class FilmSaturationKernel : public Kernel {
   void update(const State& state) { state_ = state; }
   static Args args(const states::Print& print);
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
  private:
   State state_;

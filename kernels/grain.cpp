@@ -6,11 +6,10 @@
 #include "common/random.h"
 #include "common/ranges.h"
 #include "gpu/arg_list.h"
-#include "gpu/fast_blur.h"
-#include "gpu/function.h"
+#include "gpu/kernels/fast_blur.h"
 #include "gpu/mask_placeholder.h"
-#include "gpu/optical_resolution.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/optical_resolution.h"
+#include "gpu/kernels/pass_kernel.h"
 
 namespace vantrell {
 namespace {
@@ -231,23 +230,19 @@ void ScanGrainKernel::process() {
   const Args a = args(record, settings_.generator_options, settings_.canvas_size,
                       destination->get_width(), destination->get_height());
   soften(*this, record.resolution_type, a.radius, source, destination);
-  Function(get_command_queue(), kName, get_wait_completed(), get_library_path())
-      .execute([&](CommandEncoder& encoder) {
-        ArgList(encoder, 0)
-            .texture(destination)
-            .texture(destination)
-            .f32(a.overlay.scale)
-            .f32(a.overlay.amount)
-            .f32(a.overlay.shadows)
-            .f32(a.overlay.midtones)
-            .f32(a.overlay.highlights)
-            .f32(a.cluster_size)
-            .flag(a.colored != 0)
-            .f32(a.color)
-            .f32(a.rotation)
-            .f32(random::engine(random::Stream::ScanGrain).uniform01());
-        return destination->size();
-      });
+  launch(kName, destination, destination, [&](CommandEncoder& encoder) {
+    ArgList(encoder, 2)
+        .f32(a.overlay.scale)
+        .f32(a.overlay.amount)
+        .f32(a.overlay.shadows)
+        .f32(a.overlay.midtones)
+        .f32(a.overlay.highlights)
+        .f32(a.cluster_size)
+        .flag(a.colored != 0)
+        .f32(a.color)
+        .f32(a.rotation)
+        .f32(random::engine(random::Stream::ScanGrain).uniform01());
+  });
 }
 
 }  // namespace vantrell

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/defaults.h"
-#include "gpu/film_grain_generator.h"
+#include "gpu/kernels/film_grain_generator.h"
 #include "gpu/kernel.h"
 #include "gpu/overscan_mask.h"
 #include "gpu/viewport.h"
@@ -109,7 +109,6 @@ class FilmGrainKernelImpl : public Kernel {
   static constexpr const char* kName = "kernel_film_grain_resampler";
   // The 8-bit variant, which only the CUDA program holds.
   static constexpr const char* k8BitName = "kernel_film_grain_resampler_8bit";
-  static constexpr const char* kCudaOnlyNames[] = {k8BitName};
 
   // Arguments 3 to 7.
   using Args = grain::Overlay;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include "gpu/arg_list.h"
 
@@ -47,10 +46,8 @@ VignetteKernel::Args VignetteKernel::args(const states::Vignette& vignette,
 }
 
 void VignetteKernel::setup(CommandEncoder& encoder) {
-  const Texture source = get_source();
-  if (!source) throw std::runtime_error(std::string(kName) + ": no source");
   const ViewportPtr viewport = get_aux_texture();
-  const Args a = args(state_.vignette_options, source->get_width(), viewport.get());
+  const Args a = args(state_.vignette_options, get_source()->get_width(), viewport.get());
   ArgList(encoder, 2)
       .f32x2(a.centre)
       .f32(a.start)

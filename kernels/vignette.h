@@ -45,6 +45,7 @@ class VignetteKernel : public Kernel, public OverscanMask {
   static Args args(const states::Vignette& vignette, std::uint64_t source_width,
                    const Viewport* viewport);
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
  private:
   State state_;

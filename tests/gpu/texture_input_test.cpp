@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "gpu/image_convert.h"
-#include "tests/gpu/png_fixture.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/png_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

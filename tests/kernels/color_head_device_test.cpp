@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "framework/shaders/shared/color_head.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
-
-constexpr std::uint64_t kW = 67;
-constexpr std::uint64_t kH = 37;
 
 using Pixels = std::vector<float>;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/shaders/shared/color_head.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

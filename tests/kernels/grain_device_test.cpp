@@ -11,14 +11,10 @@
 #include "common/random.h"
 #include "framework/shaders/shared/grain.h"
 #include "gpu/arg_list.h"
-#include "gpu/function.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
-
-constexpr std::uint64_t kW = 67;
-constexpr std::uint64_t kH = 37;
 
 using Pixels = std::vector<float>;
 
@@ -121,11 +117,10 @@ TEST_F(GrainDeviceTest, ScanGrainMatchesHostMaths) {
   const float scale = 1.7f, amount = 0.4f, s = 0.3f, m = 0.9f, h = 0.5f, cluster = 1.6f;
   const float color = 0.5f, rotation = 1.0f, timer = 0.375f;
   const Texture source = texture(kW, kH, image);
-  Function(queue(), ScanGrainKernel::kName, true, "").execute([&](CommandEncoder& encoder) {
-    ArgList(encoder, 0).texture(source).texture(destination).f32(scale).f32(amount).f32(s)
-        .f32(m).f32(h).f32(cluster).flag(true).f32(color).f32(rotation).f32(timer);
-    return destination->size();
-  });
+  Kernel(queue(), ScanGrainKernel::kName, [&](CommandEncoder& encoder) {
+    ArgList(encoder, 2).f32(scale).f32(amount).f32(s).f32(m).f32(h).f32(cluster).flag(true)
+        .f32(color).f32(rotation).f32(timer);
+  }).process(source, destination);
   const Pixels out = read(destination);
   for (std::uint64_t y = 0; y < kH; ++y)
     for (std::uint64_t x = 0; x < kW; ++x) {

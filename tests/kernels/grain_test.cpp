@@ -10,8 +10,8 @@
 #include "common/random.h"
 #include "common/ranges.h"
 #include "framework/shaders/shared/grain.h"
-#include "kernels/pass_kernel.h"
-#include "tests/gpu/recording_fixture.h"
+#include "gpu/kernels/pass_kernel.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -33,7 +33,9 @@ class GrainTest : public testing::RecordingTest {
   // launches.
   std::pair<Launch, Launch> film_grain(const State& state, std::uint64_t w, std::uint64_t h,
                                        Texture mask = {}) {
-    FilmGrainKernel kernel(queue_, state, frame(w, h), frame(w, h));
+    source_ = frame(w, h);
+    destination_ = frame(w, h);
+    FilmGrainKernel kernel(queue_, state, source_, destination_);
     if (mask) kernel.set_overscan_mask(mask);
     backend_->clear();
     kernel.process();
@@ -51,6 +53,8 @@ class GrainTest : public testing::RecordingTest {
     EXPECT_EQ(launches.size(), 1u);
     return launches.at(0);
   }
+
+  Texture source_, destination_;
 };
 
 TEST_F(GrainTest, FiguresOfTheDefaultCanvas) {
@@ -140,7 +144,9 @@ TEST_F(GrainTest, BadCanvasSizesGiveRatioOne) {
 }
 
 // The grain is generated first; then the softening runs while the radius is positive,
-// otherwise the source is copied into the destination before the resampler reads it.
+// otherwise the source is copied into the destination before the resampler reads it. The
+// resampler reads grain texels around its pixel, so in place it writes through a scratch
+// texture that is copied back.
 TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
   State state = small_canvas();
   state.grain_options.resolution_factor.out_min = 0.0f;
@@ -152,12 +158,14 @@ TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_grain_generator", PassKernel::kName,
-                                               impl::FilmGrainKernelImpl::kName}));
+                                               impl::FilmGrainKernelImpl::kName,
+                                               PassKernel::kName}));
   film_grain(small_canvas(), 64, 36);
   const auto softened = names();
   ASSERT_GT(softened.size(), 2u);
   EXPECT_EQ(softened[1], "image_to_one_channel");
-  EXPECT_EQ(std::count(softened.begin(), softened.end(), PassKernel::kName), 0);
+  EXPECT_EQ(std::count(softened.begin(), softened.end(), PassKernel::kName), 1);
+  EXPECT_EQ(softened.back(), PassKernel::kName);
 }
 
 TEST_F(GrainTest, ResamplerArguments) {
@@ -166,9 +174,9 @@ TEST_F(GrainTest, ResamplerArguments) {
   state.grain_options.amount.value = 100.0f;
   state.grain_options.shadows.value = 0.0f;
   auto [generator, resampler] = film_grain(state, 64, 36);
-  const TextureHolder* destination = texture_arg(resampler, 1);
+  const TextureHolder* destination = destination_.get();
   EXPECT_EQ(texture_arg(resampler, 0), destination);
-  EXPECT_EQ(destination->get_width(), 64u);
+  EXPECT_EQ(texture_arg(resampler, 1)->get_desc(), destination->get_desc());
   EXPECT_FLOAT_EQ(float_arg(resampler, 3), 2.5f);
   EXPECT_FLOAT_EQ(float_arg(resampler, 4), 1.0f);
   EXPECT_FLOAT_EQ(float_arg(resampler, 5), 0.2f);
@@ -180,7 +188,7 @@ TEST_F(GrainTest, ResamplerArguments) {
   expected.width = expected.height = 1;
   EXPECT_EQ(placeholder->get_desc(), expected);
   // The generator reads the unsoftened source.
-  EXPECT_NE(texture_arg(generator, 0), destination);
+  EXPECT_EQ(texture_arg(generator, 0), source_.get());
 
   const Texture mask = frame(64, 36);
   EXPECT_EQ(texture_arg(film_grain(state, 64, 36, mask).second, 8), mask.get());

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "framework/shaders/shared/vignette.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
-
-constexpr std::uint64_t kW = 67;
-constexpr std::uint64_t kH = 37;
 
 class VignetteDeviceTest : public testing::DeviceTest {
  protected:

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

@@ -115,12 +115,12 @@ TEST(RecordLayout, DeviceRecordsMatchTheHostRecords) {
       host.push_back(field.offset);
       host.push_back(field.size);
     }
-    EXPECT_EQ(device_values(opencl_test::queue(), expressions, record.source), host);
+    EXPECT_EQ(device_values(testing::queue(), expressions, record.source), host);
   }
 }
 
 TEST(RecordLayout, ScalarAndVectorArgumentsMatch) {
-  EXPECT_EQ(device_values(opencl_test::queue(), {"sizeof(VNTR_TransformDirection)",
+  EXPECT_EQ(device_values(testing::queue(), {"sizeof(VNTR_TransformDirection)",
                                                  "sizeof(vntr_bool)", "sizeof(vntr_float2)",
                                                  "sizeof(vntr_float4)"}),
             (std::vector<std::uint64_t>{sizeof(VNTR_TransformDirection), sizeof(vntr_bool),

@@ -3,8 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/src/support/damaged_store.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/damaged_store.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::platform::camera {
 namespace {
@@ -47,7 +48,7 @@ class CameraStoreTest : public ::testing::Test {
   std::unique_ptr<ProfileStorage> open(bool test_mode, bool read_only = false) {
     return std::make_unique<ProfileStorage>(path_, store::StoreOptions{read_only, test_mode});
   }
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::string path_ = folder_ / kCameraStoreFile;
 };
 
@@ -100,7 +101,7 @@ TEST_F(CameraStoreTest, PublishedTestModeAndVideoFilter) {
     ASSERT_FALSE(writer->update_profile(make_profile("unpub-video", "c", false, true)));
     ASSERT_FALSE(writer->update_profile(make_profile("unpub-novideo", "d", false, false)));
   }
-  test::execute_sql(path_, "UPDATE vendors SET is_published = 0 WHERE id = 'hidden'");
+  testing::execute_sql(path_, "UPDATE vendors SET is_published = 0 WHERE id = 'hidden'");
 
   struct Case {
     bool test_mode;
@@ -151,7 +152,7 @@ TEST_F(CameraStoreTest, OneBadRowEmptiesTheListNotPartOfIt) {
   ASSERT_FALSE(store->update_profile(make_profile("good", "a")));
   ASSERT_FALSE(store->update_profile(make_profile("bad", "b")));
   ASSERT_FALSE(store->update_profile(make_profile("other-model", "c", true, true, "mini")));
-  test::execute_sql(path_, "UPDATE profiles SET data = x'c1' WHERE id = 'bad'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'c1' WHERE id = 'bad'");
 
   EXPECT_THAT(store->get_model_profiles("arri", "alexa", -1), ::testing::IsEmpty());
   EXPECT_THAT(ids(store->get_model_profiles("arri", "mini", -1)),
@@ -170,9 +171,9 @@ TEST_F(CameraStoreTest, RowsWhoseDocumentIsNotARecordAreSkipped) {
     ASSERT_FALSE(store->update_profile(make_profile("number", "b")));
   }
   // MessagePack of 5, of "a", and of {"revision": 1.5}.
-  test::execute_sql(path_, "UPDATE vendors SET data = x'05' WHERE id = 'red'");
-  test::execute_sql(path_, "UPDATE vendors SET data = x'a161' WHERE id = 'sony'");
-  test::execute_sql(path_, "UPDATE profiles SET data = x'81a87265766973696f6ecb3ff8000000000000' "
+  testing::execute_sql(path_, "UPDATE vendors SET data = x'05' WHERE id = 'red'");
+  testing::execute_sql(path_, "UPDATE vendors SET data = x'a161' WHERE id = 'sony'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'81a87265766973696f6ecb3ff8000000000000' "
                            "WHERE id = 'number'");
   auto store = open(false);
   const auto vendors = store->get_vendors();
@@ -193,7 +194,7 @@ TEST_F(CameraStoreTest, DamagedStoreRefusesWritesAndFailsReads) {
     ASSERT_FALSE(store->update_references(refs));
     ASSERT_FALSE(store->update_profile(make_profile("p1", "LogC")));
   }
-  test::damage_table_page(path_, "vendors");
+  testing::damage_table_page(path_, "vendors");
   auto store = open(false);
   References refs;
   refs.vendors = {vendor("sony", "Sony")};
