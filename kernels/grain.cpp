@@ -7,9 +7,9 @@
 #include "common/ranges.h"
 #include "gpu/arg_list.h"
 #include "gpu/kernels/fast_blur.h"
-#include "gpu/mask_placeholder.h"
 #include "gpu/kernels/optical_resolution.h"
 #include "gpu/kernels/pass_kernel.h"
+#include "gpu/mask_placeholder.h"
 
 namespace vantrell {
 namespace {
@@ -20,6 +20,12 @@ float zone(const states::BoundedValue& v) { return math::zone_curve(fraction(v))
 
 // q(x) = 0.05 + 0.7 x + 0.3 x^2, the film grain's softening curve.
 float softening_curve(float x) { return 0.05f + 0.7f * x + 0.3f * x * x; }
+
+// The zone overlay's arguments with the given amount.
+grain::Overlay overlay_args(const states::Grain& grain, float amount) {
+  return {RangedValue::map(grain.scale), amount, zone(grain.shadows), zone(grain.midtones),
+          zone(grain.highlights)};
+}
 
 bool positive_finite(float v) { return std::isfinite(v) && v > 0.0f; }
 
@@ -82,19 +88,13 @@ float softening_radius(const states::Grain& grain, float ratio, float k, float c
   return std::max(0.0f, x_scale * resolution / ratio) * k * curve_of_amount;
 }
 
-Settings::Settings(const State& state) : state(state), canvas_size(state.grain_options.canvas_size) {
-  update(state);
+Settings::Settings(const State& initial) : canvas_size(initial.grain_options.canvas_size) {
+  update(initial);
 }
 
 void Settings::update(const State& new_state) {
   state = new_state;
   generator_options = grain::generator_options(state.grain_options);
-}
-
-// The overlay arguments with the given amount value.
-Overlay overlay(const states::Grain& grain, float amount) {
-  return {RangedValue::map(grain.scale), amount, zone(grain.shadows), zone(grain.midtones),
-          zone(grain.highlights)};
 }
 
 }  // namespace grain
@@ -176,7 +176,7 @@ FilmGrainKernelImpl::FilmGrainKernelImpl(QueueHandle queue, const State& state, 
       overscan_mask_(std::move(overscan_mask)) {}
 
 FilmGrainKernelImpl::Args FilmGrainKernelImpl::args(const states::Grain& grain) {
-  return grain::overlay(grain, zone(grain.amount));
+  return overlay_args(grain, zone(grain.amount));
 }
 
 void FilmGrainKernelImpl::setup(CommandEncoder& encoder) {
@@ -212,7 +212,7 @@ ScanGrainKernel::Args ScanGrainKernel::args(const states::Grain& grain,
   const float frame = std::max(static_cast<float>(width) / 1920.0f,
                                static_cast<float>(height) / 1080.0f);
   Args a;
-  a.overlay = grain::overlay(grain, zone(grain.amount) * 0.5f);
+  a.overlay = overlay_args(grain, zone(grain.amount) * 0.5f);
   a.overlay.scale = frame * x_scale * 2.4f;
   a.cluster_size = options.cluster_size;
   a.colored = options.colored;
