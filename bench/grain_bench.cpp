@@ -16,12 +16,12 @@ using bench::frame;
 void BM_FilmGrain(benchmark::State& state) {
   const State effect;
   const QueueHandle queue = testing::queue();
-  const auto plan = FilmGrainKernel::plan(effect.grain_options, effect.grain_options.canvas_size,
-                                          bench::kWidth, bench::kHeight, nullptr,
-                                          backend().max_texture_size(queue, kTexture2D));
-  const Texture grain = TextureHolder::Make(
-      queue, make_texture_desc_2d(plan.grain_width, plan.grain_height, kPixelFloat, false,
-                                  kMemWorkTexture));
+  const auto plan =
+      FilmGrainKernel::plan(effect.grain_options, effect.grain_options.canvas_size, bench::kWidth,
+                            bench::kHeight, nullptr, backend().max_texture_size(queue, kTexture2D));
+  const Texture grain =
+      TextureHolder::Make(queue, make_texture_desc_2d(plan.grain_width, plan.grain_height,
+                                                      kPixelFloat, false, kMemWorkTexture));
   const auto options = grain::generator_options(effect.grain_options);
   bench::measure_vs_copy(state, [&] {
     FilmGrainGenerator(queue, options, frame().source, grain, true).process();
@@ -34,8 +34,7 @@ void BM_ScanGrain(benchmark::State& state) {
   State effect;
   effect.grain_options.type = 1;
   bench::measure_vs_copy(state, [&] {
-    ScanGrainKernel(testing::queue(), effect, frame().source, frame().destination, true)
-        .process();
+    ScanGrainKernel(testing::queue(), effect, frame().source, frame().destination, true).process();
   });
 }
 
@@ -50,8 +49,7 @@ void BM_ColorHead(benchmark::State& state) {
   print.toning.midtones.value = -20.0f;
   print.toning.highlights.value = 40.0f;
   bench::measure_vs_copy(state, [&] {
-    ColorHeadKernel(testing::queue(), effect, frame().source, frame().destination, true)
-        .process();
+    ColorHeadKernel(testing::queue(), effect, frame().source, frame().destination, true).process();
   });
 }
 

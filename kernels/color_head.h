@@ -64,8 +64,8 @@ class FilmSaturationKernel : public Kernel {
     float saturation = 1.0f;
   };
 
-  FilmSaturationKernel(QueueHandle queue, const State& state, Texture source,
-                       Texture destination, bool wait_completed = kDefaultWaitCompleted,
+  FilmSaturationKernel(QueueHandle queue, const State& state, Texture source, Texture destination,
+                       bool wait_completed = kDefaultWaitCompleted,
                        std::string library_path = kDefaultLibraryPath);
 
   void update(const State& state) { state_ = state; }

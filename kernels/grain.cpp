@@ -83,7 +83,8 @@ float canvas_ratio(const states::CanvasSize& canvas, std::uint64_t width, std::u
 }
 
 float softening_radius(const states::Grain& grain, float ratio, float k, float curve_of_amount) {
-  const float x_scale = math::normalize({grain.scale.value, grain.scale.in_min, grain.scale.in_max});
+  const float x_scale =
+      math::normalize({grain.scale.value, grain.scale.in_min, grain.scale.in_max});
   const float resolution = RangedValue::map(grain.resolution_factor);
   return std::max(0.0f, x_scale * resolution / ratio) * k * curve_of_amount;
 }
@@ -102,8 +103,7 @@ void Settings::update(const State& new_state) {
 // ---- Film grain -----------------------------------------------------------------------
 
 FilmGrainKernel::FilmGrainKernel(QueueHandle queue, const State& state, Texture source,
-                                 Texture destination, bool wait_completed,
-                                 std::string library_path)
+                                 Texture destination, bool wait_completed, std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
              std::move(library_path)),
       settings_(state) {}
@@ -158,17 +158,15 @@ void FilmGrainKernel::process() {
         .process();
   }
   impl::FilmGrainKernelImpl(get_command_queue(), settings_.state, options.is_8bit, destination,
-                            grain_texture, overscan_mask_, get_wait_completed(),
-                            get_library_path())
+                            grain_texture, overscan_mask_, get_wait_completed(), get_library_path())
       .process();
 }
 
 namespace impl {
 
 FilmGrainKernelImpl::FilmGrainKernelImpl(QueueHandle queue, const State& state, bool is_8bit,
-                                         Texture destination, Texture grain,
-                                         Texture overscan_mask, bool wait_completed,
-                                         std::string library_path)
+                                         Texture destination, Texture grain, Texture overscan_mask,
+                                         bool wait_completed, std::string library_path)
     : Kernel(queue, is_8bit ? k8BitName : kName, destination, destination, wait_completed,
              std::move(library_path)),
       state_(state),
@@ -197,8 +195,7 @@ void FilmGrainKernelImpl::setup(CommandEncoder& encoder) {
 // ---- Scan grain -----------------------------------------------------------------------
 
 ScanGrainKernel::ScanGrainKernel(QueueHandle queue, const State& state, Texture source,
-                                 Texture destination, bool wait_completed,
-                                 std::string library_path)
+                                 Texture destination, bool wait_completed, std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
              std::move(library_path)),
       settings_(state) {}
@@ -208,9 +205,10 @@ ScanGrainKernel::Args ScanGrainKernel::args(const states::Grain& grain,
                                             const states::CanvasSize& canvas, std::uint64_t width,
                                             std::uint64_t height) {
   const float ratio = grain::canvas_ratio(canvas, width, height);
-  const float x_scale = math::normalize({grain.scale.value, grain.scale.in_min, grain.scale.in_max});
-  const float frame = std::max(static_cast<float>(width) / 1920.0f,
-                               static_cast<float>(height) / 1080.0f);
+  const float x_scale =
+      math::normalize({grain.scale.value, grain.scale.in_min, grain.scale.in_max});
+  const float frame =
+      std::max(static_cast<float>(width) / 1920.0f, static_cast<float>(height) / 1080.0f);
   Args a;
   a.overlay = overlay_args(grain, zone(grain.amount) * 0.5f);
   a.overlay.scale = frame * x_scale * 2.4f;

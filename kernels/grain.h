@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/defaults.h"
-#include "gpu/kernels/film_grain_generator.h"
 #include "gpu/kernel.h"
+#include "gpu/kernels/film_grain_generator.h"
 #include "gpu/overscan_mask.h"
 #include "gpu/viewport.h"
 #include "state/state.h"

@@ -8,8 +8,7 @@
 namespace vantrell {
 
 VignetteKernel::VignetteKernel(QueueHandle queue, const State& state, Texture source,
-                               Texture destination, bool wait_completed,
-                               std::string library_path)
+                               Texture destination, bool wait_completed, std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
              std::move(library_path)),
       state_(state) {}

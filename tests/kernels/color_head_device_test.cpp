@@ -1,11 +1,10 @@
-#include "kernels/color_head.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "framework/shaders/shared/color_head.h"
+#include "kernels/color_head.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
@@ -72,7 +71,7 @@ TEST_F(ColorHeadDeviceTest, DeviceMatchesHostMaths) {
     const auto a = ColorHeadKernel::args(state.print_options);
     const Pixels out = head(state, image, kW, kH, texture(kW, kH, mask));
     for (std::size_t i = 0; i < out.size(); i += 4) {
-      const vntr_float4 e = vntr_head_pixel(
+      const vntr_float4 e = vntr_color_head_pixel(
           {image[i], image[i + 1], image[i + 2], image[i + 3]}, mask[i], a.yellow, a.magenta,
           a.cyan, a.compensation, a.preserve_exposure, a.shadows_tone, a.midtones_tone,
           a.highlights_tone, a.opacity, a.blending);

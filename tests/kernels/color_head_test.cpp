@@ -13,7 +13,8 @@ using recording::Launch;
 class ColorHeadTest : public testing::RecordingTest {
  protected:
   Texture frame() {
-    return TextureHolder::Make(queue_, make_texture_desc_2d(16, 9, kPixelFloat, true, kMemWorkTexture));
+    return TextureHolder::Make(queue_,
+                               make_texture_desc_2d(16, 9, kPixelFloat, true, kMemWorkTexture));
   }
   template <class K>
   Launch run(K& kernel) {
@@ -48,8 +49,11 @@ TEST_F(ColorHeadTest, BlendingModeComesFromPreserveDensityOnly) {
     VNTR_BlendingMode stored;
     bool preserve_density;
     std::int32_t sent;
-  } cases[] = {{VNTR_Normal, false, 0}, {VNTR_Normal, true, 2}, {static_cast<VNTR_BlendingMode>(5), false, 0},
-               {VNTR_Color, false, 0}, {static_cast<VNTR_BlendingMode>(7), true, 2}};
+  } cases[] = {{VNTR_Normal, false, 0},
+               {VNTR_Normal, true, 2},
+               {static_cast<VNTR_BlendingMode>(5), false, 0},
+               {VNTR_Color, false, 0},
+               {static_cast<VNTR_BlendingMode>(7), true, 2}};
   for (const auto& c : cases) {
     State state;
     state.print_options.color_head.blending.mode = c.stored;
@@ -108,9 +112,9 @@ TEST_F(ColorHeadTest, SaturationArguments) {
 // Each filter adds its complementary colour: yellow most to blue, magenta to green, cyan to
 // red; the sum is a third of the three, times the compensation.
 TEST(ColorHeadMathsTest, FiltrationAddsTheComplementaryColours) {
-  const vntr_float4 y = vntr_head_filtration(1.0f, 0.0f, 0.0f, 1.0f);
-  const vntr_float4 m = vntr_head_filtration(0.0f, 1.0f, 0.0f, 1.0f);
-  const vntr_float4 c = vntr_head_filtration(0.0f, 0.0f, 1.0f, 1.0f);
+  const vntr_float4 y = vntr_color_head_filtration(1.0f, 0.0f, 0.0f, 1.0f);
+  const vntr_float4 m = vntr_color_head_filtration(0.0f, 1.0f, 0.0f, 1.0f);
+  const vntr_float4 c = vntr_color_head_filtration(0.0f, 0.0f, 1.0f, 1.0f);
   EXPECT_FLOAT_EQ(y.z, (1.0f - 28.0f / 255.0f) / 3.0f);
   EXPECT_GT(y.z, y.y);
   EXPECT_GT(y.y, y.x);
@@ -118,7 +122,7 @@ TEST(ColorHeadMathsTest, FiltrationAddsTheComplementaryColours) {
   EXPECT_FLOAT_EQ(m.x, m.z);
   EXPECT_FLOAT_EQ(c.x, (1.0f - 29.0f / 255.0f) / 3.0f);
   EXPECT_GT(c.x, c.y);
-  const vntr_float4 all = vntr_head_filtration(0.5f, -0.25f, 1.0f, 2.0f);
+  const vntr_float4 all = vntr_color_head_filtration(0.5f, -0.25f, 1.0f, 2.0f);
   EXPECT_FLOAT_EQ(all.x, 2.0f * (0.5f * y.x - 0.25f * m.x + c.x));
 }
 

@@ -1,5 +1,3 @@
-#include "kernels/grain.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "common/random.h"
 #include "framework/shaders/shared/grain.h"
 #include "gpu/arg_list.h"
+#include "kernels/grain.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
@@ -49,8 +48,8 @@ class GrainDeviceTest : public testing::DeviceTest {
     return p;
   }
   // Runs the grain step of the state's type on `pixels` after seeding every engine.
-  Pixels grain(const State& state, const Pixels& pixels, std::uint32_t seed,
-               std::uint64_t w = kW, std::uint64_t h = kH) {
+  Pixels grain(const State& state, const Pixels& pixels, std::uint32_t seed, std::uint64_t w = kW,
+               std::uint64_t h = kH) {
     random::seed_all(seed);
     const Texture source = texture(w, h, pixels);
     const Texture destination = texture(w, h, Pixels(w * h * 4, -1.0f));
@@ -92,8 +91,8 @@ TEST_F(GrainDeviceTest, ResamplerMatchesHostMaths) {
   };
   for (std::uint64_t y = 0; y < kH; ++y)
     for (std::uint64_t x = 0; x < kW; ++x) {
-      const vntr_float2 p = vntr_grain_position(int(x), int(y), int(kW), int(kH), int(gw), int(gh),
-                                                args.scale);
+      const vntr_float2 p =
+          vntr_grain_position(int(x), int(y), int(kW), int(kH), int(gw), int(gh), args.scale);
       vntr_float4 g{0, 0, 0, 0};
       for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i) {
@@ -118,15 +117,24 @@ TEST_F(GrainDeviceTest, ScanGrainMatchesHostMaths) {
   const float color = 0.5f, rotation = 1.0f, timer = 0.375f;
   const Texture source = texture(kW, kH, image);
   Kernel(queue(), ScanGrainKernel::kName, [&](CommandEncoder& encoder) {
-    ArgList(encoder, 2).f32(scale).f32(amount).f32(s).f32(m).f32(h).f32(cluster).flag(true)
-        .f32(color).f32(rotation).f32(timer);
+    ArgList(encoder, 2)
+        .f32(scale)
+        .f32(amount)
+        .f32(s)
+        .f32(m)
+        .f32(h)
+        .f32(cluster)
+        .flag(true)
+        .f32(color)
+        .f32(rotation)
+        .f32(timer);
   }).process(source, destination);
   const Pixels out = read(destination);
   for (std::uint64_t y = 0; y < kH; ++y)
     for (std::uint64_t x = 0; x < kW; ++x) {
       const std::size_t i = (y * kW + x) * 4;
-      const vntr_float4 e = vntr_scan_grain_pixel(pixel(image, i), int(x), int(y), scale, amount,
-                                                  s, m, h, cluster, 1, color, rotation, timer);
+      const vntr_float4 e = vntr_scan_grain_pixel(pixel(image, i), int(x), int(y), scale, amount, s,
+                                                  m, h, cluster, 1, color, rotation, timer);
       ASSERT_NEAR(out[i], e.x, 2e-4f) << x << "," << y;
       ASSERT_NEAR(out[i + 1], e.y, 2e-4f) << x << "," << y;
       ASSERT_NEAR(out[i + 2], e.z, 2e-4f) << x << "," << y;

@@ -27,7 +27,8 @@ class GrainTest : public testing::RecordingTest {
     return state;
   }
   Texture frame(std::uint64_t w, std::uint64_t h) {
-    return TextureHolder::Make(queue_, make_texture_desc_2d(w, h, kPixelFloat, false, kMemWorkTexture));
+    return TextureHolder::Make(queue_,
+                               make_texture_desc_2d(w, h, kPixelFloat, false, kMemWorkTexture));
   }
   // Runs the film grain step on a w x h frame; returns the generator's and the resampler's
   // launches.
@@ -81,8 +82,8 @@ TEST_F(GrainTest, FiguresOfTheDefaultCanvas) {
     float scale, radius;
   } scans[] = {{1920, 1080, 2.4f, 0.905f}, {3840, 2160, 4.8f, 1.81f}};
   for (const auto& c : scans) {
-    const auto args = ScanGrainKernel::args(grain, grain::generator_options(grain),
-                                            grain.canvas_size, c.w, c.h);
+    const auto args =
+        ScanGrainKernel::args(grain, grain::generator_options(grain), grain.canvas_size, c.w, c.h);
     EXPECT_FLOAT_EQ(args.overlay.scale, c.scale);
     EXPECT_NEAR(args.radius, c.radius, 2e-3f);
     EXPECT_FLOAT_EQ(float_arg(scan_grain(state, c.w, c.h), 2), c.scale);
@@ -94,7 +95,9 @@ TEST_F(GrainTest, GeneratorOptionsFollowTheRecord) {
     float scale;
     bool colored;
     float clamped, colour;
-  } cases[] = {{0.2f, true, 0.5f, 0.5f}, {1.0f, false, 1.0f, 1.0f}, {3.0f, true, 1.4f, 0.5f},
+  } cases[] = {{0.2f, true, 0.5f, 0.5f},
+               {1.0f, false, 1.0f, 1.0f},
+               {3.0f, true, 1.4f, 0.5f},
                {48.0f, false, 1.4f, 1.0f}};
   for (const auto& c : cases) {
     State state = small_canvas();
@@ -157,9 +160,9 @@ TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
     for (const auto& l : backend_->launches()) out.push_back(l.kernel_name);
     return out;
   };
-  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_grain_generator", PassKernel::kName,
-                                               impl::FilmGrainKernelImpl::kName,
-                                               PassKernel::kName}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"kernel_film_grain_generator", PassKernel::kName,
+                                      impl::FilmGrainKernelImpl::kName, PassKernel::kName}));
   film_grain(small_canvas(), 64, 36);
   const auto softened = names();
   ASSERT_GT(softened.size(), 2u);
@@ -246,10 +249,10 @@ TEST(GrainMathsTest, ZoneWeightAndOverlay) {
   EXPECT_EQ(vntr_grain_zone_weight(0.5f, 1.0f, 1.0f, 1.0f), 1.0f);
   // Grain 0.5 is no grain; a mask of 0 takes the grain away.
   const vntr_float4 base{0.3f, 0.6f, 0.9f, 0.25f};
-  const vntr_float4 none = vntr_grain_resampled(base, {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, 1.0f, 1.0f,
-                                                1.0f, 1.0f);
-  const vntr_float4 masked = vntr_grain_resampled(base, {0.9f, 0.1f, 0.7f, 1.0f}, 0.0f, 1.0f,
-                                                  1.0f, 1.0f, 1.0f);
+  const vntr_float4 none =
+      vntr_grain_resampled(base, {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+  const vntr_float4 masked =
+      vntr_grain_resampled(base, {0.9f, 0.1f, 0.7f, 1.0f}, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
   for (const vntr_float4& c : {none, masked}) {
     EXPECT_NEAR(c.x, base.x, 1e-6f);
     EXPECT_NEAR(c.y, base.y, 1e-6f);
@@ -258,8 +261,8 @@ TEST(GrainMathsTest, ZoneWeightAndOverlay) {
   }
   // The resampler's normal blend at 0.5: at most half-way to the overlay.
   const vntr_float4 grey{0.5f, 0.5f, 0.5f, 1.0f};
-  const vntr_float4 bright = vntr_grain_resampled(grey, {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 1.0f,
-                                                  1.0f, 1.0f, 1.0f);
+  const vntr_float4 bright =
+      vntr_grain_resampled(grey, {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
   EXPECT_NEAR(bright.x, 0.75f, 1e-6f);
 }
 

@@ -110,7 +110,9 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
          kernel.set_overscan_mask(s);
          kernel.process();
        }},
-      {"FilmSaturation", [&](auto q, auto& s, auto& d) { FilmSaturationKernel(q, effects, s, d).process(); }},
+      {"FilmSaturation", [&](auto q, auto& s, auto& d) {
+         FilmSaturationKernel(q, effects, s, d).process();
+       }},
       {"Vignette", [&](auto q, auto& s, auto& d) { VignetteKernel(q, effects, s, d).process(); }},
   };
   const std::vector<float> pixels = picture(kW, kH);

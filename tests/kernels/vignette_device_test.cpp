@@ -1,5 +1,3 @@
-#include "kernels/vignette.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "framework/shaders/shared/vignette.h"
+#include "kernels/vignette.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
@@ -18,7 +17,8 @@ class VignetteDeviceTest : public testing::DeviceTest {
   std::vector<float> run(const State& state, std::vector<float> pixels = {},
                          ViewportPtr viewport = {}, std::uint64_t w = kW, std::uint64_t h = kH) {
     if (pixels.empty()) {
-      for (std::uint64_t i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {0.8f, 0.6f, 0.4f, 0.3f});
+      for (std::uint64_t i = 0; i < w * h; ++i)
+        pixels.insert(pixels.end(), {0.8f, 0.6f, 0.4f, 0.3f});
     }
     const Texture source = texture(w, h, pixels);
     const Texture destination = texture(w, h, std::vector<float>(w * h * 4, -1.0f));
@@ -59,10 +59,11 @@ TEST_F(VignetteDeviceTest, DeviceMatchesHostMaths) {
     for (std::uint64_t x = 0; x < kW; ++x) {
       const std::size_t i = (y * kW + x) * 4;
       const vntr_float4 c{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-      const vntr_float4 e = vntr_vignette_pixel(
-          c, int(x), int(y), int(kW), int(kH), {a.centre.x(), a.centre.y()}, a.start, a.end,
-          a.exposure, a.ratio, a.opacity, a.gate_height, a.gate_offset_y, a.gate_border_y,
-          a.gate_left, a.gate_right, {a.roi_min.x(), a.roi_min.y()}, {a.roi_max.x(), a.roi_max.y()});
+      const vntr_float4 e =
+          vntr_vignette_pixel(c, int(x), int(y), int(kW), int(kH), {a.centre.x(), a.centre.y()},
+                              a.start, a.end, a.exposure, a.ratio, a.opacity, a.gate_height,
+                              a.gate_offset_y, a.gate_border_y, a.gate_left, a.gate_right,
+                              {a.roi_min.x(), a.roi_min.y()}, {a.roi_max.x(), a.roi_max.y()});
       ASSERT_NEAR(out[i], e.x, 1e-5f) << x << "," << y;
       ASSERT_NEAR(out[i + 1], e.y, 1e-5f) << x << "," << y;
       ASSERT_NEAR(out[i + 2], e.z, 1e-5f) << x << "," << y;
@@ -97,7 +98,8 @@ TEST_F(VignetteDeviceTest, HardEdgeKeepsTheCentreAndHalvesTheCorners) {
 TEST_F(VignetteDeviceTest, WeightNeverFallsAlongARay) {
   const std::vector<float> out = run(State{});
   const int cx = int(kW) / 2, cy = int(kH) / 2;
-  for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {2, -1}}) {
+  for (const auto& [dx, dy] :
+       {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {2, -1}}) {
     float previous = gain(out, kW, cx, cy);
     for (int x = cx + dx, y = cy + dy; x >= 0 && x < int(kW) && y >= 0 && y < int(kH);
          x += dx, y += dy) {
@@ -122,7 +124,8 @@ TEST_F(VignetteDeviceTest, RatioStretchesTheEllipseHorizontally) {
   for (std::uint64_t d = 0; d <= w / 4; ++d) {
     ASSERT_NEAR(gain(b, w, w / 2 + 2 * d, h / 2), gain(a, w, w / 2 + d, h / 2), 1e-5f) << d;
   }
-  for (std::uint64_t y = 0; y < h; ++y) ASSERT_NEAR(gain(b, w, w / 2, y), gain(a, w, w / 2, y), 1e-6f);
+  for (std::uint64_t y = 0; y < h; ++y)
+    ASSERT_NEAR(gain(b, w, w / 2, y), gain(a, w, w / 2, y), 1e-6f);
   EXPECT_LT(gain(a, w, w / 2 + 50, h / 2), 0.9f);
 }
 

@@ -78,8 +78,8 @@ TEST_F(VignetteTest, RatioCentreAndRegion) {
   const struct {
     float x, y;
     math::float2 centre;
-  } positions[] = {{-1.0f, -1.0f, {0.0f, 0.0f}}, {1.0f, 1.0f, {1.0f, 1.0f}},
-                   {0.5f, -0.5f, {0.75f, 0.25f}}};
+  } positions[] = {
+      {-1.0f, -1.0f, {0.0f, 0.0f}}, {1.0f, 1.0f, {1.0f, 1.0f}}, {0.5f, -0.5f, {0.75f, 0.25f}}};
   for (const auto& c : positions) {
     State state;
     state.vignette_options.position.coord = {c.x, c.y};

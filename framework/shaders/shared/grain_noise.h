@@ -77,7 +77,8 @@ VNTR_DEVICE float vntr_grain_value(float px, float py, float scale, float rotati
 VNTR_DEVICE vntr_float4 vntr_grain_rgb(float px, float py, float scale, float rotation,
                                        vntr_int clustered, float cluster_size, float timer,
                                        float luma, vntr_int colored, float color) {
-  const float r = vntr_grain_value(px, py, scale, rotation, clustered, cluster_size, timer, luma, 0.0f);
+  const float r =
+      vntr_grain_value(px, py, scale, rotation, clustered, cluster_size, timer, luma, 0.0f);
   float g = r, b = r;
   if (colored) {
     g = vntr_noise_lerp(r, vntr_grain_value(px, py, scale, rotation, clustered, cluster_size,

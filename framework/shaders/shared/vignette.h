@@ -23,7 +23,8 @@ VNTR_DEVICE vntr_bool vntr_vignette_region_valid(vntr_float2 roi_min, vntr_float
   return roi_min.x < roi_max.x && roi_min.y < roi_max.y;
 }
 
-VNTR_DEVICE vntr_bool vntr_vignette_inside(vntr_float2 p, vntr_float2 roi_min, vntr_float2 roi_max) {
+VNTR_DEVICE vntr_bool vntr_vignette_inside(vntr_float2 p, vntr_float2 roi_min,
+                                           vntr_float2 roi_max) {
   return p.x >= roi_min.x && p.x < roi_max.x && p.y >= roi_min.y && p.y < roi_max.y;
 }
 
@@ -57,17 +58,18 @@ VNTR_DEVICE vntr_float4 vntr_vignette_apply(vntr_float4 c, float distance, float
 // (offset and border over the gate height, when there is a gate); columns outside
 // [gate_left, gate_right) and pixels outside the region keep their colour.
 VNTR_DEVICE vntr_float4 vntr_vignette_pixel(vntr_float4 c, vntr_int x, vntr_int y, vntr_int w,
-                                            vntr_int h, vntr_float2 centre, float start,
-                                            float end, float exposure, float ratio,
-                                            float opacity, vntr_int gate_height,
-                                            vntr_int gate_offset_y, vntr_int gate_border_y,
-                                            vntr_int gate_left, vntr_int gate_right,
-                                            vntr_float2 roi_min, vntr_float2 roi_max) {
+                                            vntr_int h, vntr_float2 centre, float start, float end,
+                                            float exposure, float ratio, float opacity,
+                                            vntr_int gate_height, vntr_int gate_offset_y,
+                                            vntr_int gate_border_y, vntr_int gate_left,
+                                            vntr_int gate_right, vntr_float2 roi_min,
+                                            vntr_float2 roi_max) {
   if (!vntr_vignette_region_valid(roi_min, roi_max)) {
     roi_min = vntr_make_float2(0.0f, 0.0f);
     roi_max = vntr_make_float2(1.0f, 1.0f);
   }
-  const vntr_float2 p = vntr_make_float2(((float)x + 0.5f) / (float)w, ((float)y + 0.5f) / (float)h);
+  const vntr_float2 p =
+      vntr_make_float2(((float)x + 0.5f) / (float)w, ((float)y + 0.5f) / (float)h);
   if (x < gate_left || x >= gate_right || !vntr_vignette_inside(p, roi_min, roi_max)) return c;
   if (gate_height > 0) centre.y += (float)(gate_offset_y + gate_border_y) / (float)gate_height;
   const float d = vntr_vignette_distance(p, (float)w / (float)h, centre, ratio, roi_min, roi_max);
