@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
+#include "framework/shaders/shared/vignette.h"
 #include "tests/support/recording_fixture.h"
 
 namespace vantrell {
@@ -89,6 +91,31 @@ TEST_F(VignetteTest, RatioCentreAndRegion) {
   EXPECT_EQ(float2_arg(l, 13), (math::float2{0.1f, 0.2f}));
   EXPECT_FLOAT_EQ(float2_arg(l, 14).x(), 0.6f);
   EXPECT_FLOAT_EQ(float2_arg(l, 14).y(), 0.7f);
+}
+
+// A region with min >= max on an axis stands for the whole frame; outside a valid region the
+// colour stays.
+TEST(VignetteMathsTest, InvalidRegionIsTheWholeFrame) {
+  const vntr_float4 c{0.8f, 0.6f, 0.4f, 0.3f};
+  const auto at = [&](int x, int y, vntr_float2 lo, vntr_float2 hi) {
+    return vntr_vignette_pixel(c, x, y, 64, 36, {0.5f, 0.5f}, 0.2f, 0.4f, -1.0f, 0.0f, 1.0f, 0, 0,
+                               0, 0, 64, lo, hi);
+  };
+  const vntr_float2 whole_lo{0.0f, 0.0f}, whole_hi{1.0f, 1.0f};
+  const vntr_float2 invalid[][2] = {
+      {{0.5f, 0.2f}, {0.5f, 0.9f}}, {{0.1f, 0.8f}, {0.9f, 0.3f}}, {{0.7f, 0.7f}, {0.2f, 0.2f}}};
+  for (const auto& region : invalid) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 35}, {32, 18}, {50, 5}}) {
+      const vntr_float4 expected = at(x, y, whole_lo, whole_hi);
+      const vntr_float4 got = at(x, y, region[0], region[1]);
+      EXPECT_EQ(got.x, expected.x) << x << "," << y;
+      EXPECT_EQ(got.z, expected.z) << x << "," << y;
+    }
+  }
+  EXPECT_LT(at(0, 0, whole_lo, whole_hi).x, c.x);
+  const vntr_float4 outside = at(0, 0, {0.25f, 0.25f}, {0.75f, 0.75f});
+  EXPECT_EQ(outside.x, c.x);
+  EXPECT_EQ(outside.w, c.w);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ VNTR_DEVICE vntr_float4 vntr_color_head_pixel(vntr_float4 s, float mask, float y
   const vntr_float4 f = vntr_color_head_filtration(yellow, magenta, cyan, compensation);
   vntr_float4 c = vntr_make_float4(s.x + f.x, s.y + f.y, s.z + f.z, s.w);
   c = vntr_color_head_keep_lightness(c, lightness, preserve_exposure);
-  c = vntr_blend(mode, s, c);
+  c = vntr_blend_opacity(mode, s, c, 1.0f);
   c = vntr_color_head_tone(c, shadows_tone, midtones_tone, highlights_tone);
   c = vntr_color_head_keep_lightness(c, lightness, preserve_exposure);
   c = vntr_make_float4(s.x + (c.x - s.x) * mask, s.y + (c.y - s.y) * mask, s.z + (c.z - s.z) * mask,
