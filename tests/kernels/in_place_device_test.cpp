@@ -19,7 +19,10 @@
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/saturation_average.h"
 #include "kernels/color_head.h"
+#include "kernels/film_compression.h"
+#include "kernels/film_expand.h"
 #include "kernels/grain.h"
+#include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "tests/kernels/stream_transform_fixtures.h"
@@ -38,14 +41,21 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
     bool changes = true;  // the case changes the picture
   };
   const Texture overlay = texture(kW, kH, ramp(kW, kH));
-  State effects;
-  effects.grain_options.canvas_size = {2.0f * kW, 2.0f * kH};
-  effects.print_options.color_head.yellow.value = 30.0f;
-  effects.print_options.color_head.cyan.value = -10.0f;
-  effects.print_options.toning.enabled = true;
-  effects.print_options.toning.highlights.value = 50.0f;
-  effects.print_options.saturation.value = 40.0f;
-  effects.vignette_options.exposure.value = -1.0f;
+  // An effect state under which every effect kernel changes the picture.
+  State effect;
+  effect.input.camera.exposure.compensation = 0.5f;
+  effect.input.developer.enabled = true;
+  effect.input.developer.contrast.value = 40.0f;
+  effect.input.developer.color_boost.value = 30.0f;
+  effect.input.wb.temperature.value = 50.0f;
+  effect.expand.blacks.value = 10.0f;
+  effect.grain_options.canvas_size = {2.0f * kW, 2.0f * kH};
+  effect.print_options.color_head.yellow.value = 30.0f;
+  effect.print_options.color_head.cyan.value = -10.0f;
+  effect.print_options.toning.enabled = true;
+  effect.print_options.toning.highlights.value = 50.0f;
+  effect.print_options.saturation.value = 40.0f;
+  effect.vignette_options.exposure.value = -1.0f;
   const std::vector<Case> cases = {
       {"Pass", [](auto q, auto& s, auto& d) { PassKernel(q, s, d).process(); }, false},
       {"StreamTransform", [](auto q, auto& s, auto& d) {
@@ -91,29 +101,36 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
          // The texture under test is the overlay (and the destination).
          BlendKernel(q, overlay, d, s, nullptr, 0.6f, VNTR_BLEND_NORMAL, 1).process();
        }},
+      {"SourceBoost", [&](auto q, auto& s, auto& d) { SourceBoost(q, effect, s, d).process(); }},
+      {"CameraProfile without a profile", [&](auto q, auto& s, auto& d) {
+         CameraProfileKernel(q, effect, s, d).process();
+       }, false},
+      {"WhiteBalance", [&](auto q, auto& s, auto& d) { WBKernel(q, effect, s, d).process(); }},
+      {"FilmCompression", [&](auto q, auto& s, auto& d) { FilmCompression(q, effect, s, d).process(); }},
+      {"FilmExpand", [&](auto q, auto& s, auto& d) { FilmExpandKernel(q, effect, s, d).process(); }},
       {"FilmGrain", [&](auto q, auto& s, auto& d) {
          random::seed_all(9);
-         FilmGrainKernel(q, effects, s, d).process();
+         FilmGrainKernel(q, effect, s, d).process();
        }},
       {"ScanGrain", [&](auto q, auto& s, auto& d) {
          random::seed_all(9);
-         ScanGrainKernel(q, effects, s, d).process();
+         ScanGrainKernel(q, effect, s, d).process();
        }},
       {"ColorHead", [&](auto q, auto& s, auto& d) {
-         ColorHeadKernel kernel(q, effects, s, d);
+         ColorHeadKernel kernel(q, effect, s, d);
          kernel.set_overscan_mask(overlay);
          kernel.process();
        }},
       {"ColorHead onto its mask", [&](auto q, auto& s, auto& d) {
          // The texture under test is the mask (and the destination).
-         ColorHeadKernel kernel(q, effects, overlay, d);
+         ColorHeadKernel kernel(q, effect, overlay, d);
          kernel.set_overscan_mask(s);
          kernel.process();
        }},
       {"FilmSaturation", [&](auto q, auto& s, auto& d) {
-         FilmSaturationKernel(q, effects, s, d).process();
+         FilmSaturationKernel(q, effect, s, d).process();
        }},
-      {"Vignette", [&](auto q, auto& s, auto& d) { VignetteKernel(q, effects, s, d).process(); }},
+      {"Vignette", [&](auto q, auto& s, auto& d) { VignetteKernel(q, effect, s, d).process(); }},
   };
   const std::vector<float> pixels = picture(kW, kH);
   for (const Case& c : cases) {

@@ -22,7 +22,10 @@
 #include "gpu/kernels/separable_blur.h"
 #include "gpu/texture_holder.h"
 #include "kernels/color_head.h"
+#include "kernels/film_compression.h"
+#include "kernels/film_expand.h"
 #include "kernels/grain.h"
+#include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "src/platforms/opencl/program_builder.h"
@@ -59,6 +62,11 @@ std::vector<std::string> launched_names() {
       kBufferToTextureKernel,
       kTextureToBufferKernel,
       StreamTransform::kName,
+      SourceBoost::kName,
+      CameraProfileKernel::kName,
+      WBKernel::kName,
+      FilmCompression::kName,
+      FilmExpandKernel::kName,
       impl::FilmGrainKernelImpl::kName,
       ScanGrainKernel::kName,
       ColorHeadKernel::kName,

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "gpu/kernel.h"
+#include "gpu/recording/recording_backend.h"
+
+namespace vantrell::testing {
+
+// Runs the kernel on the recording back end and returns its one launch.
+inline recording::Launch only_launch(recording::RecordingBackend& backend, Kernel& kernel) {
+  backend.clear();
+  kernel.process();
+  const auto launches = backend.launches();
+  EXPECT_EQ(launches.size(), 1u);
+  return launches.empty() ? recording::Launch{} : launches.back();
+}
+
+// A scalar argument as a launch should bind it: its type and value.
+using ScalarArg = std::variant<float, std::int32_t, bool>;
+
+// The launch binds exactly `values` from index `first` on, in their types; floats agree
+// within `tolerance`.
+inline void expect_scalar_args(const recording::Launch& launch, int first,
+                               const std::vector<ScalarArg>& values, float tolerance = 1e-6f) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int index = first + static_cast<int>(i);
+    SCOPED_TRACE(index);
+    const auto& bound = launch.at(index).value;
+    if (const float* f = std::get_if<float>(&values[i])) {
+      ASSERT_TRUE(std::holds_alternative<float>(bound));
+      EXPECT_NEAR(std::get<float>(bound), *f, tolerance);
+    } else if (const std::int32_t* n = std::get_if<std::int32_t>(&values[i])) {
+      ASSERT_TRUE(std::holds_alternative<std::int32_t>(bound));
+      EXPECT_EQ(std::get<std::int32_t>(bound), *n);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<bool>(bound));
+      EXPECT_EQ(std::get<bool>(bound), std::get<bool>(values[i]));
+    }
+  }
+  EXPECT_THROW(launch.at(first + static_cast<int>(values.size())), std::exception);
+}
+
+}  // namespace vantrell::testing
