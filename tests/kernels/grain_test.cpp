@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "common/random.h"
@@ -33,11 +34,12 @@ class GrainTest : public testing::RecordingTest {
   // Runs the film grain step on a w x h frame; returns the generator's and the resampler's
   // launches.
   std::pair<Launch, Launch> film_grain(const State& state, std::uint64_t w, std::uint64_t h,
-                                       Texture mask = {}) {
+                                       Texture mask = {}, ViewportPtr viewport = {}) {
     source_ = frame(w, h);
     destination_ = frame(w, h);
     FilmGrainKernel kernel(queue_, state, source_, destination_);
     if (mask) kernel.set_overscan_mask(mask);
+    kernel.set_aux_texture(std::move(viewport));
     backend_->clear();
     kernel.process();
     const auto generator = launches_of("kernel_film_grain_generator");
@@ -125,6 +127,14 @@ TEST_F(GrainTest, DeviceMaximumCapsTheGrainTexture) {
   const TextureHolder* texture = texture_arg(film_grain(State{}, 1920, 1080).first, 1);
   EXPECT_EQ(texture->get_width(), 4096u);
   EXPECT_EQ(texture->get_height(), 2048u);
+}
+
+// The film grain's canvas covers the viewport's part of the frame.
+TEST_F(GrainTest, ViewportShrinksTheGrainTexture) {
+  const auto half = std::make_shared<Viewport>(Viewport{{0.25f, 0.25f}, {0.5f, 0.5f}});
+  const TextureHolder* texture = texture_arg(film_grain(State{}, 1920, 1080, {}, half).first, 1);
+  EXPECT_EQ(texture->get_width(), 2755u);
+  EXPECT_EQ(texture->get_height(), 1550u);
 }
 
 TEST_F(GrainTest, BadCanvasSizesGiveRatioOne) {
