@@ -19,3 +19,39 @@ function(vantrell_ofx_exports_test test target)
   add_test(NAME ${test}
            COMMAND sh ${PROJECT_SOURCE_DIR}/ofx/api/check_plugin_exports.sh $<TARGET_FILE:${target}>)
 endfunction()
+
+# vantrell_bundle_place(<name> Resources|apps <target or file> [AS <file name>])
+# Copies a built program (a target; placed under the target's name) or a file into
+# <name>.ofx.bundle/Contents/Resources/ or Contents/apps/ of this build folder, as <file name>
+# when given, as part of the default build and again whenever the item changes. It needs only
+# the bundle's name, so it may come before the plug-in's own target. The target
+# <name>_bundle_contents depends on everything placed in the bundle.
+function(vantrell_bundle_place name folder item)
+  cmake_parse_arguments(P "" "AS" "" ${ARGN})
+  if(NOT folder MATCHES "^(Resources|apps)$")
+    message(FATAL_ERROR "vantrell_bundle_place: ${folder} is neither Resources nor apps")
+  endif()
+  if(TARGET ${item})
+    set(source $<TARGET_FILE:${item}>)
+    set(dependency ${item})
+    set(file_name ${item})
+  else()
+    get_filename_component(source ${item} ABSOLUTE)
+    set(dependency ${source})
+    get_filename_component(file_name ${item} NAME)
+  endif()
+  if(P_AS)
+    set(file_name ${P_AS})
+  endif()
+  set(destination_folder ${CMAKE_CURRENT_BINARY_DIR}/${name}.ofx.bundle/Contents/${folder})
+  add_custom_command(OUTPUT ${destination_folder}/${file_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${destination_folder}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${destination_folder}/${file_name}
+    DEPENDS ${dependency} VERBATIM)
+  string(MAKE_C_IDENTIFIER "${name}_${folder}_${file_name}" piece)
+  add_custom_target(${piece} ALL DEPENDS ${destination_folder}/${file_name})
+  if(NOT TARGET ${name}_bundle_contents)
+    add_custom_target(${name}_bundle_contents)
+  endif()
+  add_dependencies(${name}_bundle_contents ${piece})
+endfunction()

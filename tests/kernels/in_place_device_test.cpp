@@ -18,10 +18,14 @@
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/saturation_average.h"
+#include "kernels/bloom.h"
+#include "kernels/ca_reduction.h"
 #include "kernels/color_head.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
 #include "kernels/grain.h"
+#include "kernels/halation.h"
+#include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
@@ -49,6 +53,9 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
   effect.input.developer.color_boost.value = 30.0f;
   effect.input.wb.temperature.value = 50.0f;
   effect.expand.blacks.value = 10.0f;
+  effect.halation_options.enabled = true;
+  effect.halation_options.basic_size = float(kH);
+  effect.bloom_options.enabled = true;
   effect.grain_options.canvas_size = {2.0f * kW, 2.0f * kH};
   effect.print_options.color_head.yellow.value = 30.0f;
   effect.print_options.color_head.cyan.value = -10.0f;
@@ -108,6 +115,12 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
       {"WhiteBalance", [&](auto q, auto& s, auto& d) { WBKernel(q, effect, s, d).process(); }},
       {"FilmCompression", [&](auto q, auto& s, auto& d) { FilmCompression(q, effect, s, d).process(); }},
       {"FilmExpand", [&](auto q, auto& s, auto& d) { FilmExpandKernel(q, effect, s, d).process(); }},
+      {"Halation", [&](auto q, auto& s, auto& d) { HalationKernel(q, effect).process(s, d); }},
+      {"FilmBloom", [&](auto q, auto& s, auto& d) { FilmBloomKernel(q, effect).process(s, d); }},
+      {"HalationBloomMixer", [&](auto q, auto& s, auto& d) {
+         HalationBloomMixer(q, effect).process(s, d);
+       }},
+      {"CAReduction", [&](auto q, auto& s, auto& d) { CAReductionKernel(q, effect).process(s, d); }},
       {"FilmGrain", [&](auto q, auto& s, auto& d) {
          random::seed_all(9);
          FilmGrainKernel(q, effect, s, d).process();

@@ -21,10 +21,14 @@
 #include "gpu/kernels/saturation_average.h"
 #include "gpu/kernels/separable_blur.h"
 #include "gpu/texture_holder.h"
+#include "kernels/bloom.h"
+#include "kernels/ca_reduction.h"
 #include "kernels/color_head.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
 #include "kernels/grain.h"
+#include "kernels/halation.h"
+#include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
@@ -67,6 +71,18 @@ std::vector<std::string> launched_names() {
       WBKernel::kName,
       FilmCompression::kName,
       FilmExpandKernel::kName,
+      HalationKernel::kMaskName,
+      HalationKernel::kContrastName,
+      HalationKernel::kLayerName,
+      FilmBloomInverseMask::kName,
+      FilmBloomEmitterKernel::kName,
+      FilmBloomEmitterKernel::kBrightnessName,
+      FilmBloomEmitterKernel::kInverseBlenderName,
+      FilmBloomKernel::kMaskBlenderName,
+      FilmBloomKernel::kGlowBlenderName,
+      HalationBloomMixer::kName,
+      CAReductionKernel::kPathName,
+      CAReductionKernel::kReductionName,
       impl::FilmGrainKernelImpl::kName,
       ScanGrainKernel::kName,
       ColorHeadKernel::kName,

@@ -2,6 +2,7 @@
 
 #include "blend_modes.h"
 #include "portable.h"
+#include "smoothstep.h"
 
 #ifndef __OPENCL_VERSION__
 using std::exp2;
@@ -10,13 +11,6 @@ using std::sqrt;
 
 // Per-pixel maths of the vignette. Positions are fractions of the frame; the region of
 // interest is [roi_min, roi_max) and its own coordinates run 0..1 across it.
-
-// smoothstep(e0, e1, x) for e0 < e1.
-VNTR_DEVICE float vntr_vignette_smoothstep(float e0, float e1, float x) {
-  float t = (x - e0) / (e1 - e0);
-  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-  return t * t * (3.0f - 2.0f * t);
-}
 
 // A region with min >= max on an axis is invalid and stands for the whole frame.
 VNTR_DEVICE vntr_bool vntr_vignette_region_valid(vntr_float2 roi_min, vntr_float2 roi_max) {
@@ -48,7 +42,7 @@ VNTR_DEVICE float vntr_vignette_distance(vntr_float2 p, float frame_aspect, vntr
 // blended over the colour at the opacity; alpha kept.
 VNTR_DEVICE vntr_float4 vntr_vignette_apply(vntr_float4 c, float distance, float start, float end,
                                             float exposure, float opacity) {
-  const float w = vntr_vignette_smoothstep(start, end, distance);
+  const float w = vntr_smoothstep(start, end, distance);
   const float gain = 1.0f + (exp2(exposure) - 1.0f) * w;
   const vntr_float4 v = vntr_make_float4(c.x * gain, c.y * gain, c.z * gain, c.w);
   return vntr_blend_opacity(VNTR_BLEND_NORMAL, c, v, opacity);

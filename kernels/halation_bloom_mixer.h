@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/defaults.h"
+#include "gpu/kernel.h"
+#include "state/state.h"
+
+namespace vantrell {
+
+// Halation and bloom from the same source, joined in one pass ("kernel_halation_bloom_mixer",
+// shared/halation_bloom_mixer.h). Each run makes both full-size images, runs the enabled
+// effects into them from its State copy (bloom in mask view, halation with its mask view
+// off) and joins them by the enabled flags and the mask views the user chose; with both
+// effects disabled the source passes through.
+class HalationBloomMixer : public Kernel {
+ public:
+  static constexpr const char* kName = "kernel_halation_bloom_mixer";
+
+  // Arguments 4 to 7.
+  struct Args {
+    bool bloom_enabled = false;
+    bool halation_enabled = false;
+    bool bloom_mask_mode = false;
+    bool halation_mask_mode = false;
+  };
+
+  HalationBloomMixer(QueueHandle queue, const State& state, Texture source = {},
+                     Texture destination = {}, bool wait_completed = kDefaultWaitCompleted,
+                     std::string library_path = kDefaultLibraryPath);
+
+  // Keeps the mask views of `state` and stores a copy with the bloom mask view on and the
+  // halation mask view off, from which the sub-kernels are made.
+  void update(const State& state);
+  void set_overscan_mask(Texture mask) { overscan_mask_ = std::move(mask); }
+
+  // The State the sub-kernels see.
+  const State& get_state() const { return state_; }
+  Args args() const;
+
+  using Kernel::process;
+  void process() override;
+  // Arguments 2 to 7.
+  void setup(CommandEncoder& encoder) override;
+  std::vector<Texture> get_extra_inputs() const override {
+    return {bloom_texture_, halation_texture_};
+  }
+
+ private:
+  State state_;
+  bool bloom_mask_mode_ = false;
+  bool halation_mask_mode_ = false;
+  Texture bloom_texture_;
+  Texture halation_texture_;
+  Texture overscan_mask_;
+};
+
+}  // namespace vantrell

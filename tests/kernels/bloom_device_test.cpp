@@ -1,0 +1,50 @@
+// The film bloom device functions against the shared maths, on PoCL.
+#include <gtest/gtest.h>
+
+#include "framework/shaders/shared/bloom.h"
+#include "kernels/bloom.h"
+#include "tests/kernels/effect_device_fixture.h"
+
+namespace vantrell {
+namespace {
+
+class BloomDeviceTest : public testing::EffectDeviceTest {};
+
+TEST_F(BloomDeviceTest, PerPixelFunctionsEqualHostMaths) {
+  const testing::Image c = random_image(11), other = random_image(12);
+  const Texture other_texture = upload(other);
+  expect_pixels(run_function(FilmBloomEmitterKernel::kName, c, [](ArgList& a) { a.f32(0.5f).f32(0.3f); }),
+                [&](auto x, auto y) { return vntr_bloom_upper_threshold(c.at(x, y), 0.5f, 0.3f); },
+                1e-6f);
+  expect_pixels(run_function(FilmBloomEmitterKernel::kBrightnessName, c, [](ArgList& a) { a.f32(1.375f); }),
+                [&](auto x, auto y) { return vntr_bloom_brightness(c.at(x, y), 1.375f); }, 1e-5f);
+  expect_pixels(
+      run_function(FilmBloomEmitterKernel::kInverseBlenderName, c,
+                   [&](ArgList& a) { a.texture(other_texture); }),
+      [&](auto x, auto y) { return vntr_bloom_inverse_weight(c.at(x, y), other.at(x, y)); }, 1e-6f);
+  expect_pixels(run_function(FilmBloomKernel::kMaskBlenderName, c,
+                             [&](ArgList& a) { a.texture(other_texture); }),
+                [&](auto x, auto y) { return vntr_bloom_mask_blend(c.at(x, y), other.at(x, y)); },
+                1e-6f);
+  for (const bool inverse : {false, true}) {
+    expect_pixels(run_function(FilmBloomInverseMask::kName, c, [&](ArgList& a) { a.flag(inverse); }),
+                  [&](auto x, auto y) { return vntr_bloom_reversed(c.at(x, y), inverse); }, 1e-6f);
+  }
+}
+
+TEST_F(BloomDeviceTest, BlenderEqualsHostMaths) {
+  const testing::Image glow = random_image(13), s = random_image(14),
+                       overscan = random_image(15, 0.0f, 1.0f);
+  const Texture st = upload(s), ot = upload(overscan), unused = upload(glow);
+  for (const bool mode : {false, true}) {
+    const auto out = run_function(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
+      a.texture(st).texture(unused).flag(mode).f32(0.6f).f32(0.7f).f32(0.5f).texture(ot);
+    });
+    expect_pixels(out, [&](auto x, auto y) {
+      return vntr_bloom_blend(glow.at(x, y), s.at(x, y), overscan.at(x, y), mode, 0.6f, 0.7f, 0.5f);
+    }, 1e-5f);
+  }
+}
+
+}  // namespace
+}  // namespace vantrell

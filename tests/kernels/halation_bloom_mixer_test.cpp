@@ -1,0 +1,70 @@
+// The halation and bloom mixer on the recording back end.
+#include "kernels/halation_bloom_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/kernels/effect_recording_fixture.h"
+
+namespace vantrell {
+namespace {
+
+class HalationBloomMixerTest : public testing::EffectRecordingTest {};
+
+TEST_F(HalationBloomMixerTest, SubKernelsSeeBloomMaskViewOnAndHalationOff) {
+  State state;
+  state.bloom_options.mask_view.mode = false;
+  state.halation_options.mask_view.mode = true;
+  state.bloom_options.enabled = true;
+  HalationBloomMixer mixer(queue_, state);
+  EXPECT_TRUE(mixer.get_state().bloom_options.mask_view.mode);
+  EXPECT_FALSE(mixer.get_state().halation_options.mask_view.mode);
+  const auto a = mixer.args();
+  EXPECT_TRUE(a.bloom_enabled);
+  EXPECT_FALSE(a.halation_enabled);
+  EXPECT_FALSE(a.bloom_mask_mode);
+  EXPECT_TRUE(a.halation_mask_mode);
+}
+
+TEST_F(HalationBloomMixerTest, BothDisabledRunsOnlyTheMixer) {
+  watch({HalationBloomMixer::kName});
+  HalationBloomMixer mixer(queue_, State{});
+  const Texture source = frame(32, 16);
+  const std::size_t made = backend_->textures_made();
+  mixer.process(source, frame(32, 16));
+  EXPECT_EQ(backend_->textures_made() - made, 3u);  // the destination and both images
+  EXPECT_EQ(sequence(), (std::vector<std::string>{HalationBloomMixer::kName}));
+  const auto launch = first(HalationBloomMixer::kName);
+  EXPECT_EQ(texture_arg(launch, 0), source.get());
+  EXPECT_EQ(texture_size(HalationBloomMixer::kName, 2), size_of(32, 16));
+  EXPECT_EQ(texture_size(HalationBloomMixer::kName, 3), size_of(32, 16));
+  for (int i = 4; i < 8; ++i) EXPECT_FALSE(bool_arg(launch, i)) << i;
+}
+
+TEST_F(HalationBloomMixerTest, BothEnabledRunTheirKernelsWithTheMixersMask) {
+  State state;
+  state.bloom_options.enabled = true;
+  state.halation_options.enabled = true;
+  state.bloom_options.mask_view.mode = true;
+  HalationBloomMixer mixer(queue_, state);
+  const Texture mask = frame(32, 16);
+  mixer.set_overscan_mask(mask);
+  mixer.process(frame(32, 16), frame(32, 16));
+
+  const auto layer = first("kernel_halation_layer");
+  const auto blender = first("kernel_glowBlender");
+  const auto mix = first(HalationBloomMixer::kName);
+  EXPECT_EQ(texture_arg(layer, 14), mask.get());
+  EXPECT_EQ(texture_arg(blender, 8), mask.get());
+  EXPECT_FALSE(bool_arg(layer, 5));   // halation delivers the lit frame
+  EXPECT_TRUE(bool_arg(blender, 4));  // bloom only the glow
+  EXPECT_EQ(texture_arg(layer, 1), texture_arg(mix, 3));
+  EXPECT_EQ(texture_arg(blender, 1), texture_arg(mix, 2));
+  EXPECT_TRUE(bool_arg(mix, 4));
+  EXPECT_TRUE(bool_arg(mix, 5));
+  EXPECT_TRUE(bool_arg(mix, 6));
+  EXPECT_FALSE(bool_arg(mix, 7));
+  EXPECT_EQ(sequence().back(), HalationBloomMixer::kName);
+}
+
+}  // namespace
+}  // namespace vantrell
