@@ -22,8 +22,8 @@ void Engine::seed(std::uint32_t value) {
 
 namespace {
 
-std::array<Engine, 4>& engines() {
-  static std::array<Engine, 4> all;
+std::array<Engine, static_cast<std::size_t>(Stream::kCount)>& engines() {
+  static std::array<Engine, static_cast<std::size_t>(Stream::kCount)> all;
   return all;
 }
 

@@ -31,7 +31,7 @@ class Engine {
 };
 
 // The process-wide engines, one per consumer so that their sequences do not interleave.
-enum class Stream { TimeCurves, Grain, Patches, Gates };
+enum class Stream { TimeCurves, Grain, Patches, Gates, ScanGrain, kCount };
 Engine& engine(Stream stream);
 
 // The test seam: reseeds every process-wide engine.

@@ -143,8 +143,16 @@ void RecordingBackend::launch(QueueHandle queue, const std::string& kernel_name,
 
 LaunchSize RecordingBackend::max_texture_size(QueueHandle, int type) {
   if (type == kTexture3D) return {2048, 2048, 2048};
-  if (type == kTexture2D) return {16384, 16384, 1};
+  if (type == kTexture2D) {
+    std::lock_guard lock(mutex_);
+    return max_2d_;
+  }
   return {65536, 1, 1};
+}
+
+void RecordingBackend::set_max_texture_size_2d(std::uint64_t width, std::uint64_t height) {
+  std::lock_guard lock(mutex_);
+  max_2d_ = {width, height, 1};
 }
 
 void RecordingBackend::on_launch(const std::string& kernel_name, Handler handler) {

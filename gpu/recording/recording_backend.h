@@ -126,12 +126,15 @@ class RecordingBackend final : public Backend {
   std::vector<Launch> launches() const;
   std::size_t textures_made() const { return textures_made_; }
   void clear();
+  // The maximum 2D texture size the back end reports (16384 x 16384 unless set).
+  void set_max_texture_size_2d(std::uint64_t width, std::uint64_t height);
 
  private:
   mutable std::mutex mutex_;
   std::vector<Launch> launches_;
   std::map<std::string, Handler> handlers_;
   std::atomic<std::size_t> textures_made_{0};
+  LaunchSize max_2d_{16384, 16384, 1};
   FakeDeviceProvider devices_;
 };
 

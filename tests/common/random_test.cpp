@@ -27,6 +27,18 @@ TEST(RandomTest, SeededEnginesRepeatAndDrawInRange) {
   EXPECT_EQ(engine(Stream::Grain).uniform01(), float(raw >> 8) / 16777216.0f);
 }
 
+// Each stream has its own engine: draws from one do not move another, and seed_all
+// reseeds every one, the scan grain's included.
+TEST(RandomTest, StreamsAreSeparateAndAllReseeded) {
+  seed_all(11);
+  const std::uint32_t scan = engine(Stream::ScanGrain).next();
+  seed_all(11);
+  for (int i = 0; i < 5; ++i) engine(Stream::Grain).next();
+  EXPECT_EQ(engine(Stream::ScanGrain).next(), scan);
+  seed_all(12);
+  EXPECT_NE(engine(Stream::ScanGrain).next(), scan);
+}
+
 // Without the engine's lock, draws of several threads repeat or lose values, or break the
 // engine's state: all of them together are exactly the engine's first draws.
 TEST(RandomConcurrencyTest, DrawsOfFourThreadsAreTheFirstDrawsOfOne) {

@@ -20,14 +20,17 @@
 #include "gpu/kernels/saturation_average.h"
 #include "kernels/bloom.h"
 #include "kernels/ca_reduction.h"
+#include "kernels/color_head.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
-#include "kernels/halation.h"
-#include "kernels/halation_bloom_mixer.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
+#include "kernels/grain.h"
+#include "kernels/halation.h"
+#include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
+#include "kernels/vignette.h"
 #include "tests/kernels/film_profile_fixtures.h"
 #include "tests/kernels/stream_transform_fixtures.h"
 #include "tests/support/device_fixture.h"
@@ -64,6 +67,13 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
                                           fixtures::constant_cube(0.7f)});
   effect.film.iso_index = 0.3f;
   effect.print_options.print_film_emulation = true;
+  effect.grain_options.canvas_size = {2.0f * kW, 2.0f * kH};
+  effect.print_options.color_head.yellow.value = 30.0f;
+  effect.print_options.color_head.cyan.value = -10.0f;
+  effect.print_options.toning.enabled = true;
+  effect.print_options.toning.highlights.value = 50.0f;
+  effect.print_options.saturation.value = 40.0f;
+  effect.vignette_options.exposure.value = -1.0f;
   const std::vector<Case> cases = {
       {"Pass", [](auto q, auto& s, auto& d) { PassKernel(q, s, d).process(); }, false},
       {"StreamTransform", [](auto q, auto& s, auto& d) {
@@ -125,6 +135,29 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
       {"FilmProfile", [&](auto q, auto& s, auto& d) { FilmProfileKernel(q, effect, s, d).process(); }},
       {"FilmNormalize", [](auto q, auto& s, auto& d) { FilmNormalizeKernel(q, s, d, false).process(); }},
       {"FilmPrint", [&](auto q, auto& s, auto& d) { FilmPrintKernel(q, effect, s, d).process(); }},
+      {"FilmGrain", [&](auto q, auto& s, auto& d) {
+         random::seed_all(9);
+         FilmGrainKernel(q, effect, s, d).process();
+       }},
+      {"ScanGrain", [&](auto q, auto& s, auto& d) {
+         random::seed_all(9);
+         ScanGrainKernel(q, effect, s, d).process();
+       }},
+      {"ColorHead", [&](auto q, auto& s, auto& d) {
+         ColorHeadKernel kernel(q, effect, s, d);
+         kernel.set_overscan_mask(overlay);
+         kernel.process();
+       }},
+      {"ColorHead onto its mask", [&](auto q, auto& s, auto& d) {
+         // The texture under test is the mask (and the destination).
+         ColorHeadKernel kernel(q, effect, overlay, d);
+         kernel.set_overscan_mask(s);
+         kernel.process();
+       }},
+      {"FilmSaturation", [&](auto q, auto& s, auto& d) {
+         FilmSaturationKernel(q, effect, s, d).process();
+       }},
+      {"Vignette", [&](auto q, auto& s, auto& d) { VignetteKernel(q, effect, s, d).process(); }},
   };
   const std::vector<float> pixels = picture(kW, kH);
   for (const Case& c : cases) {

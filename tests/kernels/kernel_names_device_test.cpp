@@ -23,14 +23,17 @@
 #include "gpu/texture_holder.h"
 #include "kernels/bloom.h"
 #include "kernels/ca_reduction.h"
+#include "kernels/color_head.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
-#include "kernels/halation.h"
-#include "kernels/halation_bloom_mixer.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
+#include "kernels/grain.h"
+#include "kernels/halation.h"
+#include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/stream_transform.h"
+#include "kernels/vignette.h"
 #include "src/platforms/opencl/program_builder.h"
 #include "tests/support/device_fixture.h"
 
@@ -40,7 +43,8 @@ namespace {
 class KernelNamesDeviceTest : public testing::DeviceTest {};
 
 // The functions of the CUDA program only (the 8-bit grain variants).
-const char* const kCudaOnly[] = {FilmGrainGenerator::k8BitName};
+const char* const kCudaOnly[] = {FilmGrainGenerator::k8BitName,
+                                 impl::FilmGrainKernelImpl::k8BitName};
 
 std::vector<std::string> launched_names() {
   std::vector<std::string> names = {
@@ -85,6 +89,11 @@ std::vector<std::string> launched_names() {
       FilmNormalizeKernel::kName,
       FilmPrintKernel::kName,
       FilmPrintKernel::kTableName,
+      impl::FilmGrainKernelImpl::kName,
+      ScanGrainKernel::kName,
+      ColorHeadKernel::kName,
+      FilmSaturationKernel::kName,
+      VignetteKernel::kName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
   return names;

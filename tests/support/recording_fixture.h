@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gpu/recording/recording_backend.h"
@@ -37,6 +38,16 @@ class RecordingTest : public ::testing::Test {
   }
   static bool bool_arg(const recording::Launch& launch, int index) {
     return std::get<bool>(launch.at(index).value);
+  }
+  static math::float2 float2_arg(const recording::Launch& launch, int index) {
+    return std::get<math::float2>(launch.at(index).value);
+  }
+  // The launches of one device function, in order.
+  std::vector<recording::Launch> launches_of(const std::string& name) const {
+    std::vector<recording::Launch> out;
+    for (const auto& launch : backend_->launches())
+      if (launch.kernel_name == name) out.push_back(launch);
+    return out;
   }
 
   QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);

@@ -15,15 +15,7 @@ __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
   if (x >= size.x || y >= size.y) return;
   const float4 s = vntr_sample_bilinear(source, vntr_position_in(source, size, x, y));
   const float luma = 0.299f * s.x + 0.587f * s.y + 0.114f * s.z;
-  const int clustered = is_clustered ? 1 : 0;
-  const float r = vntr_grain_value((float)x, (float)y, scale, rotation, clustered, cluster_size,
-                                   timer, luma, 0.0f);
-  float g = r, b = r;
-  if (colored) {
-    g = mix(r, vntr_grain_value((float)x, (float)y, scale, rotation, clustered, cluster_size,
-                                timer, luma, 1.0f), color);
-    b = mix(r, vntr_grain_value((float)x, (float)y, scale, rotation, clustered, cluster_size,
-                                timer, luma, 2.0f), color);
-  }
-  vntr_tex_write(destination, (int2)(x, y), (float4)(r + 0.5f, g + 0.5f, b + 0.5f, 1.0f));
+  const float4 g = vntr_grain_rgb((float)x, (float)y, scale, rotation, is_clustered ? 1 : 0,
+                                  cluster_size, timer, luma, colored ? 1 : 0, color);
+  vntr_tex_write(destination, (int2)(x, y), (float4)(g.xyz + 0.5f, 1.0f));
 }

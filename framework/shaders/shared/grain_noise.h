@@ -71,3 +71,20 @@ VNTR_DEVICE float vntr_grain_value(float px, float py, float scale, float rotati
   const float l = luma < 0.0f ? 0.0f : (luma > 1.0f ? 1.0f : luma);
   return 0.5f * vntr_noise_lerp(fine, coarse, l);
 }
+
+// The grain of one pixel per channel, in [-0.5, 0.5]: red from the first noise; with
+// `colored`, green and blue mix independent noise into it by `color`.
+VNTR_DEVICE vntr_float4 vntr_grain_rgb(float px, float py, float scale, float rotation,
+                                       vntr_int clustered, float cluster_size, float timer,
+                                       float luma, vntr_int colored, float color) {
+  const float r =
+      vntr_grain_value(px, py, scale, rotation, clustered, cluster_size, timer, luma, 0.0f);
+  float g = r, b = r;
+  if (colored) {
+    g = vntr_noise_lerp(r, vntr_grain_value(px, py, scale, rotation, clustered, cluster_size,
+                                            timer, luma, 1.0f), color);
+    b = vntr_noise_lerp(r, vntr_grain_value(px, py, scale, rotation, clustered, cluster_size,
+                                            timer, luma, 2.0f), color);
+  }
+  return vntr_make_float4(r, g, b, 0.0f);
+}
