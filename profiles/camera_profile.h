@@ -7,7 +7,7 @@
 #include "common/error.h"
 #include "gpu/clut.h"
 #include "gpu/command.h"
-#include "src/profile_files/clut_file.h"
+#include "src/profile_files/clut_reader.h"
 #include "state/stream_space.h"
 
 namespace vantrell {

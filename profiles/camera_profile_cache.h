@@ -2,7 +2,7 @@
 
 #include "profiles/camera_profile.h"
 #include "profiles/profile_cache.h"
-#include "src/profile_files/clut_file.h"
+#include "src/profile_files/clut_reader.h"
 
 namespace vantrell::impl {
 

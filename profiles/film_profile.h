@@ -9,7 +9,7 @@
 #include "common/error.h"
 #include "gpu/clut.h"
 #include "gpu/command.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/mlut_reader.h"
 #include "state/stream_space.h"
 
 namespace vantrell {

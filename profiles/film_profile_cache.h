@@ -2,7 +2,7 @@
 
 #include "profiles/film_profile.h"
 #include "profiles/profile_cache.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/mlut_reader.h"
 
 namespace vantrell::impl {
 

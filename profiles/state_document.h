@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "common/error.h"
-#include "src/platform/user.h"
+#include "src/container/user.h"
 #include "state/state.h"
 
 namespace vantrell {

@@ -7,7 +7,7 @@
 #include "common/files.h"
 #include "profiles/local_path.h"
 #include "profiles/print_profile_list.h"
-#include "src/platform/user.h"
+#include "src/container/user.h"
 #include "state/state.h"
 
 namespace vantrell {

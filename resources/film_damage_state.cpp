@@ -9,6 +9,18 @@ namespace vantrell::states {
 
 using cereal::make_nvp;
 
+namespace {
+
+// The members before "period_jitter" and "damage_types", in both directions.
+template <class Archive, class D>
+void leading_members(Archive& ar, D& d) {
+  ar(make_nvp("enabled", d.enabled), make_nvp("opacity", d.opacity),
+     make_nvp("chromaticity", d.chromaticity), make_nvp("total_amount", d.total_amount),
+     make_nvp("period", d.period), make_nvp("length", d.length));
+}
+
+}  // namespace
+
 FilmDamage::FilmDamage() {
   const auto repo = get_patch_repo();
   for (const std::uint64_t id : repo->list({})) {
@@ -20,17 +32,7 @@ FilmDamage::FilmDamage(const FilmDamage& other) : FilmDamage(NoRepository{}) { *
 
 FilmDamage& FilmDamage::operator=(const FilmDamage& other) {
   const std::scoped_lock both(lock, other.lock);
-  include = other.include;
-  enabled = other.enabled;
-  period = other.period;
-  length = other.length;
-  period_jitter = other.period_jitter;
-  amount_jitter = other.amount_jitter;
-  freeze = other.freeze;
-  opacity = other.opacity;
-  chromaticity = other.chromaticity;
-  total_amount = other.total_amount;
-  if (this != &other) damage_types.assign(other.damage_types.begin(), other.damage_types.end());
+  FilmDamageFields::operator=(other);
   return *this;
 }
 
@@ -52,20 +54,16 @@ void FilmDamage::set_damage_type(const PatchState& state) {
 
 void FilmDamage::save(OutputArchive& ar, std::uint32_t version) const {
   const std::lock_guard guard(lock);
-  ar(make_nvp("enabled", enabled), make_nvp("opacity", opacity),
-     make_nvp("chromaticity", chromaticity), make_nvp("total_amount", total_amount),
-     make_nvp("period", period), make_nvp("length", length),
-     make_nvp("period_jitter", period_jitter), make_nvp("damage_types", damage_types));
+  leading_members(ar, *this);
+  ar(make_nvp("period_jitter", period_jitter), make_nvp("damage_types", damage_types));
   if (version >= 2) ar(make_nvp("amount_jitter", amount_jitter));
   if (version >= 3) ar(make_nvp("freeze", freeze));
 }
 
 void FilmDamage::load(InputArchive& ar, std::uint32_t version) {
   const std::lock_guard guard(lock);
-  ar(make_nvp("enabled", enabled), make_nvp("opacity", opacity),
-     make_nvp("chromaticity", chromaticity), make_nvp("total_amount", total_amount),
-     make_nvp("period", period), make_nvp("length", length),
-     make_nvp("damage_types", damage_types));
+  leading_members(ar, *this);
+  ar(make_nvp("damage_types", damage_types));
   if (version > 1) ar(make_nvp("amount_jitter", amount_jitter));
   if (version > 2) ar(make_nvp("freeze", freeze));
   try {

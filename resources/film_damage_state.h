@@ -11,7 +11,7 @@
 namespace vantrell::states {
 
 // Settings of the film damage tool, with one PatchState per damage type.
-struct FilmDamage {
+struct FilmDamageFields {
   bool include = true;  // not written
   bool enabled = false;
   std::int32_t period = 1;
@@ -23,7 +23,11 @@ struct FilmDamage {
   RangedValue chromaticity{100.0f, 0.0f, 100.0f, 0.0f, 1.0f};
   RangedValue total_amount{0.0f, -50.0f, 50.0f, 0.5f, 1.5f};
   std::vector<PatchState> damage_types;
-  // Guards damage_types; never copied or written.
+};
+
+// The settings with the lock that guards damage_types and copying.
+struct FilmDamage : FilmDamageFields {
+  // Never copied or written.
   mutable std::recursive_mutex lock;
 
   // The defaults, with the default settings of every damage type of the patch repository
@@ -31,7 +35,7 @@ struct FilmDamage {
   FilmDamage();
   // The defaults without the repository, then the source's members.
   FilmDamage(const FilmDamage& other);
-  // Copies every member but the lock, holding both records' locks.
+  // Copies the fields, holding both records' locks.
   FilmDamage& operator=(const FilmDamage& other);
 
   // The list, read after taking and releasing the lock.

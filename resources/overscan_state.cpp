@@ -19,20 +19,7 @@ Overscan::Overscan(const Overscan& other) : Overscan(NoRepository{}) { *this = o
 
 Overscan& Overscan::operator=(const Overscan& other) {
   const std::scoped_lock both(lock, other.lock);
-  include = other.include;
-  enabled = other.enabled;
-  id = other.id;
-  gate_shape_id = other.gate_shape_id;
-  scale = other.scale;
-  gate_defocus = other.gate_defocus;
-  lens_zoom = other.lens_zoom;
-  offset_x = other.offset_x;
-  offset_y = other.offset_y;
-  exposure = other.exposure;
-  static_gate = other.static_gate;
-  perforation_mode = other.perforation_mode;
-  film_orientation = other.film_orientation;
-  flip = other.flip;
+  OverscanFields::operator=(other);
   return *this;
 }
 

@@ -11,7 +11,7 @@ namespace vantrell::states {
 
 // Settings of the overscan tool: which gate and shape frame the picture, how the gate is
 // zoomed, shifted, blurred and exposed, the perforations and how the film lies.
-struct Overscan {
+struct OverscanFields {
   bool include = true;  // not written
   bool enabled = false;
   std::string id = "film_gates_academy_super_35mm_137";
@@ -26,7 +26,11 @@ struct Overscan {
   std::int32_t perforation_mode = 0;  // perforation_mode_values
   std::int32_t film_orientation = 0;  // film_orientation_values
   bool flip = false;
-  // Guards copying; never copied, compared or written.
+};
+
+// The settings with the lock that guards copying them.
+struct Overscan : OverscanFields {
+  // Never copied, compared or written.
   mutable std::recursive_mutex lock;
 
   // The defaults; the gate id is confirmed against the gate repository, so the first
@@ -34,7 +38,7 @@ struct Overscan {
   Overscan();
   // The defaults without the repository, then the source's fields.
   Overscan(const Overscan& other);
-  // Copies every field but the lock, holding both records' locks.
+  // Copies the fields, holding both records' locks.
   Overscan& operator=(const Overscan& other);
 
   void save(OutputArchive& ar, std::uint32_t version) const;

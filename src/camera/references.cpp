@@ -4,32 +4,35 @@
 
 namespace vantrell::camera {
 
-using common::profile::read_field;
+using common::profile::Field;
+using common::profile::make_fields;
+using common::profile::read_fields;
+using common::profile::write_object;
 
-Vendor::Vendor(const nlohmann::json& json) {
-  read_field(json, "id", id);
-  read_field(json, "name", name);
-  read_field(json, "caption", caption);
-  read_field(json, "description", description);
-}
+namespace {
 
-Model::Model(const nlohmann::json& json) {
-  read_field(json, "id", id);
-  read_field(json, "name", name);
-  read_field(json, "caption", caption);
-  read_field(json, "description", description);
-  read_field(json, "formats", formats);
-  read_field(json, "vendor_id", vendor_id);
-}
+constexpr auto kVendorFields = make_fields(Field{"id", &Vendor::id}, Field{"name", &Vendor::name},
+                                           Field{"caption", &Vendor::caption},
+                                           Field{"description", &Vendor::description});
 
-Format::Format(const nlohmann::json& json) {
-  read_field(json, "id", id);
-  read_field(json, "revision", revision);
-  read_field(json, "vendor_id", vendor_id);
-  read_field(json, "types", types);
-  read_field(json, "name", name);
-  read_field(json, "description", description);
-}
+constexpr auto kModelFields = make_fields(Field{"id", &Model::id}, Field{"name", &Model::name},
+                                          Field{"caption", &Model::caption},
+                                          Field{"description", &Model::description},
+                                          Field{"formats", &Model::formats},
+                                          Field{"vendor_id", &Model::vendor_id});
+
+constexpr auto kFormatFields = make_fields(Field{"id", &Format::id}, Field{"revision", &Format::revision},
+                                           Field{"vendor_id", &Format::vendor_id},
+                                           Field{"types", &Format::types}, Field{"name", &Format::name},
+                                           Field{"description", &Format::description});
+
+}  // namespace
+
+Vendor::Vendor(const nlohmann::json& json) { read_fields(json, *this, kVendorFields); }
+
+Model::Model(const nlohmann::json& json) { read_fields(json, *this, kModelFields); }
+
+Format::Format(const nlohmann::json& json) { read_fields(json, *this, kFormatFields); }
 
 namespace {
 
@@ -56,29 +59,10 @@ References References::from_json(const nlohmann::json& document) {
   return references;
 }
 
-void to_json(nlohmann::json& json, const Vendor& vendor) {
-  json = nlohmann::json{{"id", vendor.id},
-                        {"name", vendor.name},
-                        {"caption", vendor.caption},
-                        {"description", vendor.description}};
-}
+void to_json(nlohmann::json& json, const Vendor& vendor) { write_object(json, vendor, kVendorFields); }
 
-void to_json(nlohmann::json& json, const Model& model) {
-  json = nlohmann::json{{"id", model.id},
-                        {"name", model.name},
-                        {"caption", model.caption},
-                        {"description", model.description},
-                        {"formats", model.formats},
-                        {"vendor_id", model.vendor_id}};
-}
+void to_json(nlohmann::json& json, const Model& model) { write_object(json, model, kModelFields); }
 
-void to_json(nlohmann::json& json, const Format& format) {
-  json = nlohmann::json{{"id", format.id},
-                        {"revision", format.revision},
-                        {"vendor_id", format.vendor_id},
-                        {"types", format.types},
-                        {"name", format.name},
-                        {"description", format.description}};
-}
+void to_json(nlohmann::json& json, const Format& format) { write_object(json, format, kFormatFields); }
 
 }  // namespace vantrell::camera

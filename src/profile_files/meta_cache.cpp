@@ -1,11 +1,10 @@
 #include "src/profile_files/meta_cache.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
-#include "src/platform/private_files.h"
+#include "common/private_files.h"
 
 namespace vantrell::profile_files {
 namespace {
@@ -31,10 +30,10 @@ std::string meta_path(const std::string& cache_folder, const std::string& source
 
 std::optional<XmpFields> read_meta(const std::string& cache_folder, std::string_view kind,
                                    const SourceStamp& source) {
-  std::ifstream file(meta_path(cache_folder, source.path), std::ios::binary);
-  if (!file) return std::nullopt;
+  const auto text = read_private_file(meta_path(cache_folder, source.path), FileOwner::kEffectiveUser);
+  if (!text) return std::nullopt;
   try {
-    const auto meta = nlohmann::json::parse(file);
+    const auto meta = nlohmann::json::parse(*text);
     const auto& stamp = meta.at("source");
     const SourceStamp cached{stamp.at("path").get<std::string>(), stamp.at("size").get<std::uint64_t>(),
                              stamp.at("mtime_ns").get<std::int64_t>(),
@@ -52,8 +51,8 @@ std::optional<XmpFields> read_meta(const std::string& cache_folder, std::string_
 
 Error write_meta(const std::string& cache_folder, std::string_view kind, const SourceStamp& source,
                  const XmpFields& fields) {
-  if (Error e = platform::make_private_folder(cache_folder)) return e;
-  return platform::write_private_file(meta_path(cache_folder, source.path),
+  if (Error e = make_private_folder(cache_folder)) return e;
+  return write_file_atomically(meta_path(cache_folder, source.path),
                                       to_json(kind, source, fields).dump());
 }
 

@@ -1,13 +1,11 @@
 #include "src/profile_files/payload_key.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common/env.h"
+#include "common/private_files.h"
 #include "crypto/sodium.h"
 #include "src/profile_files/payload_seal.h"
 
@@ -46,17 +44,10 @@ nonstd::expected<Bytes, Error> load_profile_key(const std::string& key_file) {
   if (key_file.empty()) {
     return make_unexpected(Error(400, std::string(kProfileKeyVariable) + " is not set and no profile key file is given"));
   }
-  struct stat info {};
-  if (::stat(key_file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return make_unexpected(Error(400, "profile key file " + key_file + " could not be found"));
-  }
-  if (info.st_mode & (S_IWGRP | S_IWOTH)) {
-    return make_unexpected(Error(400, "profile key file " + key_file + " is writable by others"));
-  }
-  std::ifstream file(key_file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  auto key = file.bad() ? std::nullopt : key_from_hex(text);
-  sodium_memzero(text.data(), text.size());
+  auto text = read_private_file(key_file, FileOwner::kRootOrEffectiveUser);
+  if (!text) return make_unexpected(Error(400, "profile key file " + text.error().message()));
+  auto key = key_from_hex(*text);
+  sodium_memzero(text->data(), text->size());
   if (!key) return make_unexpected(Error(400, "profile key file " + key_file + " does not hold 64 hexadecimal digits"));
   return *key;
 }

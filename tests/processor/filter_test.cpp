@@ -23,7 +23,7 @@ struct ChainCase {
   std::size_t work_textures;  // textures the run made
 };
 
-TEST_F(FilterTest, RunsChainsAsSpecified) {
+TEST_F(FilterTest, EnabledItemsRunThroughWorkTexturesOrInPlaceAndEndInTheDestination) {
   const ChainCase cases[] = {
       {"three enabled", {true, true, true}, false, false,
        {"k0:S>ping", "k1:ping>pong", "k2:pong>D"}, 2},

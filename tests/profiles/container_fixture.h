@@ -9,7 +9,7 @@
 
 #include "src/camera/profile_info.h"
 #include "src/common/profile/profile_info.h"
-#include "src/platform/user.h"
+#include "src/container/user.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace vantrell::testing {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "src/profile_files/profile_document.h"
-#include "tools/profilefile/lut_image.h"
+#include "src/profile_files/writer/lut_image.h"
 
 namespace vantrell::testing {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tools/ofxhost/opencl_queue.h"
-#include "tools/ofxhost/property_specs.h"
+#include "tools/ofxhost/property_definitions.h"
 #include "tools/ofxhost/suites.h"
 
 namespace vantrell::ofxhost {

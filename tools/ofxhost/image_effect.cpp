@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "tools/ofxhost/property_specs.h"
+#include "tools/ofxhost/property_definitions.h"
 
 namespace vantrell::ofxhost {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "tools/ofxhost/opencl_queue.h"
 #include "tools/ofxhost/plugin.h"
-#include "tools/ofxhost/property_specs.h"
+#include "tools/ofxhost/property_definitions.h"
 
 namespace vantrell::ofxhost {
 namespace {

@@ -1,5 +1,5 @@
 #include "tools/ofxhost/plugin.h"
-#include "tools/ofxhost/property_specs.h"
+#include "tools/ofxhost/property_definitions.h"
 
 namespace vantrell::ofxhost {
 

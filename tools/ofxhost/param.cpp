@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "tools/ofxhost/property_specs.h"
+#include "tools/ofxhost/property_definitions.h"
 
 namespace vantrell::ofxhost {
 

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "crypto/sodium.h"
-#include "src/platform/private_files.h"
-#include "src/profile_files/clut_file.h"
-#include "src/profile_files/mlut_file.h"
+#include "common/private_files.h"
+#include "src/profile_files/clut_reader.h"
+#include "src/profile_files/mlut_reader.h"
 #include "src/profile_files/payload_key.h"
 #include "src/profile_files/profile_properties.h"
-#include "tools/profilefile/lut_image.h"
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/lut_image.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ int new_key(const std::string& out) {
   char hex[2 * sizeof key + 1];
   sodium_bin2hex(hex, sizeof hex, key, sizeof key);
   sodium_memzero(key, sizeof key);
-  const auto error = vantrell::platform::write_private_file(out, std::string(hex) + "\n");
+  const auto error = vantrell::write_file_atomically(out, std::string(hex) + "\n");
   sodium_memzero(hex, sizeof hex);
   if (error) throw std::runtime_error(error.message());
   return 0;

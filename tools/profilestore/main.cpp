@@ -12,14 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "src/platform/user.h"
+#include "src/container/user.h"
 
 namespace {
 
 using vantrell::platform::User;
 
 constexpr const char* kUsage =
-    "usage: profilestore --container ID [--root PATH] [--test-mode] [--read-only] COMMAND\n"
+    "usage: vantrell-profilestore --container ID [--root PATH] [--test-mode] [--read-only] COMMAND\n"
     "  init                          create the container's folders and stores\n"
     "  put film|print FILE [--force] store a film or print profile (JSON list element)\n"
     "  put camera FILE               store a camera profile (JSON)\n"
@@ -36,7 +36,7 @@ int usage() {
 }
 
 int fail(const std::string& text) {
-  std::fprintf(stderr, "profilestore: %s\n", text.c_str());
+  std::fprintf(stderr, "vantrell-profilestore: %s\n", text.c_str());
   return 1;
 }
 

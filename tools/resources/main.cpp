@@ -1,10 +1,10 @@
 // Lists the compiled-in gate, perforation and damage catalogues and writes any embedded
 // image to a PNG file.
 //
-//   vantrell_resources_tool list
-//   vantrell_resources_tool write [--preview] gate <gate id> <shape id | perforation0 |
+//   vantrell-resources list
+//   vantrell-resources write [--preview] gate <gate id> <shape id | perforation0 |
 //                                 perforation1> <index> <file.png>
-//   vantrell_resources_tool write [--preview] damage <dust | hairs | scratches> <index> <file.png>
+//   vantrell-resources write [--preview] damage <dust | hairs | scratches> <index> <file.png>
 //
 // `write` stores the embedded file byte for byte; with --preview it lays the image over
 // mid grey and halves it until it is at most 1024 pixels wide, for looking at.
@@ -127,13 +127,13 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "write" && write({args.begin() + 1, args.end()}) == 0) return 0;
   } catch (const std::exception& e) {
-    std::cerr << "vantrell_resources_tool: " << e.what() << "\n";
+    std::cerr << "vantrell-resources: " << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: vantrell_resources_tool list\n"
-               "       vantrell_resources_tool write [--preview] gate <gate id> <shape id | "
+  std::cerr << "usage: vantrell-resources list\n"
+               "       vantrell-resources write [--preview] gate <gate id> <shape id | "
                "perforation0 | perforation1> <index> <file.png>\n"
-               "       vantrell_resources_tool write [--preview] damage <dust | hairs | "
+               "       vantrell-resources write [--preview] damage <dust | hairs | "
                "scratches> <index> <file.png>\n";
   return 2;
 }

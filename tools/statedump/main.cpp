@@ -1,6 +1,6 @@
 // Prints the default effect State, or one of its records, as document text.
-//   statedump            the whole State under "state"
-//   statedump <key>      one record under its document key, e.g. grain_options
+//   vantrell-statedump            the whole State under "state"
+//   vantrell-statedump <key>      one record under its document key, e.g. grain_options
 
 #include <cstdio>
 #include <iostream>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   using namespace vantrell;
   if (argc > 2) {
-    std::cerr << "usage: statedump [record key]\n";
+    std::cerr << "usage: vantrell-statedump [record key]\n";
     return 2;
   }
   const State& state = get_default_state();
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   const std::string text = states::json_text(
       [&](states::OutputArchive& ar) { found = states::save_state_member(ar, state, key); });
   if (!found) {
-    std::cerr << "statedump: no record \"" << key << "\"; records:";
+    std::cerr << "vantrell-statedump: no record \"" << key << "\"; records:";
     for (std::string_view k : states::state_member_keys()) std::cerr << ' ' << k;
     std::cerr << '\n';
     return 2;

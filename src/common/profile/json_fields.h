@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 namespace vantrell::common::profile {
@@ -18,6 +20,39 @@ void read_field(const nlohmann::json& json, const char* key, T& member) {
 template <typename T>
 void require_field(const nlohmann::json& json, const char* key, T& member) {
   json.at(key).get_to(member);
+}
+
+// One member of a record and the key it is read from and written under.
+template <typename Record, typename T>
+struct Field {
+  const char* key;
+  T Record::*member;
+};
+
+// A record's field list, which both reading and writing walk: make_fields(Field{"id", &R::id}, ...).
+template <typename... Fields>
+constexpr std::tuple<Fields...> make_fields(Fields... fields) {
+  return {fields...};
+}
+
+// Reads every field of the list that the object holds (read_field).
+template <typename Record, typename... Fields>
+void read_fields(const nlohmann::json& json, Record& record, const std::tuple<Fields...>& fields) {
+  std::apply([&](const auto&... f) { (read_field(json, f.key, record.*f.member), ...); }, fields);
+}
+
+// Adds every field of the list to the object under its key.
+template <typename Record, typename... Fields>
+void write_fields(nlohmann::json& json, const Record& record, const std::tuple<Fields...>& fields) {
+  if (!json.is_object()) json = nlohmann::json::object();
+  std::apply([&](const auto&... f) { ((json[f.key] = record.*f.member), ...); }, fields);
+}
+
+// Replaces json with an object holding every field of the list.
+template <typename Record, typename... Fields>
+void write_object(nlohmann::json& json, const Record& record, const std::tuple<Fields...>& fields) {
+  json = nlohmann::json::object();
+  write_fields(json, record, fields);
 }
 
 }  // namespace vantrell::common::profile

@@ -58,6 +58,35 @@ TEST(CameraRecords, WriteThenReadGivesEqualRecords) {
   EXPECT_EQ(Format(json(format)), format);
 }
 
+// The texts the store keeps: every member under its key, in key order.
+TEST(CameraRecords, WrittenTextIsFixed) {
+  ProfileInfo profile;
+  profile.id = "cam-1";
+  profile.vendor_id = "v";
+  profile.model_id = "m";
+  profile.format_id = "f";
+  EXPECT_EQ(json(profile).dump(),
+            R"({"author":"","caption":"","description":"","file_size":0,"format_id":"f","id":"cam-1",)"
+            R"("is_photo_enabled":true,"is_published":false,"is_video_enabled":true,"local_path":"",)"
+            R"("maintainer":"","model_id":"m","revision":0,"tags":"","updated_at":0,"url":"","vendor_id":"v"})");
+  Model model;
+  model.id = "m";
+  model.name = "n";
+  model.formats = {"f1", "f2"};
+  model.vendor_id = "v";
+  Format format;
+  format.id = "f";
+  format.revision = 2;
+  format.vendor_id = "v";
+  format.types = {"a"};
+  format.name = "n";
+  const json records{make_vendor("v", "n", "c", "d"), model, format};
+  EXPECT_EQ(records.dump(),
+            R"([{"caption":"c","description":"d","id":"v","name":"n"},)"
+            R"({"caption":"","description":"","formats":["f1","f2"],"id":"m","name":"n","vendor_id":"v"},)"
+            R"({"description":"","id":"f","name":"n","revision":2,"types":["a"],"vendor_id":"v"}])");
+}
+
 TEST(CameraRecords, UnlistedKeysAreIgnoredAndTypesChecked) {
   const Vendor vendor(json{{"id", "v"}, {"cuid", "x"}, {"is_published", true}});
   EXPECT_EQ(vendor, make_vendor("v", "", "", ""));

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "common/files.h"
-#include "src/platform/user.h"
-#include "src/profile_files/clut_file.h"
+#include "src/container/user.h"
+#include "src/profile_files/clut_reader.h"
 #include "src/profile_files/meta_cache.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/mlut_reader.h"
 #include "tests/src/profile_files/profile_fixture.h"
 
 namespace vantrell {
@@ -90,6 +92,27 @@ TEST_F(ProfileCache, DamagedSideFileFallsBackToTheFile) {
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->properties.at("nsid"), "a");
   }
+}
+
+TEST_F(ProfileCache, SideFileOthersCouldHaveWrittenIsNotUsed) {
+  write_film("a", 1, 0);
+  ASSERT_TRUE(read(true).has_value());
+  auto json = nlohmann::json::parse(test::read_text(meta()));
+  json["properties"]["nsid"] = "planted";
+  const std::string planted = json.dump();
+  test::write_bytes(meta(), Bytes(planted.begin(), planted.end()));
+  ASSERT_EQ(read(false)->properties.at("nsid"), "planted");  // trusted while private
+
+  ::chmod(meta().c_str(), 0620);
+  EXPECT_EQ(read(false)->properties.at("nsid"), "a");
+
+  // The planted copy reached through a link.
+  const std::string kept = folder_ / "kept.meta";
+  test::write_bytes(kept, Bytes(planted.begin(), planted.end()));
+  ::chmod(kept.c_str(), 0600);
+  ASSERT_EQ(::unlink(meta().c_str()), 0);
+  ASSERT_EQ(::symlink(kept.c_str(), meta().c_str()), 0);
+  EXPECT_EQ(read(false)->properties.at("nsid"), "a");
 }
 
 TEST(ProfileCacheInContainer, UsesTheUsersFoldersAndKinds) {

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "tests/src/profile_files/profile_fixture.h"
 
 namespace vantrell {
@@ -61,6 +63,12 @@ TEST_F(PayloadKey, Failures) {
       {"digits apart", nullptr, [&] { return key_file(kHex.substr(0, 32) + " " + kHex.substr(32)); }},
       {"group-writable", nullptr, [&] { return key_file(kHex, 0664); }},
       {"world-writable", nullptr, [&] { return key_file(kHex, 0646); }},
+      {"symbolic link", nullptr,
+       [&] {
+         const std::string link = folder_ / "link.key";
+         std::filesystem::create_symlink(key_file(kHex), link);
+         return link;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

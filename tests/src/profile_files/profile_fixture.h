@@ -11,8 +11,8 @@
 #include "src/profile_files/profile_document.h"
 #include "src/profile_files/xmp_packet.h"
 #include "tests/src/support/temp_folder.h"
-#include "tools/profilefile/lut_image.h"
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/lut_image.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 namespace vantrell::test {
 

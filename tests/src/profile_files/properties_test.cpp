@@ -3,8 +3,8 @@
 #include <ctime>
 #include <variant>
 
-#include "src/profile_files/clut_file.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/clut_reader.h"
+#include "src/profile_files/mlut_reader.h"
 #include "src/profile_files/profile_properties.h"
 
 namespace vantrell {

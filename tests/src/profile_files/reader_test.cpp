@@ -6,8 +6,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "src/profile_files/clut_file.h"
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/clut_reader.h"
+#include "src/profile_files/mlut_reader.h"
 #include "src/profile_files/profile_file.h"
 #include "tests/src/profile_files/profile_fixture.h"
 

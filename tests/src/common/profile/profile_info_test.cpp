@@ -88,6 +88,39 @@ TEST(FilmProfileInfo, JsonAndMessagePackRoundTrip) {
   EXPECT_EQ(ProfileInfo(unpack(bytes.data(), bytes.size())), info);
 }
 
+// The text the stores and the service exchange: every member under its key, in key order.
+TEST(FilmProfileInfo, WrittenTextIsFixed) {
+  ProfileInfo info;
+  info.id = "film-1";
+  info.url = "https://x/y";
+  info.file_size = 12;
+  info.revision = 3;
+  info.updated_at = 4;
+  info.local_path = "/LUTs/film/film-1.mlut";
+  info.caption = "C";
+  info.description = "D";
+  info.author = "A";
+  info.maintainer = "M";
+  info.tags = "t";
+  info.is_published = true;
+  info.download_count = 5;
+  info.datetime = 6;
+  info.ISO_index = 7;
+  info.expand_mode = 1;
+  info.expand_impact = 0.5f;
+  info.color_type = 2;
+  info.film_type = 1;
+  info.exports = {8, 9};
+  const json document = info;
+  EXPECT_EQ(document.dump(),
+            R"({"ISO_index":7,"author":"A","caption":"C","color_type":2,"datetime":6,"description":"D",)"
+            R"("download_count":5,"expand_impact":0.5,"expand_mode":1,"exports":{"count":8,"files":9},)"
+            R"("file_size":12,"film_type":1,"id":"film-1","is_photo_enabled":true,"is_published":true,)"
+            R"("is_video_enabled":true,"local_path":"/LUTs/film/film-1.mlut","maintainer":"M",)"
+            R"("revision":3,"tags":"t","updated_at":4,"url":"https://x/y"})");
+  EXPECT_EQ(ProfileInfo(document), info);
+}
+
 TEST(MessagePack, MalformedOrTrailingBytesThrow) {
   auto bytes = pack(json{{"id", "x"}});
   bytes.push_back(0x00);

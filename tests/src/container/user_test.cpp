@@ -1,4 +1,4 @@
-#include "src/platform/user.h"
+#include "src/container/user.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "src/platform/container_root.h"
-#include "src/platform/safe_id.h"
+#include "src/container/container_root.h"
+#include "src/container/safe_id.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace vantrell::platform {

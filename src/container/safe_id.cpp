@@ -1,4 +1,4 @@
-#include "src/platform/safe_id.h"
+#include "src/container/safe_id.h"
 
 namespace vantrell::platform {
 

@@ -1,4 +1,4 @@
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/mlut_reader.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "tools/profilefile/lut_image.h"
+#include "src/profile_files/writer/lut_image.h"
 
 #include <algorithm>
 #include <cmath>

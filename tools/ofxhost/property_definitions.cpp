@@ -1,4 +1,4 @@
-#include "tools/ofxhost/property_specs.h"
+#include "tools/ofxhost/property_definitions.h"
 
 #include <cfloat>
 #include <climits>

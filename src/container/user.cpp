@@ -1,13 +1,13 @@
-#include "src/platform/user.h"
+#include "src/container/user.h"
 
 #include <unistd.h>
 
 #include <fstream>
 
 #include "common/log.h"
-#include "src/platform/container_root.h"
-#include "src/platform/private_files.h"
-#include "src/platform/safe_id.h"
+#include "src/container/container_root.h"
+#include "common/private_files.h"
+#include "src/container/safe_id.h"
 
 namespace vantrell::platform {
 
@@ -114,7 +114,7 @@ Error User::set_setting(const nlohmann::json& value, const std::string& key) {
   std::unique_lock lock(mutex_);
   nlohmann::json settings = settings_;
   settings[key] = value;
-  if (Error e = write_private_file(root_ + "/" + kSettingsFile, settings.dump())) return e;
+  if (Error e = write_file_atomically(root_ + "/" + kSettingsFile, settings.dump())) return e;
   settings_ = std::move(settings);
   return {};
 }
@@ -143,7 +143,7 @@ Error User::set_identity(const Identity& identity) {
                                 {"private_key", identity.private_key},
                                 {"name", identity.name},
                                 {"full_name", identity.full_name}};
-  if (Error e = write_private_file(root_ + "/" + kIdentityFile, document.dump())) return e;
+  if (Error e = write_file_atomically(root_ + "/" + kIdentityFile, document.dump())) return e;
   identity_ = identity;
   return {};
 }

@@ -1,9 +1,9 @@
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "src/profile_files/mlut_file.h"
+#include "src/profile_files/mlut_reader.h"
 #include "tests/src/profile_files/profile_fixture.h"
 
 namespace vantrell::profile_writer {

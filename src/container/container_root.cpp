@@ -1,7 +1,7 @@
-#include "src/platform/container_root.h"
+#include "src/container/container_root.h"
 
 #include "common/env.h"
-#include "src/platform/safe_id.h"
+#include "src/container/safe_id.h"
 
 namespace vantrell::platform {
 

@@ -1,4 +1,4 @@
-#include "src/profile_files/clut_file.h"
+#include "src/profile_files/clut_reader.h"
 
 #include "src/profile_files/profile_file.h"
 #include "src/profile_files/profile_properties.h"

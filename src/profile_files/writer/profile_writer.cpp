@@ -1,18 +1,15 @@
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/profile_writer.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/private_files.h"
 #include "src/profile_files/payload_seal.h"
 #include "src/profile_files/profile_file.h"
 #include "src/profile_files/xmp_packet.h"
-#include "src/platform/private_files.h"
 
 namespace vantrell::profile_writer {
 namespace {
@@ -48,11 +45,9 @@ Bytes make_mlut_bytes(const XmpProperties& properties, const std::vector<Bytes>&
 }
 
 void write_profile_file(const std::string& path, const Bytes& bytes) {
-  if (Error e = platform::write_private_file(path, std::string(bytes.begin(), bytes.end()))) {
-    throw std::runtime_error(e.message());
-  }
   // Profile files are not secret: readable by everyone who can reach the folder.
-  if (::chmod(path.c_str(), 0644) != 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (Error e = write_file_atomically(path, text, 0644)) throw std::runtime_error(e.message());
 }
 
 }  // namespace vantrell::profile_writer
