@@ -12,8 +12,8 @@
 #include "tests/kernels/pixel_fixture.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/opencl_test_queue.h"
-#include "tools/profilefile/lut_image.h"
-#include "tools/profilefile/profile_writer.h"
+#include "src/profile_files/writer/lut_image.h"
+#include "src/profile_files/writer/profile_writer.h"
 
 namespace vantrell {
 namespace {
