@@ -147,6 +147,17 @@ LaunchSize RecordingBackend::max_texture_size(QueueHandle, int type) {
   return {65536, 1, 1};
 }
 
+ContextHandle RecordingBackend::context_of(QueueHandle queue) {
+  std::lock_guard lock(mutex_);
+  const auto it = contexts_.find(queue);
+  return it == contexts_.end() ? queue : it->second;
+}
+
+void RecordingBackend::share_context(QueueHandle queue, ContextHandle context) {
+  std::lock_guard lock(mutex_);
+  contexts_[queue] = context;
+}
+
 void RecordingBackend::on_launch(const std::string& kernel_name, Handler handler) {
   std::lock_guard lock(mutex_);
   handlers_[kernel_name] = std::move(handler);
