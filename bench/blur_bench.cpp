@@ -14,9 +14,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/bench_queue.h"
+#include "bench/bench_settings.h"
 #include "gpu/backend.h"
-#include "gpu/fast_blur.h"
-#include "gpu/gaussian_blur.h"
+#include "gpu/kernels/fast_blur.h"
+#include "gpu/kernels/gaussian_blur.h"
 
 namespace vantrell {
 namespace {
@@ -76,6 +77,7 @@ void BM_FastBlurAgainstOpenCV(benchmark::State& state) {
     ours = std::min(ours, seconds);
     state.SetIterationTime(seconds);
   }
+  if (bench_smoke_run()) return;  // the OpenCV reference alone takes seconds
   const double theirs = opencv_seconds(pixels, radius);
   state.counters["opencv_ms"] = theirs * 1e3;
   state.counters["opencv_over_fastblur"] = theirs / ours;
@@ -111,12 +113,12 @@ void BM_GaussianBlurHalation(benchmark::State& state) {
 // Radii in tenths of a pixel: 8, 64 and 268.8.
 BENCHMARK(BM_FastBlurAgainstOpenCV)
     ->Arg(80)->Arg(640)->Arg(2688)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));
 // The halation's default radii at 1080p, in millionths: the first pass (2.574015, 1.2870076)
 // and the second (3.8610227, 1.9305114).
 BENCHMARK(BM_GaussianBlurHalation)
     ->Args({2574015, 1287008})->Args({3861023, 1930511})
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));
 
 }  // namespace
 }  // namespace vantrell

@@ -3,56 +3,15 @@
 // copy's, measured in the same process.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
-#include <vector>
 
-#include "kernels/pass_kernel.h"
+#include "bench/vs_copy.h"
 #include "kernels/stream_transform.h"
 #include "processor/stream_input.h"
 #include "state/host_settings.h"
-#include "tests/support/opencl_test_queue.h"
 
 namespace vantrell {
 namespace {
-
-constexpr std::uint64_t kWidth = 3840;
-constexpr std::uint64_t kHeight = 2160;
-
-struct Frame {
-  Texture source;
-  Texture destination;
-};
-
-const Frame& frame() {
-  static const Frame f = [] {
-    const QueueHandle queue = opencl_test::queue();
-    const TextureDesc desc = make_texture_desc_2d(kWidth, kHeight, kPixelFloatFull);
-    std::vector<float> pixels(kWidth * kHeight * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      pixels[i] = static_cast<float>(i % 1021) / 1020.0f;
-    }
-    Frame made{TextureHolder::Make(queue, desc, pixels.data()), TextureHolder::Make(queue, desc)};
-    return made;
-  }();
-  return f;
-}
-
-void copy_frame() {
-  PassKernel(opencl_test::queue(), frame().source, frame().destination, true).process();
-}
-
-// Seconds per copied frame, measured once.
-double copy_seconds() {
-  static const double seconds = [] {
-    copy_frame();
-    constexpr int runs = 10;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) copy_frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-  }();
-  return seconds;
-}
 
 // The spaces of the list with the extra input spaces on.
 const processor::StreamInput& spaces() {
@@ -63,31 +22,17 @@ const processor::StreamInput& spaces() {
   return list;
 }
 
-void BM_Copy(benchmark::State& state) {
-  copy_frame();
-  for (auto _ : state) copy_frame();
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWidth * kHeight));
-}
-
 void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t direction) {
   const auto& list = spaces();
   const StreamSpace& space = list.get_space(static_cast<std::size_t>(list.index_of_space_id(id)));
-  const auto run = [&] {
-    StreamTransform(opencl_test::queue(), frame().source, frame().destination, space,
+  bench::measure_vs_copy(state, [&] {
+    StreamTransform(testing::queue(), bench::frame().source, bench::frame().destination, space,
                     direction, 1.0f, true)
         .process();
-  };
-  run();  // builds the program and loads the table
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) run();
-  const double per_frame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWidth * kHeight));
-  state.counters["vs_copy"] = per_frame / copy_seconds();
+  });
 }
 
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, identity, "rec_709_g22", VNTR_Inverse)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, gamma, "apple_gamma", VNTR_Inverse)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/bench_queue.h"
+#include "bench/bench_settings.h"
 #include "gpu/image_transfer.h"
 
 namespace vantrell {
@@ -56,8 +57,8 @@ void round_trip(benchmark::State& state, bool half) {
 void BM_RoundTripFull(benchmark::State& state) { round_trip(state, false); }
 void BM_RoundTripHalf(benchmark::State& state) { round_trip(state, true); }
 
-BENCHMARK(BM_RoundTripFull)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RoundTripHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RoundTripFull)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
+BENCHMARK(BM_RoundTripHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
 
 }  // namespace
 }  // namespace vantrell

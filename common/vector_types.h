@@ -4,18 +4,20 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <stdexcept>
 
 namespace vantrell::math {
 
 // Fixed vectors of N floats with component accessors, built from an initialiser list
-// (missing components are 0).
+// (missing components are 0; a longer list throws std::logic_error).
 template <std::size_t N>
 struct floatn {
   std::array<float, N> v{};
 
   constexpr floatn() = default;
   constexpr floatn(std::initializer_list<float> values) {
-    std::copy_n(values.begin(), std::min(values.size(), N), v.begin());
+    if (values.size() > N) throw std::logic_error("Col::fixed: initialiser list is too long");
+    std::copy(values.begin(), values.end(), v.begin());
   }
 
   constexpr float& operator[](std::size_t i) { return v[i]; }

@@ -55,6 +55,7 @@ std::string to_text(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Bytes> from_text(std::string_view text) {
+  if (text.size() > kMaxTextSize) return std::nullopt;
   const auto ones = static_cast<std::size_t>(
       std::find_if(text.begin(), text.end(), [](char c) { return c != kAlphabet[0]; }) -
       text.begin());

@@ -20,6 +20,7 @@ KeyPair fail(KeyError error, const ErrorHandler& on_error) {
 
 KeyPair make_pair(std::string_view private_key_text, const ErrorHandler& on_error) {
   if (private_key_text.empty()) return fail(KeyError::empty_text, on_error);
+  if (private_key_text.size() > kMaxTextSize) return fail(KeyError::undecodable_text, on_error);
   auto secret = from_text(private_key_text);
   if (!secret || secret->size() != crypto_sign_SECRETKEYBYTES) {
     if (secret) sodium_memzero(secret->data(), secret->size());

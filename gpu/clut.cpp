@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "framework/shaders/shared/square_lut.h"
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 #include "gpu/kernel.h"
 #include "gpu/texture_input.h"
 
@@ -43,7 +43,7 @@ CLut3DIdentity::CLut3DIdentity(QueueHandle queue, const Options& options, bool w
     : CLut(queue, wait_completed, library_path) {
   Texture texture =
       TextureHolder::Make(queue, cube_desc(options.size, options.pixel_format));
-  Kernel(queue, "kernel_make3DLut", nullptr, texture, wait_completed, library_path).process();
+  Kernel(queue, kName, nullptr, texture, wait_completed, library_path).process();
   set_lut(std::move(texture), kLut3D, options.size);
 }
 
@@ -79,11 +79,9 @@ CLutTransform::CLutTransform(QueueHandle queue, const CLut& source, int target_t
   }
   const std::uint64_t size = target_size ? target_size : source.get_lut_size();
   Texture texture = TextureHolder::Make(queue, cube_desc(size, kDefault3DPixelFormat));
-  Kernel kernel(queue, "kernel_convert2DLut_to_3DLut", source.get_texture(), texture,
-                wait_completed, library_path);
+  Kernel kernel(queue, kName, source.get_texture(), texture, wait_completed, library_path);
   kernel.set_setup_callback([&](CommandEncoder& encoder) {
-    encoder.set_int(static_cast<std::int32_t>(source.get_lut_size()), 2);
-    return LaunchSize{};
+    ArgList(encoder, 2).i32(static_cast<std::int32_t>(source.get_lut_size()));
   });
   kernel.process();
   set_lut(std::move(texture), kLut3D, size);

@@ -54,9 +54,11 @@ class CLutCubeInput : public CLut {
 };
 
 // The identity table of a size: entry (r, g, b) holds (r, g, b) / (size - 1), alpha 1
-// ("kernel_make3DLut"), in a new 4-channel 3D texture.
+// (kName), in a new 4-channel 3D texture.
 class CLut3DIdentity : public CLut {
  public:
+  static constexpr const char* kName = "kernel_make3DLut";
+
   CLut3DIdentity(QueueHandle queue, const Options& options,
                  bool wait_completed = kDefaultWaitCompleted,
                  const std::string& library_path = kDefaultLibraryPath);
@@ -76,10 +78,12 @@ class CLutSquareInput : public CLut {
 };
 
 // A table converted from another into a target type and size (0: the source's size). A
-// square source and a 3D target use "kernel_convert2DLut_to_3DLut"; other pairs are not
-// supported and throw a runtime error, as do GPU failures.
+// square source and a 3D target use kName; other pairs are not supported and throw a
+// runtime error, as do GPU failures.
 class CLutTransform : public CLut {
  public:
+  static constexpr const char* kName = "kernel_convert2DLut_to_3DLut";
+
   CLutTransform(QueueHandle queue, const CLut& source, int target_type,
                 std::uint64_t target_size, const StreamSpace* space, std::int32_t kind,
                 bool wait_completed = kDefaultWaitCompleted,

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
 
@@ -54,15 +54,19 @@ void require_packed_device_rows(const Rows& rows) {
   if (!rows.is_packed()) throw std::runtime_error("Device image buffers must have packed rows");
 }
 
-// Runs a transfer kernel: the texture and the buffer at the given argument indices, over the
-// texture's size.
+// Runs a transfer kernel over the texture's size: the buffer then the texture when
+// `buffer_first`, else the texture then the buffer.
 void run_transfer(QueueHandle queue, const std::string& kernel_name, bool wait,
-                  const std::string& library_path, const Texture& texture, int texture_index,
-                  const MemoryHolder& buffer, int buffer_index) {
+                  const std::string& library_path, const Texture& texture,
+                  const MemoryHolder& buffer, bool buffer_first) {
   Function function(queue, kernel_name, wait, library_path);
   function.execute([&](CommandEncoder& encoder) {
-    encoder.set_buffer(buffer, buffer_index);
-    encoder.set_texture(*texture, texture_index);
+    ArgList args(encoder, 0);
+    if (buffer_first) {
+      args.buffer(buffer).texture(*texture);
+    } else {
+      args.texture(*texture).buffer(buffer);
+    }
     return texture->size();
   });
 }
@@ -93,7 +97,7 @@ Rgba2Texture::Rgba2Texture(QueueHandle queue, const void* pixels, std::size_t wi
     gather_rows(rows, pixels, packed.data());
     buffer = MemoryHolder::Make(queue, packed.data(), packed.size());
   }
-  run_transfer(queue, kernel_name, wait_completed, library_path, texture_, 1, *buffer, 0);
+  run_transfer(queue, kernel_name, wait_completed, library_path, texture_, *buffer, true);
 }
 
 Image2Texture::Image2Texture(QueueHandle queue, const ofx::image_rect& image,
@@ -124,7 +128,7 @@ RgbaFromTexture::RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t wi
   if (buffer_on_device) {
     require_packed_device_rows(rows);
     const Buffer buffer = MemoryHolder::Wrap(queue, pixels, rows.bytes());
-    run_transfer(queue, kernel_name, wait_completed, library_path, texture, 0, *buffer, 1);
+    run_transfer(queue, kernel_name, wait_completed, library_path, texture, *buffer, false);
     backend().finish(queue);
     return;
   }
@@ -139,7 +143,7 @@ RgbaFromTexture::RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t wi
       return;
     }
     const Buffer buffer = MemoryHolder::Make(queue, nullptr, rows.bytes());
-    run_transfer(queue, kernel_name, wait_completed, library_path, texture, 0, *buffer, 1);
+    run_transfer(queue, kernel_name, wait_completed, library_path, texture, *buffer, false);
     buffer->read(out, rows.bytes());
   };
   if (rows.is_packed()) {

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 #include "gpu/function.h"
+#include "gpu/scratch.h"
 
 namespace vantrell {
 
@@ -14,7 +15,7 @@ Kernel::Kernel(QueueHandle queue, std::string kernel_name, Texture source, Textu
       library_path_(std::move(library_path)),
       textures_(std::make_shared<Textures>(Textures{std::move(source), std::move(destination), {}})) {}
 
-Kernel::Kernel(QueueHandle queue, std::string kernel_name, EncoderCallback setup_callback)
+Kernel::Kernel(QueueHandle queue, std::string kernel_name, SetupCallback setup_callback)
     : Kernel(queue, std::move(kernel_name)) {
   setup_callback_ = std::move(setup_callback);
 }
@@ -27,19 +28,51 @@ void Kernel::process(Texture source, Texture destination) {
   process();
 }
 
+namespace {
+
+// Every texture the kernel reads: its extra inputs and its source.
+std::vector<Texture> inputs_of(const Kernel& kernel) {
+  std::vector<Texture> inputs = kernel.get_extra_inputs();
+  inputs.push_back(kernel.get_source());
+  return inputs;
+}
+
+}  // namespace
+
+bool Kernel::writes_through_scratch() const {
+  if (kTexelOnlyRunsInPlace && !reads_neighbours()) return false;
+  return aliases(get_destination(), inputs_of(*this));
+}
+
 void Kernel::process() {
-  const Texture source = get_source();
   const Texture destination = get_destination();
-  Function function(get_command_queue(), kernel_name_, get_wait_completed(), library_path_);
-  function.execute([&](CommandEncoder& encoder) {
-    int index = 0;
-    if (source) encoder.set_texture(*source, index++);
-    if (destination) encoder.set_texture(*destination, index);
-    setup(encoder);
-    if (destination) return destination->size();
-    if (source) return source->size();
-    return get_encoder_size();
-  });
+  if (requires_textures() && (!get_source() || !destination)) {
+    throw std::runtime_error(kernel_name_ + ": a source and a destination are needed");
+  }
+  if (!writes_through_scratch()) {
+    run(destination);
+    return;
+  }
+  write_unaliased(*this, library_path_, destination, inputs_of(*this),
+                  [&](const Texture& target) { run(target); });
+}
+
+void Kernel::run(const Texture& target) {
+  launch(kernel_name_, get_source(), target, [&](CommandEncoder& encoder) { setup(encoder); });
+}
+
+void Kernel::launch(const std::string& name, const Texture& source, const Texture& target,
+                    const SetupCallback& bind) {
+  Function(get_command_queue(), name, get_wait_completed(), library_path_)
+      .execute([&](CommandEncoder& encoder) {
+        ArgList args(encoder, 0);
+        if (source) args.texture(*source);
+        if (target) args.texture(*target);
+        bind(encoder);
+        if (target) return target->size();
+        if (source) return source->size();
+        return get_encoder_size();
+      });
 }
 
 void Kernel::setup(CommandEncoder& encoder) {

@@ -1,10 +1,10 @@
 #include "gpu/scratch.h"
 
-#include "gpu/kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 
 namespace vantrell {
 
-bool aliases(const Texture& destination, std::initializer_list<Texture> inputs) {
+bool aliases(const Texture& destination, const std::vector<Texture>& inputs) {
   if (!destination) return false;
   for (const Texture& input : inputs) {
     if (input == destination) return true;
@@ -14,13 +14,13 @@ bool aliases(const Texture& destination, std::initializer_list<Texture> inputs) 
 
 void copy_texture(const Command& command, const std::string& library_path, const Texture& source,
                   const Texture& destination) {
-  Kernel(command.get_command_queue(), "kernel_vantrell_pass", source, destination,
-         command.get_wait_completed(), library_path)
+  PassKernel(command.get_command_queue(), source, destination, command.get_wait_completed(),
+             library_path)
       .process();
 }
 
 void write_unaliased(const Command& command, const std::string& library_path,
-                     const Texture& destination, std::initializer_list<Texture> inputs,
+                     const Texture& destination, const std::vector<Texture>& inputs,
                      const std::function<void(const Texture&)>& run) {
   if (!aliases(destination, inputs)) {
     run(destination);

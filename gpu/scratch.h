@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "gpu/command.h"
 #include "gpu/texture_holder.h"
@@ -10,10 +10,10 @@
 namespace vantrell {
 
 // True when `destination` is one of `inputs`.
-bool aliases(const Texture& destination, std::initializer_list<Texture> inputs);
+bool aliases(const Texture& destination, const std::vector<Texture>& inputs);
 
-// Copies `source` into `destination` ("kernel_vantrell_pass": a texel copy at equal size,
-// a box average otherwise).
+// Copies `source` into `destination` (PassKernel: a texel copy at equal size, a box average
+// otherwise).
 void copy_texture(const Command& command, const std::string& library_path, const Texture& source,
                   const Texture& destination);
 
@@ -22,7 +22,7 @@ void copy_texture(const Command& command, const std::string& library_path, const
 // target is a scratch texture of the destination's description, copied into the
 // destination afterwards.
 void write_unaliased(const Command& command, const std::string& library_path,
-                     const Texture& destination, std::initializer_list<Texture> inputs,
+                     const Texture& destination, const std::vector<Texture>& inputs,
                      const std::function<void(const Texture&)>& run);
 
 }  // namespace vantrell

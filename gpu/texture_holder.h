@@ -35,14 +35,19 @@ class TextureHolder : public std::enable_shared_from_this<TextureHolder> {
                                              const void* initial = nullptr,
                                              bool initial_on_device = false);
 
+  // The device functions of the copies below.
+  static constexpr const char* kCropKernel = "kernel_crop";
+  static constexpr const char* kFlipKernel = "kernel_flip";
+  static constexpr const char* kRotate90Kernel = "kernel_rotate90";
+
   // A new texture of the same format holding what remains after removing floor(W x left)
   // columns at the left, floor(W x right) at the right, floor(H x top) rows at the top and
-  // floor(H x bottom) at the bottom ("kernel_crop"). Each fraction is clamped to [0, 1];
+  // floor(H x bottom) at the bottom (kCropKernel). Each fraction is clamped to [0, 1];
   // an empty pointer when no column or no row remains.
   static Texture Crop(const Texture& texture, float left, float right, float top, float bottom);
-  // A mirrored copy ("kernel_flip").
+  // A mirrored copy (kFlipKernel).
   static Texture Flip(const Texture& texture, FlipMode mode);
-  // A copy turned by 90 degrees ("kernel_rotate90"): mode 1 and 2 turn it one way or the
+  // A copy turned by 90 degrees (kRotate90Kernel): mode 1 and 2 turn it one way or the
   // other and exchange width and height; any other mode copies it unturned.
   static Texture Rotate90(const Texture& texture, int mode);
 

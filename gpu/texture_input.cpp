@@ -1,7 +1,9 @@
 #include "gpu/texture_input.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
+#include <iterator>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -10,6 +12,29 @@
 
 namespace vantrell {
 namespace impl {
+namespace {
+
+std::uint32_t big_endian32(const std::uint8_t* bytes) {
+  return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+         std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
+}
+
+// Whether the bytes start with the PNG signature and an IHDR chunk whose size is within
+// the limit; nothing else reaches a decoder.
+bool acceptable_png(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kHead[] = {0x89, 'P', 'N',  'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,    13,  'I',  'H',  'D',  'R'};
+  constexpr std::size_t kHeadSize = sizeof kHead + 8;  // then width and height
+  if (bytes.size() < kHeadSize || !std::equal(std::begin(kHead), std::end(kHead), bytes.begin())) {
+    return false;
+  }
+  const std::uint32_t width = big_endian32(&bytes[sizeof kHead]);
+  const std::uint32_t height = big_endian32(&bytes[sizeof kHead + 4]);
+  return width > 0 && height > 0 && width <= TextureInput::kMaxSide &&
+         height <= TextureInput::kMaxSide;
+}
+
+}  // namespace
 
 Error TextureInput::load(const std::vector<std::uint8_t>& bytes, std::uint32_t pixel_format,
                          std::vector<std::uint8_t>& pixels, int& width, int& height,
@@ -17,12 +42,14 @@ Error TextureInput::load(const std::vector<std::uint8_t>& bytes, std::uint32_t p
   pixels.clear();
   width = height = channels = 0;
   const Error undecodable(400, "Image could not be decoded");
-  if (bytes.empty() || bytes.size() > INT_MAX) return undecodable;
+  if (bytes.size() > INT_MAX || !acceptable_png(bytes)) return undecodable;
   try {
     const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8U,
                           const_cast<std::uint8_t*>(bytes.data()));
     const cv::Mat image = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
-    if (image.empty() || image.dims != 2) return undecodable;
+    if (image.empty() || image.dims != 2 || image.cols > int(kMaxSide) || image.rows > int(kMaxSide)) {
+      return undecodable;
+    }
     if (Error error = convert_to_rgba(image, pixel_format, pixels)) return error;
     width = image.cols;
     height = image.rows;

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 #include "gpu/kernel.h"
 #include "gpu/texture_holder.h"
 
@@ -21,9 +21,8 @@ Texture copy_into_new(const Texture& source, const std::string& kernel_name,
   Texture destination = TextureHolder::Make(source->get_command_queue(), desc);
   Kernel kernel(source->get_command_queue(), kernel_name, source, destination);
   kernel.set_setup_callback([&](CommandEncoder& encoder) {
-    int index = 2;
-    for (const std::int32_t argument : arguments) encoder.set_int(argument, index++);
-    return LaunchSize{};
+    ArgList args(encoder, 2);
+    for (const std::int32_t argument : arguments) args.i32(argument);
   });
   kernel.process();
   return destination;
@@ -51,21 +50,21 @@ Texture TextureHolder::Crop(const Texture& texture, float left, float right, flo
   const std::int64_t width = w - x0 - pixels_of(texture->get_width(), right);
   const std::int64_t height = h - y0 - pixels_of(texture->get_height(), bottom);
   if (width <= 0 || height <= 0) return nullptr;
-  return copy_into_new(texture, "kernel_crop", static_cast<std::uint64_t>(width),
+  return copy_into_new(texture, kCropKernel, static_cast<std::uint64_t>(width),
                        static_cast<std::uint64_t>(height),
                        {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)});
 }
 
 Texture TextureHolder::Flip(const Texture& texture, FlipMode mode) {
   require(texture, "Flip");
-  return copy_into_new(texture, "kernel_flip", texture->get_width(), texture->get_height(),
+  return copy_into_new(texture, kFlipKernel, texture->get_width(), texture->get_height(),
                        {static_cast<std::int32_t>(mode)});
 }
 
 Texture TextureHolder::Rotate90(const Texture& texture, int mode) {
   require(texture, "Rotate90");
   const bool turned = mode == 1 || mode == 2;
-  return copy_into_new(texture, "kernel_rotate90",
+  return copy_into_new(texture, kRotate90Kernel,
                        turned ? texture->get_height() : texture->get_width(),
                        turned ? texture->get_width() : texture->get_height(), {mode});
 }

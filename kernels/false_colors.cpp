@@ -57,7 +57,6 @@ FalseColorsKernel::FalseColorsKernel(QueueHandle queue, bool scale_enabled, Text
   levels_ = kLevels;
   false_color_kernel_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).buffer(color_map_).i32(levels_);
-    return LaunchSize{};
   });
   if (get_destination()) set_destination(get_destination());
 }

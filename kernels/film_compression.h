@@ -31,6 +31,7 @@ class FilmCompression : public Kernel {
   // Copies the state's film_compression record.
   void update(const State& state) { state_ = state.film_compression; }
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
  private:
   states::FilmCompression state_;

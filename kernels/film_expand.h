@@ -31,6 +31,7 @@ class FilmExpandKernel : public Kernel {
 
   void update(const State& state) { state_ = state; }
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
  private:
   State state_;

@@ -19,19 +19,9 @@ GateWeaveKernel::GateWeaveKernel(QueueHandle queue, const State& state, Texture 
 
 GateWeaveKernel::~GateWeaveKernel() = default;
 
-void GateWeaveKernel::process() {
-  const Texture source = get_source();
-  const Texture destination = get_destination();
-  write_unaliased(*this, get_library_path(), destination, {source}, [&](const Texture& target) {
-    copy_texture(*this, get_library_path(), source, target);
-    Kernel weave(get_command_queue(), kName, source, target, get_wait_completed(),
-                 get_library_path());
-    weave.set_setup_callback([this](CommandEncoder& encoder) {
-      setup(encoder);
-      return LaunchSize{};
-    });
-    weave.process();
-  });
+void GateWeaveKernel::run(const Texture& target) {
+  copy_texture(*this, get_library_path(), get_source(), target);
+  Kernel::run(target);
 }
 
 void GateWeaveKernel::setup(CommandEncoder& encoder) {

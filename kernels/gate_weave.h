@@ -29,12 +29,16 @@ class GateWeaveKernel : public Kernel {
                   std::string library_path = kDefaultLibraryPath);
   ~GateWeaveKernel() override;
 
-  using Kernel::process;
-  // The target (the destination, or a scratch texture when it is the source) starts as a
-  // copy of the source; the weave then writes every pixel that samples inside the picture.
-  void process() override;
   void setup(CommandEncoder& encoder) override;
+  // Reading neighbours, it never writes its source: in place it writes a scratch texture
+  // that is then copied into the destination.
   bool reads_neighbours() const override { return true; }
+  bool requires_textures() const override { return true; }
+
+ protected:
+  // The target (the destination, or the scratch texture) starts as a copy of the source;
+  // the weave then writes every pixel that samples inside the picture.
+  void run(const Texture& target) override;
 
  private:
   State state_;

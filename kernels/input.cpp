@@ -1,7 +1,7 @@
 #include "kernels/input.h"
 
 #include "gpu/arg_list.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "profiles/camera_profile_cache.h"
 #include "profiles/profile_payload_key.h"
 

@@ -35,6 +35,7 @@ class SourceBoost : public Kernel {
 
   void update(const State& state) { state_ = state; }
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
  private:
   State state_;
@@ -59,6 +60,7 @@ class WBKernel : public Kernel {
 
   void update(const State& state) { state_ = state; }
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
 
  private:
   State state_;
@@ -83,6 +85,7 @@ class CameraProfileKernel : public Kernel {
   void process() override;
   // Argument 2: the table, when one is loaded.
   void setup(CommandEncoder& encoder) override;
+  bool requires_textures() const override { return true; }
   std::vector<Texture> get_extra_inputs() const override;
 
   const std::shared_ptr<CameraProfile>& get_profile() const { return profile_; }

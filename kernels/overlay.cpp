@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gpu/arg_list.h"
-#include "gpu/resample_kernel.h"
+#include "gpu/kernels/resample_kernel.h"
 #include "gpu/scratch.h"
 
 namespace vantrell {
@@ -71,16 +71,13 @@ void OverlayKernel::fit_overlay() {
       .process();
 }
 
-void OverlayKernel::process() {
+void OverlayKernel::run(const Texture& target) {
   if (fitted_overlay_) {
-    Kernel::process();
+    Kernel::run(target);
     return;
   }
   const Texture source = get_source();
-  const Texture destination = get_destination();
-  if (source && destination && source != destination) {
-    copy_texture(*this, get_library_path(), source, destination);
-  }
+  if (source && target && source != target) copy_texture(*this, get_library_path(), source, target);
 }
 
 void OverlayKernel::setup(CommandEncoder& encoder) {

@@ -60,12 +60,14 @@ class OverlayKernel : public Kernel {
   Texture get_overlay() const { return overlay_; }
   Texture get_fitted_overlay() const { return fitted_overlay_; }
 
-  using Kernel::process;
-  void process() override;
   void setup(CommandEncoder& encoder) override;
   // The source is read only at the texel written; the fitted overlay, read elsewhere, is
   // this kernel's own texture and never a destination.
   std::vector<Texture> get_extra_inputs() const override;
+
+ protected:
+  // Lays the fitted overlay, or copies the source into the target when there is none.
+  void run(const Texture& target) override;
 
  private:
   void fit_overlay();

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "gpu/clut.h"
-#include "gpu/command_encoder.h"
+#include "gpu/arg_list.h"
 #include "gpu/texture_holder.h"
 
 namespace vantrell {
@@ -30,21 +30,30 @@ void StreamTransform::setup(CommandEncoder& encoder) {
     throw std::runtime_error(std::string(kName) + ": the colour table of \"" + space_.id +
                              "\" could not be loaded");
   }
-  const auto& function = space_.transform_func;
-  const auto& tables = space_.transform_lut;
-  const bool table_enabled = direction_ == VNTR_Forward && !tables.is_identity
+  const Args a = args(space_, direction_, impact_);
+  ArgList(encoder, 2)
+      .texture(*table)
+      .record(a.gamma)
+      .record(a.log)
+      .matrix4(a.forward_matrix)
+      .matrix4(a.inverse_matrix)
+      .i32(a.direction)
+      .flag(a.table_enabled)
+      .flag(a.transfer_enabled)
+      .flag(a.aces_cct)
+      .f32(a.impact);
+}
+
+StreamTransform::Args StreamTransform::args(const StreamSpace& space, std::int32_t direction,
+                                            float impact) {
+  const auto& function = space.transform_func;
+  const auto& tables = space.transform_lut;
+  const bool table_enabled = direction == VNTR_Forward && !tables.is_identity
                                  ? tables.forward.enabled != 0
                                  : tables.inverse.enabled != 0;
-  encoder.set_texture(*table, 2);
-  encoder.set_bytes(&function.cs_params.gamma, sizeof function.cs_params.gamma, 3);
-  encoder.set_bytes(&function.cs_params.log, sizeof function.cs_params.log, 4);
-  encoder.set_matrix4(function.cs_forward_matrix, 5);
-  encoder.set_matrix4(function.cs_inverse_matrix, 6);
-  encoder.set_int(direction_, 7);
-  encoder.set_bool(table_enabled, 8);
-  encoder.set_bool(!function.is_identity, 9);
-  encoder.set_bool(space_.id == kAcesCctId, 10);
-  encoder.set_float(impact_, 11);
+  return {function.cs_params.gamma, function.cs_params.log, function.cs_forward_matrix,
+          function.cs_inverse_matrix, direction,   table_enabled,
+          !function.is_identity,    space.id == kAcesCctId,  impact};
 }
 
 namespace impl {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -12,12 +13,24 @@
 
 namespace vantrell {
 
-// Converts an image between a colour space and the working encoding with
-// "kernel_stream_transform_ext": the space's transfer function, its colour table for the
+// Converts an image between a colour space and the working encoding (kName): the space's transfer function, its colour table for the
 // direction, or both, mixed with the input clamped to [0, 1] by `impact`. Direction
 // VNTR_Forward takes the working encoding to the space, VNTR_Inverse the space to it.
 class StreamTransform : public Kernel {
  public:
+  // Arguments 3 to 11, after the colour table at 2.
+  struct Args {
+    VNTR_GammaParameters gamma;
+    VNTR_LogParameters log;
+    std::array<float, 16> forward_matrix;
+    std::array<float, 16> inverse_matrix;
+    std::int32_t direction;
+    bool table_enabled;
+    bool transfer_enabled;
+    bool aces_cct;
+    float impact;
+  };
+
   static constexpr const char* kName = "kernel_stream_transform_ext";
   // Spaces whose tables get the ACEScct shadow handling.
   static constexpr const char* kAcesCctId = "aces_cct_ap1";
@@ -28,6 +41,8 @@ class StreamTransform : public Kernel {
                   std::string library_path = kDefaultLibraryPath);
   ~StreamTransform() override;
 
+  // The arguments after the table for a space, direction and impact.
+  static Args args(const StreamSpace& space, std::int32_t direction, float impact);
   // Arguments 2 to 11. Throws when the colour table cannot be made, so the kernel is never
   // launched without one.
   void setup(CommandEncoder& encoder) override;

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 
 namespace vantrell {
 

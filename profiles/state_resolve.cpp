@@ -17,18 +17,24 @@ Error no_container() { return Error(400, "The user profile container is not avai
 
 // Points the reference at the store's record of its id: the folders first, then, when the
 // store knows the id and its local path stays below the storage root, the record's file and
-// whether it can be read.
+// whether it can be read. Otherwise the reference keeps its id with no file.
 template <class Store>
 Error resolve_stored(states::CLutFile& reference, Store* store, std::string cache_folder,
                      const std::string& storage_root) {
   if (!store) return no_container();
   reference.set_cache_dir_path(std::move(cache_folder));
   reference.set_storage_dir_path(storage_root);
-  auto record = store->get_profile(reference.id, -1);
-  if (!record) return record.error();
-  if (!is_safe_local_path(record->local_path)) {
+  const auto no_file = [&reference] {
     reference.set_file(reference.id, "");
     reference.is_exist = false;
+  };
+  auto record = store->get_profile(reference.id, -1);
+  if (!record) {
+    no_file();
+    return record.error();
+  }
+  if (!is_safe_local_path(record->local_path)) {
+    no_file();
     return Error(400, error_message("Profile %s has an unsafe local path", reference.id.c_str()));
   }
   reference.set_profile(*record);

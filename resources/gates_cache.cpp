@@ -5,9 +5,9 @@
 
 #include "common/log.h"
 #include "common/random.h"
-#include "gpu/fast_blur.h"
+#include "gpu/kernels/fast_blur.h"
 #include "gpu/memory_exception.h"
-#include "gpu/resample_kernel.h"
+#include "gpu/kernels/resample_kernel.h"
 #include "resources/cache_key.h"
 #include "resources/image_texture.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Process-wide settings that the factory's load action stores once. Each is one atomic value,
-// stored and loaded with relaxed ordering.
+// stored and loaded sequentially consistent.
 namespace vantrell {
 
 // True until load.

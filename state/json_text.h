@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <cereal/archives/json.hpp>
 
@@ -38,12 +40,29 @@ std::string json_text(std::string_view name, const T& value) {
   return json_text([&](OutputArchive& ar) { ar(cereal::make_nvp(std::string(name), value)); });
 }
 
-// Loads the member `name` of the JSON text into `value`. cereal's exceptions pass through.
+// The longest number text and the deepest nesting a record's text may hold: the writer's
+// longest number (a 64-bit integer, or 17 digits with a sign, "0.00000" or an exponent) has 25
+// characters, its records nest a few levels.
+inline constexpr std::size_t kMaxNumberText = 32;
+inline constexpr int kMaxNesting = 64;
+
+// The text the archive may parse: throws cereal::Exception, naming the offset, for a number
+// outside strings that is malformed, longer than kMaxNumberText, NaN or Infinity, or has a
+// fraction or an exponent and lies beyond the float range (every fractional member of the
+// records is a float), and for arrays and objects nested deeper than kMaxNesting. Otherwise
+// the text with each number that has a fraction or an exponent in the writer's own form.
+std::string safe_json_text(std::string_view text);
+
+// Loads the member `name` of the JSON text into `value`: safe_json_text first, then the
+// archive into a copy of `value`, which replaces `value` only when the whole load succeeds.
+// cereal's exceptions pass through.
 template <class T>
 void from_json_text(const std::string& text, std::string_view name, T& value) {
-  std::istringstream in(text);
+  std::istringstream in(safe_json_text(text));
+  T loaded = value;
   InputArchive ar(in);
-  ar(cereal::make_nvp(std::string(name), value));
+  ar(cereal::make_nvp(std::string(name), loaded));
+  value = std::move(loaded);
 }
 
 }  // namespace vantrell::states

@@ -4,32 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/shaders/shared/transfer_params.h"
 #include "state/enums.h"
-
-// Host form of the kernel library's colour-space parameter blocks.
-struct VNTR_GammaParameters {
-  std::uint32_t enabled = 0;
-  float base = 0.0f;
-  float lin_side_break = 0.0f;
-  float lin_side_coeff = 0.0f;
-  float lin_side_offset = 0.0f;
-  float lin_side_slope = 0.0f;
-  float gamma_side_break = 0.0f;
-};
-
-struct VNTR_LogParameters {
-  std::uint32_t enabled = 0;
-  float base = 0.0f;
-  float log_side_slope = 0.0f;
-  float log_side_offset = 0.0f;
-  float lin_side_slope = 0.0f;
-  float lin_side_offset = 0.0f;
-  float lin_side_break = 0.0f;
-  float log_side_break = 0.0f;
-  float linear_slope = 0.0f;
-  float linear_offset = 0.0f;
-  float log2_base = 0.0f;
-};
 
 // One RGBA entry of zeros: the table behind an identity table reference.
 inline constexpr float kVntrZeroLutEntry[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -57,8 +33,8 @@ struct StreamSpace {
     Matrix4 cs_forward_matrix = kIdentity;
     Matrix4 cs_inverse_matrix = kIdentity;
     struct {
-      VNTR_GammaParameters gamma;
-      VNTR_LogParameters log;
+      VNTR_GammaParameters gamma{};
+      VNTR_LogParameters log{};
     } cs_params;
   };
 

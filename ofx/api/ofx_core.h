@@ -1,4 +1,6 @@
-/* Core types, status codes, actions and properties of the OFX plug-in API (version 1.4). */
+/* Core types, status codes, actions and properties of the OFX plug-in API (the 1.4 C ABI).
+   The headers also carry the 1.5 names the plug-in uses: the GPU render and spatial-awareness
+   properties of ofx_gpu_render.h. */
 #ifndef VANTRELL_OFX_CORE_H
 #define VANTRELL_OFX_CORE_H
 

@@ -15,7 +15,9 @@ struct ProfileInfo : network::ProfileInfoProtocol {
   std::string format_id;
 
   ProfileInfo() = default;
-  // Reads every listed key the object has; absent keys keep their defaults.
+  // Reads every listed key the object has; absent keys keep their defaults. A JSON value that
+  // is not an object, or a member of the wrong type (an integer member takes only an integer
+  // its type holds), raises the JSON library's exception.
   explicit ProfileInfo(const nlohmann::json& json);
 
   friend bool operator==(const ProfileInfo&, const ProfileInfo&) = default;

@@ -66,15 +66,23 @@ void bind_blob(SQLite::Statement& statement, int index, const std::vector<std::u
   statement.bind(index, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-// Runs the selection and reads each row's data column (column 0) into a Record; any
-// failure gives an empty list, never a partial one.
+// Runs the selection and reads each row's data column (column 0) into a Record; a row whose
+// document is not a record is skipped and logged. Any other failure gives an empty list,
+// never a partial one.
 template <typename Record, typename Bind>
 std::vector<Record> read_records(store::Database& db, const char* sql, Bind&& bind) {
   std::vector<Record> records;
   try {
     SQLite::Statement select(db.get(), sql);
     bind(select);
-    while (select.executeStep()) records.emplace_back(store::unpack_column(select.getColumn(0)));
+    while (select.executeStep()) {
+      auto record = store::record_from_column<Record>(select.getColumn(0));
+      if (record) {
+        records.push_back(std::move(*record));
+      } else {
+        log(1, " **** camera::ProfileStorage row skipped: %s", record.error().message().c_str());
+      }
+    }
     return records;
   } catch (const std::exception& e) {
     log(1, " **** camera::ProfileStorage Error: %s %s:%i", e.what(), __FILE_NAME__, __LINE__);
@@ -154,7 +162,7 @@ nonstd::expected<vantrell::camera::ProfileInfo, Error> ProfileStorage::get_profi
     SQLite::bind(select, fnv1a64_signed(id), id, test_mode_ ? 1 : 0, db_version);
     if (!select.executeStep())
       return nonstd::make_unexpected(Error(602, "Camera profile has not been found..."));
-    return vantrell::camera::ProfileInfo(store::unpack_column(select.getColumn(0)));
+    return store::record_from_column<vantrell::camera::ProfileInfo>(select.getColumn(0));
   } catch (const std::exception& e) {
     return nonstd::make_unexpected(Error(400, e.what()));
   }

@@ -25,23 +25,25 @@ class ProfileStorage {
   explicit ProfileStorage(std::string path, store::StoreOptions options = {});
 
   // Writes the vendors, models and formats in one transaction (references count as
-  // published). 604 "Profile db is read only" when the store is read-only, 400 when the
-  // database fails.
+  // published). 604 "Profile db is read only" when the store is read-only, 604 "Profile db
+  // is damaged: ..." when the writable open's check failed, 400 when the database fails.
   Error update_references(const vantrell::camera::References& references);
   // Writes the profile's row with data version 1110 in one transaction; codes as above.
   Error update_profile(const vantrell::camera::ProfileInfo& profile);
 
   // The listed profile of that id whose data version is at least db_version (-1: any);
-  // 602 "Camera profile has not been found..." when there is none, 400 when the database
-  // fails.
+  // 602 "Camera profile has not been found..." when there is none, 604 with the JSON
+  // library's text when the row's document is not a record, 400 when the database or the
+  // decoding fails (or the store is damaged).
   nonstd::expected<vantrell::camera::ProfileInfo, Error> get_profile(const std::string& id,
                                                                      std::int32_t db_version);
   // Ids of the listed profiles in ascending order; empty when the database fails.
   std::vector<std::string> get_profiles();
 
   // Listed vendors by name; models of one vendor by name; video-enabled profiles of one
-  // vendor and model with a data version of at least min_db_version, by caption. Any
-  // failure, a malformed row included, gives an empty list.
+  // vendor and model with a data version of at least min_db_version, by caption. A row whose
+  // document is not a record is skipped and logged; any other failure, data that is not
+  // MessagePack included, gives an empty list.
   std::vector<vantrell::camera::Vendor> get_vendors();
   std::vector<vantrell::camera::Model> get_models(const std::string& vendor_id);
   std::vector<vantrell::camera::ProfileInfo> get_model_profiles(const std::string& vendor_id,

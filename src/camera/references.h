@@ -9,7 +9,9 @@
 namespace vantrell::camera {
 
 // Each record reads every listed key its JSON object has (absent keys keep their
-// defaults, unlisted keys are ignored) and writes every member under its key.
+// defaults, unlisted keys are ignored) and writes every member under its key. A JSON value
+// that is not an object, or a member of the wrong type (an integer member takes only an
+// integer its type holds), raises the JSON library's exception.
 
 struct Vendor {
   std::string id;
@@ -56,7 +58,8 @@ struct References {
   std::vector<Format> formats;
 
   // Reads "camera_formats", "camera_models" and "camera_vendors" in that order; a missing
-  // or null member adds nothing, a single non-array value adds one record.
+  // or null member adds nothing, a single non-array value adds one record; an element that
+  // is not a valid record raises the JSON library's exception.
   static References from_json(const nlohmann::json& document);
 
   friend bool operator==(const References&, const References&) = default;

@@ -104,7 +104,7 @@ nonstd::expected<common::profile::ProfileInfo, Error> ProfileStorage::get_profil
     SQLite::bind(select, fnv1a64_signed(id), id, db_version);
     if (!select.executeStep())
       return nonstd::make_unexpected(Error(602, "Film profile has not been found..."));
-    return common::profile::ProfileInfo(store::unpack_column(select.getColumn(0)));
+    return store::record_from_column<common::profile::ProfileInfo>(select.getColumn(0));
   } catch (const std::exception& e) {
     const std::string text = " **** ProfileStorage[" + name_ + "] Error: " + e.what() + " " +
                              __FILE_NAME__ + ":" + std::to_string(__LINE__);

@@ -31,7 +31,8 @@ class ProfileStorage {
   // name names the store in log lines ("film", "print").
   ProfileStorage(std::string path, std::string name, store::StoreOptions options = {});
 
-  // 604 "Profile db is read only" when the store is read-only. Otherwise writes a new
+  // 604 "Profile db is read only" when the store is read-only, 604 "Profile db is damaged:
+  // ..." when the writable open's check failed. Otherwise writes a new
   // current row only when the id has no current row, the current row's revision is lower,
   // its data version is below 1110, its is_published differs, or force is set; 400 when the
   // database fails; code 0 otherwise (written or not).
@@ -39,7 +40,8 @@ class ProfileStorage {
 
   // The current row of that id with the highest revision whose data version is at least
   // db_version (-1: any), published or not; 602 "Film profile has not been found..." when
-  // there is none, 400 when the database or the decoding fails.
+  // there is none, 604 with the JSON library's text when the row's document is not a record,
+  // 400 when the database or the decoding fails (or the store is damaged).
   nonstd::expected<common::profile::ProfileInfo, Error> get_profile(const std::string& id,
                                                                     std::int32_t db_version);
 

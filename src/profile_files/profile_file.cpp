@@ -29,7 +29,9 @@ Bytes read_all(std::FILE* file, std::uint64_t size_hint) {
 }
 
 std::optional<PayloadList> open_all(FileKind kind, const Bytes& key, const XmpFields& fields) {
-  if (kind.single_payload && fields.payloads.size() != 1) return std::nullopt;
+  if (fields.payloads.empty() || (kind.single_payload && fields.payloads.size() != 1)) {
+    return std::nullopt;
+  }
   PayloadList payloads;
   const auto count = static_cast<std::uint32_t>(fields.payloads.size());
   for (std::uint32_t i = 0; i < count; ++i) {

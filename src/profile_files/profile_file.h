@@ -12,7 +12,7 @@ namespace vantrell::profile_files {
 
 struct FileKind {
   std::string_view tag;  // "clut" or "mlut": the file suffix and the error texts' first word
-  bool single_payload;   // camera files hold exactly one LUT image
+  bool single_payload;   // camera files hold exactly one LUT image, film files at least one
 };
 inline constexpr FileKind kClutKind{"clut", true};
 inline constexpr FileKind kMlutKind{"mlut", false};
@@ -26,7 +26,8 @@ using PayloadList = std::vector<Bytes>;
 //   602 "<kind> xmp file <path> could not be opened or found"
 //   602 the exception's text when reading the file throws
 //   604 "<kind> xmp file <path> could not be parsed" (not a PNG image, no or a malformed XMP
-//       packet, a wrong key or a tampered payload)
+//       packet, no LUT image or more than the kind holds, a wrong key or a tampered
+//       payload)
 //   604 "<kind> xmp file <path> could not be writen to cache: <reason>"
 nonstd::expected<XmpDocument<PayloadList>, Error> read_profile_file(FileKind kind,
                                                                     const std::string& path,

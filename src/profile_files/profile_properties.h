@@ -24,11 +24,12 @@ bool flag_property(const XmpProperties& properties, std::string_view name);
 // nothing otherwise.
 std::optional<std::int64_t> parse_integer(std::string_view text);
 std::optional<std::int32_t> parse_int32(std::string_view text);
-// A whole decimal number such as "1", "0.75" or "-2e-1"; nothing otherwise.
+// A finite decimal number such as "1", "0.75" or "-2e-1"; nothing otherwise (also nan, inf).
 std::optional<float> parse_float(std::string_view text);
-// A UTC time "YYYY-MM-DDThh:mm:ssZ" (the "Z" may be left out) as seconds since 1970.
+// A UTC time "YYYY-MM-DDThh:mm:ssZ" (the "Z" may be left out) as seconds since 1970: every
+// field exactly its digits, a real calendar date, seconds 00 to 59; nothing otherwise.
 std::optional<std::int64_t> parse_utc_time(std::string_view text);
-// The same form of a time.
+// The same form of a time, the year in four digits at least.
 std::string format_utc_time(std::int64_t seconds);
 
 }  // namespace vantrell::profile_files

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -26,15 +27,29 @@ TEST(RandomTest, SeededEnginesRepeatAndDrawInRange) {
   EXPECT_EQ(engine(Stream::Grain).uniform01(), float(raw >> 8) / 16777216.0f);
 }
 
-TEST(RandomTest, ConcurrentDraws) {
+// Without the engine's lock, draws of several threads repeat or lose values, or break the
+// engine's state: all of them together are exactly the engine's first draws.
+TEST(RandomConcurrencyTest, DrawsOfFourThreadsAreTheFirstDrawsOfOne) {
+  constexpr int kThreads = 4;
+  constexpr int kDraws = 10000;
+  seed_all(99);
+  std::vector<std::uint32_t> expected;
+  for (int i = 0; i < kThreads * kDraws; ++i) expected.push_back(engine(Stream::Patches).next());
+
+  seed_all(99);
+  std::vector<std::vector<std::uint32_t>> drawn(kThreads);
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([] {
-      for (int i = 0; i < 10000; ++i) engine(Stream::Patches).uniform01();
+  for (auto& out : drawn) {
+    threads.emplace_back([&out] {
+      for (int i = 0; i < kDraws; ++i) out.push_back(engine(Stream::Patches).next());
     });
   }
   for (auto& t : threads) t.join();
-  SUCCEED();
+  std::vector<std::uint32_t> all;
+  for (const auto& out : drawn) all.insert(all.end(), out.begin(), out.end());
+  std::sort(all.begin(), all.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(all, expected);
 }
 
 }  // namespace

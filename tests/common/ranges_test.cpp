@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vantrell::math {
 namespace {
 
@@ -44,6 +46,24 @@ TEST(VectorTypesTest, AccessorsAndScale) {
   float4 c{1, 2, 3};
   EXPECT_EQ(c.z(), 3.0f);
   EXPECT_EQ(c.w(), 0.0f);
+}
+
+TEST(VectorTypesTest, ListsLongerThanTheVectorFail) {
+  const auto expect_too_long = [](auto make) {
+    try {
+      make();
+      ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), "Col::fixed: initialiser list is too long");
+    }
+  };
+  expect_too_long([] { return float2{1, 2, 3}; });
+  expect_too_long([] { return float3{1, 2, 3, 4}; });
+  expect_too_long([] { return float4{1, 2, 3, 4, 5}; });
+  const float3 full{1, 2, 3};
+  float3 copy = full;
+  copy.x() = 9.0f;
+  EXPECT_EQ(full.x(), 1.0f);
 }
 
 }  // namespace

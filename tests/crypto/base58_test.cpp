@@ -26,6 +26,16 @@ TEST(Base58Check, RoundTrips) {
   }
 }
 
+TEST(Base58Check, LongestTextIsThatOfSixtyFourBytesAndLongerOnesAreRefused) {
+  const Bytes largest(64, 0xff);
+  const std::string text = to_text(largest);
+  EXPECT_EQ(text.size(), ed25519::kMaxTextSize);
+  EXPECT_EQ(from_text(text), largest);
+  // A leading '1' is one more zero byte: a valid encoding, but longer than any key text.
+  EXPECT_FALSE(from_text("1" + text).has_value());
+  EXPECT_FALSE(from_text(std::string(100000, 'z')).has_value());
+}
+
 TEST(Base58Check, RejectsBadTexts) {
   const std::string good = to_text(Bytes{1, 2, 3, 4, 5, 6});
   std::string altered = good;

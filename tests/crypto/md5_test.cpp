@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
@@ -19,15 +21,16 @@ TEST(Md5, HexOfBytes) {
 }
 
 TEST(Md5, HexOfFile) {
-  char path[] = "/tmp/md5_test_XXXXXX";
-  const int fd = mkstemp(path);
+  const vantrell::testing::TempFolder folder;
+  std::string path = folder / "md5_test_XXXXXX";
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   // More than one read buffer, so the streaming path is taken.
   const std::string content(200000, 'x');
   ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
   close(fd);
   EXPECT_EQ(vantrell::md5_file_hex(path), vantrell::md5_hex(bytes_of(content)));
-  unlink(path);
+  unlink(path.c_str());
   EXPECT_FALSE(vantrell::md5_file_hex(path).has_value());
 }
 

@@ -66,6 +66,7 @@ TEST(Signing, BadKeyTextsReportAndGiveEmptyPairs) {
       {"check mismatch", altered, 1003},
       {"32 bytes", ed25519::to_text(key.public_key), 1003},
       {"inconsistent halves", ed25519::to_text(mixed), 1003},
+      {"longer than any key text", std::string(100000, 'z'), 1003},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

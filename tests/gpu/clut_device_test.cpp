@@ -8,8 +8,8 @@
 #include "framework/shaders/shared/square_lut.h"
 #include "gpu/clut.h"
 #include "gpu/texture_input.h"
-#include "tests/gpu/device_fixture.h"
-#include "tests/gpu/png_fixture.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/png_fixture.h"
 
 namespace vantrell {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "tests/gpu/png_fixture.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/png_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

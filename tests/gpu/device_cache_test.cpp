@@ -54,7 +54,7 @@ TEST(DeviceCacheTest, QueuesAreLentOnceAndNewItemsOnlyWhenAllBusy) {
   EXPECT_FALSE(cache.return_command_queue(&unknown));
 }
 
-TEST(DeviceCacheTest, ConcurrentGetAndReturn) {
+TEST(DeviceCacheConcurrencyTest, ConcurrentGetAndReturn) {
   FakeDeviceProvider provider;
   gpu_device_cache cache(provider);
   constexpr int kThreads = 8;
@@ -86,7 +86,7 @@ TEST(DeviceCacheTest, ConcurrentGetAndReturn) {
   EXPECT_EQ(provider.pools_made(), 1u);
 }
 
-TEST(DeviceCacheTest, ConcurrentExhaustionAddsItemsOnlyWhenNeeded) {
+TEST(DeviceCacheConcurrencyTest, ConcurrentExhaustionAddsItemsOnlyWhenNeeded) {
   FakeDeviceProvider provider;
   gpu_device_cache cache(provider);
   constexpr int kThreads = 8;

@@ -8,7 +8,7 @@
 
 #include "gpu/image_transfer.h"
 #include "src/platforms/opencl/cl_devices.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {

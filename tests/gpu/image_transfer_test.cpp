@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

@@ -5,27 +5,18 @@
 #include <memory>
 
 #include "gpu/command_encoder.h"
-#include "gpu/recording/recording_backend.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {
 
 using recording::ArgType;
 
-class KernelTest : public ::testing::Test {
+class KernelTest : public testing::RecordingTest {
  protected:
-  void SetUp() override {
-    backend_ = std::make_shared<recording::RecordingBackend>();
-    set_backend(backend_);
-  }
-  void TearDown() override { set_backend(nullptr); }
-
   Texture texture(std::uint64_t w, std::uint64_t h) {
     return TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
   }
-
-  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x10);
-  std::shared_ptr<recording::RecordingBackend> backend_;
 };
 
 TEST_F(KernelTest, ProcessBindsTexturesAndChoosesLaunchSize) {
@@ -101,6 +92,71 @@ TEST_F(KernelTest, ProcessWithTexturesStoresThemAndSharesTheRecord) {
   copy.set_destination(src);
   EXPECT_EQ(kernel.get_aux_texture(), viewport);
   EXPECT_EQ(kernel.get_destination(), src);
+}
+
+// A probe whose declarations the case sets.
+struct Declaring : Kernel {
+  Declaring(QueueHandle queue, Texture source, Texture destination, std::vector<Texture> extra,
+            bool neighbours, bool needs_both)
+      : Kernel(queue, "kernel_probe", std::move(source), std::move(destination)),
+        extra_(std::move(extra)),
+        neighbours_(neighbours),
+        needs_both_(needs_both) {}
+  std::vector<Texture> get_extra_inputs() const override { return extra_; }
+  bool reads_neighbours() const override { return neighbours_; }
+  bool requires_textures() const override { return needs_both_; }
+
+  std::vector<Texture> extra_;
+  bool neighbours_;
+  bool needs_both_;
+};
+
+TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
+  const Texture image = texture(8, 4), other = texture(8, 4), mask = texture(8, 4);
+  struct Case {
+    const char* name;
+    Texture source, destination;
+    std::vector<Texture> extra;
+    bool neighbours;
+    bool scratch;
+  } cases[] = {
+      {"texel-only in place", image, image, {}, false, false},
+      {"texel-only onto an extra input", other, mask, {mask}, false, false},
+      {"neighbours, separate", image, other, {mask}, true, false},
+      {"neighbours in place", image, image, {}, true, true},
+      {"neighbours onto an extra input", other, mask, {mask}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_->clear();
+    Declaring kernel(queue_, c.source, c.destination, c.extra, c.neighbours, false);
+    EXPECT_EQ(kernel.writes_through_scratch(), c.scratch);
+    kernel.process();
+    const auto launches = backend_->launches();
+    ASSERT_EQ(launches.size(), c.scratch ? 2u : 1u);
+    const TextureHolder* written = std::get<const TextureHolder*>(launches[0].at(1).value);
+    EXPECT_EQ(written == c.destination.get(), !c.scratch);
+    if (c.scratch) {
+      EXPECT_EQ(launches[1].kernel_name, "kernel_vantrell_pass");
+      EXPECT_EQ(std::get<const TextureHolder*>(launches[1].at(0).value), written);
+      EXPECT_EQ(std::get<const TextureHolder*>(launches[1].at(1).value), c.destination.get());
+    }
+    EXPECT_EQ(kernel.get_destination(), c.destination);
+  }
+}
+
+TEST_F(KernelTest, AKernelNeedingBothTexturesThrowsWithoutEither) {
+  const Texture image = texture(8, 4);
+  for (const auto& [source, destination] :
+       {std::pair{image, Texture{}}, std::pair{Texture{}, image}}) {
+    try {
+      Declaring(queue_, source, destination, {}, false, true).process();
+      FAIL() << "expected an exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "kernel_probe: a source and a destination are needed");
+    }
+  }
+  EXPECT_TRUE(backend_->launches().empty());
 }
 
 TEST_F(KernelTest, NoBackendIsAnError) {

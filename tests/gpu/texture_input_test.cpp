@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "gpu/image_convert.h"
-#include "tests/gpu/png_fixture.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/png_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -125,10 +125,6 @@ TEST(TextureInputLoadTest, Failures) {
       {"empty", {}, kPixelFloatFull, 400, "Image could not be decoded"},
       {"garbage", garbage, kPixelFloatFull, 400, "Image could not be decoded"},
       {"truncated", truncated, kPixelFloatFull, 400, "Image could not be decoded"},
-      {"signed 8-bit", encode(two_pixels(CV_8S, 1, 1, 2), ".tiff"), kPixelFloatFull, 300,
-       "Image pixel depth is not supported"},
-      {"signed 16-bit", encode(two_pixels(CV_16S, 1, 1, 2), ".tiff"), kPixelFloatFull, 300,
-       "Image pixel depth is not supported"},
       {"32-bit format", png, kPixelUInt32, 300, "Not supported format"},
   };
   for (const auto& c : cases) {
@@ -143,13 +139,81 @@ TEST(TextureInputLoadTest, Failures) {
     EXPECT_EQ(h, 0);
     EXPECT_EQ(ch, 0);
   }
-  // The decoder turns two-channel images into one or four channels; the conversion itself
-  // refuses them.
+  // PNG holds no signed samples, and the decoder turns two-channel images into one or four
+  // channels; the conversion itself refuses them.
+  const struct {
+    cv::Mat image;
+    const char* text;
+  } refused[] = {
+      {two_pixels(CV_8S, 1, 1, 2), "Image pixel depth is not supported"},
+      {two_pixels(CV_16S, 1, 1, 2), "Image pixel depth is not supported"},
+      {cv::Mat(2, 2, CV_8UC2, cv::Scalar(1, 2)), "Image channels depth is not supported"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::uint8_t> pixels;
+    const Error error = impl::convert_to_rgba(c.image, kPixelFloatFull, pixels);
+    EXPECT_EQ(error.value(), 300);
+    EXPECT_EQ(error.message(), c.text);
+  }
+}
+
+// A PNG whose header declares width x height; its one IDAT chunk holds a single row.
+std::vector<std::uint8_t> png_declaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> png = encode(cv::Mat(1, 1, CV_8UC1, cv::Scalar(7)));
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = std::uint8_t(v >> (24 - 8 * i));
+  };
+  put32(16, width);
+  put32(20, height);
+  std::uint32_t crc = 0xffffffffu;  // over the chunk type and data
+  for (std::size_t i = 12; i < 29; ++i) {
+    crc ^= png[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  put32(29, ~crc);
+  return png;
+}
+
+TEST(TextureInputLoadTest, OnlyPngWithinTheSizeLimitReachesADecoder) {
+  const cv::Mat image = two_pixels(CV_8U, 3, 1, 2);
+  const std::vector<std::uint8_t> png = encode(image);
+  std::vector<std::uint8_t> dicom(128, 0);
+  dicom.insert(dicom.end(), {'D', 'I', 'C', 'M'});
+  const std::vector<std::uint8_t> webp = {'R', 'I', 'F', 'F', 26, 0, 0, 0, 'W', 'E', 'B', 'P',
+                                          'V', 'P', '8', 'L', 13, 0, 0, 0, 0x2f, 1, 0, 0, 0};
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } refused[] = {
+      {"JPEG", encode(image, ".jpg")},
+      {"TIFF", encode(image, ".tiff")},
+      {"BMP", encode(image, ".bmp")},
+      {"DICOM", dicom},
+      {"WebP", webp},
+      {"PNG signature alone", std::vector<std::uint8_t>(png.begin(), png.begin() + 8)},
+      {"PNG declaring 16000 x 16000", png_declaring(16000, 16000)},
+      {"PNG declaring 8193 x 1", png_declaring(8193, 1)},
+      {"PNG declaring 1 x 8193", png_declaring(1, 8193)},
+      {"PNG declaring 0 x 1", png_declaring(0, 1)},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> pixels;
+    int w = 5, h = 5, ch = 5;
+    const Error error = impl::TextureInput::load(c.bytes, kPixelFloatFull, pixels, w, h, ch);
+    EXPECT_EQ(error.value(), 400);
+    EXPECT_EQ(error.message(), "Image could not be decoded");
+    EXPECT_TRUE(pixels.empty());
+    EXPECT_EQ(w, 0);
+  }
+  // The widest image within the limit decodes; the header patching itself is sound.
   std::vector<std::uint8_t> pixels;
-  const Error two = impl::convert_to_rgba(cv::Mat(2, 2, CV_8UC2, cv::Scalar(1, 2)),
-                                          kPixelFloatFull, pixels);
-  EXPECT_EQ(two.value(), 300);
-  EXPECT_EQ(two.message(), "Image channels depth is not supported");
+  int w = 0, h = 0, ch = 0;
+  ASSERT_FALSE(impl::TextureInput::load(encode(cv::Mat(1, 8192, CV_8UC1, cv::Scalar(3))),
+                                        kPixelUInt8, pixels, w, h, ch));
+  EXPECT_EQ(w, 8192);
+  ASSERT_FALSE(impl::TextureInput::load(png_declaring(1, 1), kPixelUInt8, pixels, w, h, ch));
+  EXPECT_EQ(pixels[0], 7);
 }
 
 class TextureInputTest : public testing::RecordingTest {};

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gpu/kernel.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {

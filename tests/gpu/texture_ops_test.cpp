@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gpu/texture_holder.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "gpu/memory_exception.h"
 #include "gpu/recording/recording_backend.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -94,8 +95,9 @@ TEST(TextureHolderTest, MakeKeepsFailureKinds) {
   set_backend(nullptr);
 }
 
-TEST(TextureHolderTest, HostRowsWithPadding) {
-  set_backend(std::make_shared<recording::RecordingBackend>());
+class HostTextureTest : public testing::RecordingTest {};
+
+TEST_F(HostTextureTest, HostRowsWithPadding) {
   const TextureDesc desc = make_texture_desc_2d(2, 2, kPixelFloatFull);
   auto tex = TextureHolder::Make(nullptr, desc);
   // Rows of 8 floats, padded to 12.
@@ -107,7 +109,6 @@ TEST(TextureHolderTest, HostRowsWithPadding) {
   tex->read(packed.data(), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(packed[i], float(i));
   EXPECT_EQ(tex->get_length(), 64u);
-  set_backend(nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "framework/shaders/shared/clipping_colors.h"
 #include "state/output.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 #include "tests/kernels/luma_pixel.h"
 

@@ -4,17 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "framework/shaders/shared/color_checker.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
+#include "tests/kernels/run_fixture.h"
 
 namespace vantrell {
 namespace {
 
-TEST(ColorCheckerDeviceTest, DrawsEveryCc24PatchInItsColour) {
-  const QueueHandle queue = opencl_test::queue();
+class ColorCheckerDeviceTest : public testing::KernelRunDeviceTest {};
+
+TEST_F(ColorCheckerDeviceTest, DrawsEveryCc24PatchInItsColour) {
+  const QueueHandle queue = testing::queue();
   constexpr std::uint64_t kW = 67, kH = 37;
   const std::vector<float> out =
-      testing::run_kernel(queue, std::vector<float>(kW * kH * 4, 0.5f), kW, kH,
+      run(std::vector<float>(kW * kH * 4, 0.5f), kW, kH,
                           [&](Texture source, Texture destination) {
                             return ColorCheckerKernel(queue, color_checker_cc24, source,
                                                       destination, true);

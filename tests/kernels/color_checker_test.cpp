@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/shaders/shared/color_checker.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 
 namespace vantrell {

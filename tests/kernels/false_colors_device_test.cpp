@@ -8,12 +8,12 @@
 
 #include "framework/shaders/shared/false_colors.h"
 #include "tests/kernels/luma_pixel.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
-#include "tests/support/texture_io.h"
+#include "tests/kernels/run_fixture.h"
 
 namespace vantrell {
 namespace {
+
+class FalseColorsDeviceTest : public testing::KernelRunDeviceTest {};
 
 // The host mapping of one pixel.
 vntr_float4 mapped(vntr_float4 c) {
@@ -36,8 +36,8 @@ int entry_of(const float* rgb) {
   return distance < 1e-5f ? best : -1;
 }
 
-TEST(FalseColorsDeviceTest, LegendOffIsThePlainMappingWithAlphaKept) {
-  const QueueHandle queue = opencl_test::queue();
+TEST_F(FalseColorsDeviceTest, LegendOffIsThePlainMappingWithAlphaKept) {
+  const QueueHandle queue = testing::queue();
   std::vector<float> pixels = testing::colour_ramp();
   // Zone edges exactly: luma 1 (entry 15), 0.9999 (14), negative (0).
   for (const vntr_float4 c : {testing::pixel_of_luma(1.0f, 1, vntr_luma_709),
@@ -46,8 +46,8 @@ TEST(FalseColorsDeviceTest, LegendOffIsThePlainMappingWithAlphaKept) {
     pixels.insert(pixels.begin(), {c.x, c.y, c.z, c.w});
     pixels.resize(pixels.size() - 4);
   }
-  const std::vector<float> out = testing::run_kernel(
-      queue, pixels, testing::kRampWidth, testing::kRampHeight,
+  const std::vector<float> out = run(
+      pixels, testing::kRampWidth, testing::kRampHeight,
       [&](Texture source, Texture destination) {
         return FalseColorsKernel(queue, false, source, destination, true);
       });
@@ -65,12 +65,11 @@ TEST(FalseColorsDeviceTest, LegendOffIsThePlainMappingWithAlphaKept) {
   }
 }
 
-TEST(FalseColorsDeviceTest, LegendOnAt1920By1080ColoursTheRampAndGreysThePicture) {
-  const QueueHandle queue = opencl_test::queue();
+TEST_F(FalseColorsDeviceTest, LegendOnAt1920By1080ColoursTheRampAndGreysThePicture) {
+  const QueueHandle queue = testing::queue();
   constexpr std::uint64_t kW = 1920, kH = 1080;
   constexpr float kGrey = 0.3f;  // luma 0.3: entry 4
-  const Texture source =
-      testing::upload_pixels(queue, std::vector<float>(kW * kH * 4, kGrey), kW, kH);
+  const Texture source = texture(kW, kH, std::vector<float>(kW * kH * 4, kGrey));
   const Texture destination = TextureHolder::Make(queue, source->get_desc());
   FalseColorsKernel kernel(queue, true, source, destination, true);
   kernel.process();
@@ -80,7 +79,7 @@ TEST(FalseColorsDeviceTest, LegendOnAt1920By1080ColoursTheRampAndGreysThePicture
     EXPECT_EQ(k->get_fitted_overlay()->get_height(), kH);
     EXPECT_EQ(k->args().offset, (math::float2{0.0f, 0.0f}));
   }
-  const std::vector<float> out = testing::download_pixels(destination);
+  const std::vector<float> out = read(destination);
   const auto at = [&](std::uint64_t x, std::uint64_t y) { return &out[(y * kW + x) * 4]; };
   const int picture = vntr_false_color_index(kGrey, 16);
 

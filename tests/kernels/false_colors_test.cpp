@@ -9,7 +9,7 @@
 
 #include "framework/shaders/shared/false_colors.h"
 #include "state/host_settings.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 #include "tests/kernels/luma_pixel.h"
 #include "tests/kernels/overlay_fixture.h"
@@ -22,10 +22,6 @@ class FalseColorsTest : public testing::RecordingTest {
   void TearDown() override {
     set_overlay_kind(0);
     RecordingTest::TearDown();
-  }
-
-  Texture texture(std::uint64_t w, std::uint64_t h) {
-    return TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
   }
 
   // Small legends of their own, so that the passes can be followed.

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "framework/shaders/shared/film_compression.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
+#include "tests/kernels/state_kernel_fixture.h"
 
 namespace vantrell {
 namespace {
 
-TEST(FilmCompressionDeviceTest, EqualsTheHostMathsAndWritesAlphaOne) {
+class FilmCompressionDeviceTest : public testing::StateKernelDeviceTest {};
+
+TEST_F(FilmCompressionDeviceTest, EqualsTheHostMathsAndWritesAlphaOne) {
   const std::vector<float> pixels = testing::colour_ramp();
   State neutral;
   neutral.film_compression.impact.value = 0.0f;
@@ -21,14 +22,12 @@ TEST(FilmCompressionDeviceTest, EqualsTheHostMathsAndWritesAlphaOne) {
   strong.film_compression.color_density.value = 80.0f;
   for (const State& state : {State{}, neutral, strong}) {
     const FilmCompression::Args a = FilmCompression::args(state.film_compression);
-    const std::vector<float> out =
-        testing::run_state_kernel<FilmCompression>(opencl_test::queue(), state, pixels);
-    testing::expect_pixels_near(out, testing::map_pixels(pixels, [&](vntr_float4 c) {
-                                  return vntr_film_compression(c, a.highlights_tone,
-                                                               a.highlights_threshold,
-                                                               a.white_point, a.preserve_saturation);
-                                }),
-                                1e-4f);
+    const std::vector<float> out = run<FilmCompression>(state, pixels);
+    expect_near(out, testing::map_pixels(pixels, [&](vntr_float4 c) {
+                  return vntr_film_compression(c, a.highlights_tone, a.highlights_threshold,
+                                               a.white_point, a.preserve_saturation);
+                }),
+                1e-4f);
     for (std::size_t i = 3; i < out.size(); i += 4) ASSERT_EQ(out[i], 1.0f);
   }
 }

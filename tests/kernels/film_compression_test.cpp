@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "framework/shaders/shared/film_compression.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 #include "tests/kernels/pixel_fixture.h"
 
@@ -16,9 +16,7 @@ namespace {
 class FilmCompressionTest : public testing::RecordingTest {
  protected:
   recording::Launch launch_of(const State& state) {
-    const auto desc = make_texture_desc_2d(8, 4);
-    FilmCompression kernel(queue_, State{}, TextureHolder::Make(queue_, desc),
-                           TextureHolder::Make(queue_, desc));
+    FilmCompression kernel(queue_, State{}, texture(8, 4), texture(8, 4));
     kernel.update(state);
     const recording::Launch launch = testing::only_launch(*backend_, kernel);
     EXPECT_EQ(launch.kernel_name, "kernel_vantrell_film_compression");

@@ -5,12 +5,11 @@
 
 #include <numbers>
 
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
-#include "tests/support/texture_io.h"
+#include "tests/kernels/run_fixture.h"
 
 namespace vantrell {
 namespace {
+
 
 State weave(float x, float angle) {
   State state;
@@ -31,31 +30,33 @@ std::vector<float> smooth_picture(std::uint64_t w, std::uint64_t h) {
   return pixels;
 }
 
-// Runs the weave out of place into a destination holding stale values, or in place.
-std::vector<float> run(const State& state, const std::vector<float>& pixels, std::uint64_t w,
-                       std::uint64_t h, bool in_place) {
-  const QueueHandle queue = opencl_test::queue();
-  const Texture source = testing::upload_pixels(queue, pixels, w, h);
-  const Texture destination =
-      in_place ? source : testing::upload_pixels(queue, std::vector<float>(pixels.size(), 7.0f), w, h);
-  GateWeaveKernel(queue, state, source, destination, true).process();
-  return testing::download_pixels(destination);
-}
+class GateWeaveDeviceTest : public testing::KernelRunDeviceTest {
+ protected:
+  // Runs the weave out of place into a destination holding stale values, or in place.
+  std::vector<float> weave_frame(const State& state, const std::vector<float>& pixels,
+                                 std::uint64_t w, std::uint64_t h, bool in_place) const {
+    const Texture source = texture(w, h, pixels);
+    const Texture destination =
+        in_place ? source : texture(w, h, std::vector<float>(pixels.size(), 7.0f));
+    GateWeaveKernel(queue(), state, source, destination, true).process();
+    return read(destination);
+  }
+};
 
-TEST(GateWeaveDeviceTest, NeutralValuesGiveTheInput) {
+TEST_F(GateWeaveDeviceTest, NeutralValuesGiveTheInput) {
   const std::vector<float> pixels = testing::colour_ramp();
   for (const bool in_place : {false, true}) {
-    testing::expect_pixels_near(
-        run(State{}, pixels, testing::kRampWidth, testing::kRampHeight, in_place), pixels, 1e-4f);
+    expect_near(
+        weave_frame(State{}, pixels, testing::kRampWidth, testing::kRampHeight, in_place), pixels, 1e-4f);
   }
 }
 
-TEST(GateWeaveDeviceTest, ATenthShiftShowsThePixelsAHundredToTheRightAndKeepsTheStrip) {
+TEST_F(GateWeaveDeviceTest, ATenthShiftShowsThePixelsAHundredToTheRightAndKeepsTheStrip) {
   constexpr std::uint64_t kW = 1000, kH = 6;
   const std::vector<float> pixels = smooth_picture(kW, kH);
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "in place" : "out of place");
-    const std::vector<float> out = run(weave(0.1f, 0.0f), pixels, kW, kH, in_place);
+    const std::vector<float> out = weave_frame(weave(0.1f, 0.0f), pixels, kW, kH, in_place);
     for (std::uint64_t y = 0; y < kH; ++y) {
       for (std::uint64_t x = 0; x < kW; ++x) {
         const std::uint64_t from = x < 900 ? x + 100 : x;
@@ -68,11 +69,11 @@ TEST(GateWeaveDeviceTest, ATenthShiftShowsThePixelsAHundredToTheRightAndKeepsThe
   }
 }
 
-TEST(GateWeaveDeviceTest, AQuarterTurnOnASquareTurnsTheContent) {
+TEST_F(GateWeaveDeviceTest, AQuarterTurnOnASquareTurnsTheContent) {
   constexpr std::uint64_t kN = 37;
   const std::vector<float> pixels = smooth_picture(kN, kN);
   const std::vector<float> out =
-      run(weave(0.0f, std::numbers::pi_v<float> / 2), pixels, kN, kN, false);
+      weave_frame(weave(0.0f, std::numbers::pi_v<float> / 2), pixels, kN, kN, false);
   for (std::uint64_t y = 0; y < kN; ++y) {
     for (std::uint64_t x = 0; x < kN; ++x) {
       const std::uint64_t from = x * kN + (kN - 1 - y);  // source (36 - y, x)

@@ -9,25 +9,16 @@
 
 #include "framework/shaders/shared/input.h"
 #include "profiles/profile_payload_key.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/src/support/temp_folder.h"
-#include "tests/support/opencl_test_queue.h"
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
+#include "tests/kernels/state_kernel_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell {
 namespace {
 
 using testing::colour_ramp;
-using testing::kRampHeight;
-using testing::kRampWidth;
 using testing::map_pixels;
-
-template <class K>
-std::vector<float> run(const State& state, const std::vector<float>& pixels,
-                       std::uint64_t w = kRampWidth, std::uint64_t h = kRampHeight) {
-  return testing::run_state_kernel<K>(opencl_test::queue(), state, pixels, w, h);
-}
 
 State developer_state(float contrast, float midtone, float color_contrast, float boost) {
   State state;
@@ -40,7 +31,7 @@ State developer_state(float contrast, float midtone, float color_contrast, float
   return state;
 }
 
-class InputDeviceTest : public ::testing::Test {
+class InputDeviceTest : public testing::StateKernelDeviceTest {
  protected:
   void SetUp() override {
     key_.resize(32);
@@ -66,7 +57,7 @@ class InputDeviceTest : public ::testing::Test {
     return state;
   }
 
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   Bytes key_;
 };
 
@@ -74,7 +65,7 @@ TEST_F(InputDeviceTest, DeveloperOffDoublesAtOneStopAndClamps) {
   State state;
   state.input.camera.exposure.compensation = 1.0f;
   const std::vector<float> out = run<SourceBoost>(state, {0.2f, 0.6f, 0.2f, 0.3f}, 1, 1);
-  testing::expect_pixels_near(out, {0.4f, 1.0f, 0.4f, 0.3f}, 1e-6f);
+  expect_near(out, {0.4f, 1.0f, 0.4f, 0.3f}, 1e-6f);
 }
 
 TEST_F(InputDeviceTest, SourceBoostEqualsTheHostMaths) {
@@ -85,7 +76,7 @@ TEST_F(InputDeviceTest, SourceBoostEqualsTheHostMaths) {
     const SourceBoost::Args a = SourceBoost::args(state);
     SCOPED_TRACE(::testing::Message() << a.gain << " " << a.base_line_in << " " << a.gain_color
                                       << " " << a.color_boost);
-    testing::expect_pixels_near(run<SourceBoost>(state, pixels), map_pixels(pixels, [&](vntr_float4 c) {
+    expect_near(run<SourceBoost>(state, pixels), map_pixels(pixels, [&](vntr_float4 c) {
                                   return vntr_source_boost(c, a.exposure, a.gain, a.base_line_in,
                                                            a.gain_color, a.color_boost,
                                                            a.developer_enabled);
@@ -97,13 +88,13 @@ TEST_F(InputDeviceTest, SourceBoostEqualsTheHostMaths) {
 TEST_F(InputDeviceTest, WhiteBalanceIsTheIdentityAtZeroAndEqualsTheHostMaths) {
   const std::vector<float> pixels = colour_ramp();
   const std::vector<float> clamped = map_pixels(pixels, vntr_clamp01_rgb);
-  testing::expect_pixels_near(run<WBKernel>(State{}, pixels), clamped, 1e-5f);
+  expect_near(run<WBKernel>(State{}, pixels), clamped, 1e-5f);
 
   State state;
   state.input.wb.temperature.value = 70.0f;
   state.input.wb.tint.value = -35.0f;
   const WBKernel::Args a = WBKernel::args(state);
-  testing::expect_pixels_near(run<WBKernel>(state, pixels), map_pixels(pixels, [&](vntr_float4 c) {
+  expect_near(run<WBKernel>(state, pixels), map_pixels(pixels, [&](vntr_float4 c) {
                                 return vntr_input_white_balance(c, a.temperature, a.tint);
                               }),
                               1e-4f);
@@ -112,8 +103,8 @@ TEST_F(InputDeviceTest, WhiteBalanceIsTheIdentityAtZeroAndEqualsTheHostMaths) {
 TEST_F(InputDeviceTest, AnIdentityCameraProfileReturnsItsInput) {
   const State state = profile_state("identity.clut", profile_writer::identity_cube(4), key_);
   const std::vector<float> pixels = colour_ramp();
-  EXPECT_TRUE(CameraProfileKernel(opencl_test::queue(), state, nullptr, nullptr).get_profile());
-  testing::expect_pixels_near(run<CameraProfileKernel>(state, pixels),
+  EXPECT_TRUE(CameraProfileKernel(queue(), state, nullptr, nullptr).get_profile());
+  expect_near(run<CameraProfileKernel>(state, pixels),
                               map_pixels(pixels, vntr_clamp01_rgb), 1e-4f);
 }
 
@@ -123,7 +114,7 @@ TEST_F(InputDeviceTest, CameraProfileLooksEachColourUpAndKeepsAlpha) {
   for (auto& e : cube.entries) e = {e[2], e[0], e[1]};
   const State state = profile_state("rotate.clut", cube, key_);
   const std::vector<float> pixels = colour_ramp();
-  testing::expect_pixels_near(run<CameraProfileKernel>(state, pixels), map_pixels(pixels, [](vntr_float4 c) {
+  expect_near(run<CameraProfileKernel>(state, pixels), map_pixels(pixels, [](vntr_float4 c) {
                                 const vntr_float4 k = vntr_clamp01_rgb(c);
                                 return vntr_make_float4(k.z, k.x, k.y, c.w);
                               }),

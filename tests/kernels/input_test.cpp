@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "framework/shaders/shared/input.h"
-#include "kernels/pass_kernel.h"
-#include "tests/gpu/recording_fixture.h"
+#include "gpu/kernels/pass_kernel.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 #include "tests/kernels/pixel_fixture.h"
 
@@ -18,11 +18,9 @@ using testing::expect_scalar_args;
 
 class InputTest : public testing::RecordingTest {
  protected:
-  Texture texture() { return TextureHolder::Make(queue_, make_texture_desc_2d(8, 4)); }
-
   template <class K>
   recording::Launch launch_of(const State& state) {
-    const Texture source = texture(), destination = texture();
+    const Texture source = texture(8, 4), destination = texture(8, 4);
     K kernel(queue_, state, source, destination);
     const recording::Launch launch = testing::only_launch(*backend_, kernel);
     EXPECT_EQ(texture_arg(launch, 0), source.get());
@@ -47,7 +45,7 @@ TEST_F(InputTest, SourceBoostSendsExposureAndMappedDeveloperSettings) {
   expect_scalar_args(launch_of<SourceBoost>(state), 2, {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
 
   // update replaces the copy.
-  SourceBoost kernel(queue_, State{}, texture(), texture());
+  SourceBoost kernel(queue_, State{}, texture(8, 4), texture(8, 4));
   kernel.update(state);
   expect_scalar_args(testing::only_launch(*backend_, kernel), 2,
                      {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
@@ -71,7 +69,7 @@ TEST_F(InputTest, CameraProfileWithoutAProfileCopiesWithThePassKernel) {
   state.input.camera.profile.set_storage_dir_path("/nonexistent/vantrell/");
   for (const char* local_path : {"", "camera.clut"}) {
     state.input.camera.profile.local_path = local_path;
-    const Texture source = texture(), destination = texture();
+    const Texture source = texture(8, 4), destination = texture(8, 4);
     CameraProfileKernel kernel(queue_, state, source, destination, true);
     EXPECT_FALSE(kernel.get_profile());
     EXPECT_TRUE(kernel.get_extra_inputs().empty());

@@ -4,27 +4,28 @@
 #include <gtest/gtest.h>
 
 #include "framework/shaders/shared/output_blend.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
+#include "tests/kernels/run_fixture.h"
 
 namespace vantrell {
 namespace {
 
-TEST(OutputBlendDeviceTest, OpacityZeroHalfAndFullWithTheUnprocessedAlpha) {
-  const QueueHandle queue = opencl_test::queue();
+class OutputBlendDeviceTest : public testing::KernelRunDeviceTest {};
+
+TEST_F(OutputBlendDeviceTest, OpacityZeroHalfAndFullWithTheUnprocessedAlpha) {
+  const QueueHandle queue = testing::queue();
   const std::vector<float> processed = testing::colour_ramp();
   const std::vector<float> unprocessed =
       testing::map_pixels(processed, [](vntr_float4 c) {
         return vntr_make_float4(1.0f - c.y, c.z * 0.5f, c.x + 0.2f, 1.0f - c.w);
       });
   const Texture unprocessed_texture =
-      testing::upload_pixels(queue, unprocessed, testing::kRampWidth, testing::kRampHeight);
+      texture(testing::kRampWidth, testing::kRampHeight, unprocessed);
   for (const float value : {0.0f, 50.0f, 100.0f}) {
     SCOPED_TRACE(value);
     State state;
     state.output.opacity.value = value;
-    const std::vector<float> out = testing::run_kernel(
-        queue, processed, testing::kRampWidth, testing::kRampHeight,
+    const std::vector<float> out = run(
+        processed, testing::kRampWidth, testing::kRampHeight,
         [&](Texture source, Texture destination) {
           return OutputBlendKernel(queue, state, unprocessed_texture, source, destination, true);
         });
@@ -41,8 +42,8 @@ TEST(OutputBlendDeviceTest, OpacityZeroHalfAndFullWithTheUnprocessedAlpha) {
       expected[i + 2] = o.z;
       expected[i + 3] = o.w;
     }
-    testing::expect_pixels_near(out, expected, 1e-6f);
-    if (value == 0.0f) testing::expect_pixels_near(out, unprocessed, 0.0f);
+    expect_near(out, expected, 1e-6f);
+    if (value == 0.0f) expect_near(out, unprocessed, 0.0f);
     for (std::size_t i = 3; i < out.size(); i += 4) ASSERT_EQ(out[i], unprocessed[i]);
   }
 }

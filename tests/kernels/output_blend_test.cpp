@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/shaders/shared/output_blend.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 
 namespace vantrell {
@@ -15,7 +15,7 @@ namespace {
 
 class OutputBlendTest : public testing::RecordingTest {
  protected:
-  Texture texture() { return TextureHolder::Make(queue_, make_texture_desc_2d(8, 4)); }
+  Texture texture() const { return RecordingTest::texture(8, 4); }
 };
 
 TEST_F(OutputBlendTest, BindsTheUnprocessedImageAndTheMappedOpacity) {

@@ -7,25 +7,26 @@
 #include "gpu/backend.h"
 #include "kernels/overlay_image_cache.h"
 #include "tests/kernels/overlay_fixture.h"
-#include "tests/kernels/pixel_fixture.h"
-#include "tests/support/opencl_test_queue.h"
+#include "tests/kernels/run_fixture.h"
 
 namespace vantrell {
 namespace {
 
-TEST(OverlayDeviceTest, LaysAMirroredOverlayAtItsOffsetAndKeepsTheBaseAlpha) {
-  const QueueHandle queue = opencl_test::queue();
+class OverlayDeviceTest : public testing::KernelRunDeviceTest {};
+
+TEST_F(OverlayDeviceTest, LaysAMirroredOverlayAtItsOffsetAndKeepsTheBaseAlpha) {
+  const QueueHandle queue = testing::queue();
   constexpr std::uint64_t kW = 67, kH = 37, kOw = 20, kOh = 37;
   const std::vector<float> base = testing::colour_ramp(kW, kH);
   const std::vector<float> over = testing::colour_ramp(kOw, kOh);
-  const Texture overlay = testing::upload_pixels(queue, over, kOw, kOh);
+  const Texture overlay = texture(kOw, kOh, over);
   for (const OverlayKernel::Options options :
        {OverlayKernel::Options{1.0f, false, false}, OverlayKernel::Options{0.6f, true, false},
         OverlayKernel::Options{1.0f, false, true}}) {
     SCOPED_TRACE(::testing::Message() << options.opacity << options.is_h_flipped
                                       << options.is_v_flipped);
     const std::vector<float> out =
-        testing::run_kernel(queue, base, kW, kH, [&](Texture source, Texture destination) {
+        run(base, kW, kH, [&](Texture source, Texture destination) {
           return OverlayKernel(queue, source, destination, overlay, options, 0, true);
         });
     const OverlayKernel::Fit fit = OverlayKernel::fit(kW, kH, kOw, kOh);
@@ -50,12 +51,12 @@ TEST(OverlayDeviceTest, LaysAMirroredOverlayAtItsOffsetAndKeepsTheBaseAlpha) {
         expected[i + 3] = r.w;
       }
     }
-    testing::expect_pixels_near(out, expected, 1e-5f);
+    expect_near(out, expected, 1e-5f);
   }
 }
 
-TEST(OverlayDeviceTest, QueuesOfOneDeviceShareAContextAndOneDecodedLegend) {
-  gpu_device_cache& devices = opencl_test::devices();
+TEST_F(OverlayDeviceTest, QueuesOfOneDeviceShareAContextAndOneDecodedLegend) {
+  gpu_device_cache& devices = testing::devices();
   const auto list = devices.get_device_list(kDeviceGPU);
   ASSERT_FALSE(list.empty());
   const QueueHandle first = devices.get_command_queue(list.front()->id);
@@ -67,14 +68,14 @@ TEST(OverlayDeviceTest, QueuesOfOneDeviceShareAContextAndOneDecodedLegend) {
   ASSERT_TRUE(texture);
   EXPECT_EQ(cache.get(second), texture);
   EXPECT_EQ(cache.decodes, 1);
-  const std::vector<float> pixels = testing::download_pixels(texture);
+  const std::vector<float> pixels = read(texture);
   EXPECT_NEAR(pixels[3], 128.0f / 256.0f, 1e-6f);
   devices.return_command_queue(first);
   devices.return_command_queue(second);
 }
 
-TEST(OverlayDeviceTest, EmbeddedLegendsDecodeTo3840By2160) {
-  const QueueHandle queue = opencl_test::queue();
+TEST_F(OverlayDeviceTest, EmbeddedLegendsDecodeTo3840By2160) {
+  const QueueHandle queue = testing::queue();
   for (overlay::image_cache* cache : {static_cast<overlay::image_cache*>(
                                           &overlay::false_color_gradient_image::instance()),
                                       static_cast<overlay::image_cache*>(

@@ -9,18 +9,13 @@
 #include "framework/shaders/shared/overlay.h"
 #include "kernels/overlay_image_cache.h"
 #include "tests/kernels/overlay_fixture.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
 
 namespace vantrell {
 namespace {
 
-class OverlayTest : public testing::RecordingTest {
- protected:
-  Texture texture(std::uint64_t w, std::uint64_t h) {
-    return TextureHolder::Make(queue_, make_texture_desc_2d(w, h));
-  }
-};
+class OverlayTest : public testing::RecordingTest {};
 
 TEST_F(OverlayTest, FitsA3840By2160OverlayIntoDestinations) {
   const struct {

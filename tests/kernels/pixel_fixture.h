@@ -1,5 +1,7 @@
 #pragma once
 
+// Host-side pixel helpers of the kernel tests.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "framework/shaders/shared/portable.h"
-#include "tests/support/texture_io.h"
 
 namespace vantrell::testing {
 
@@ -26,16 +27,6 @@ inline std::vector<float> colour_ramp(std::uint64_t w = kRampWidth, std::uint64_
       pixels.insert(pixels.end(), {1.1f * u - 0.05f, 1.1f * v - 0.05f, 1.1f * b - 0.05f,
                                    0.1f + 0.8f * std::fmod(0.13f * float(x + 3 * y), 1.0f)});
     }
-  }
-  return pixels;
-}
-
-// A grey ramp of n pixels from 0 to 1, alpha 1.
-inline std::vector<float> grey_ramp(std::uint64_t n) {
-  std::vector<float> pixels;
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const float v = float(i) / float(n - 1);
-    pixels.insert(pixels.end(), {v, v, v, 1.0f});
   }
   return pixels;
 }
@@ -70,35 +61,6 @@ std::vector<float> map_pixels(const std::vector<float>& pixels, F f) {
     out[i + 3] = c.w;
   }
   return out;
-}
-
-inline void expect_pixels_near(const std::vector<float>& actual, const std::vector<float>& expected,
-                               float tolerance) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    ASSERT_NEAR(actual[i], expected[i], tolerance) << "pixel " << i / 4 << " channel " << i % 4;
-  }
-}
-
-// Runs a kernel made by make(source, destination) over the pixels (w x h) on the queue and
-// returns the destination's pixels.
-template <class Make>
-std::vector<float> run_kernel(QueueHandle queue, const std::vector<float>& pixels, std::uint64_t w,
-                              std::uint64_t h, Make make) {
-  const Texture source = upload_pixels(queue, pixels, w, h);
-  const Texture destination = TextureHolder::Make(queue, source->get_desc());
-  make(source, destination).process();
-  return download_pixels(destination);
-}
-
-// run_kernel for a kernel class constructed as K(queue, state, source, destination, wait).
-template <class K, class State>
-std::vector<float> run_state_kernel(QueueHandle queue, const State& state,
-                                    const std::vector<float>& pixels, std::uint64_t w = kRampWidth,
-                                    std::uint64_t h = kRampHeight) {
-  return run_kernel(queue, pixels, w, h, [&](Texture source, Texture destination) {
-    return K(queue, state, std::move(source), std::move(destination), true);
-  });
 }
 
 }  // namespace vantrell::testing

@@ -1,76 +1,194 @@
-#include "kernels/stream_transform.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "framework/shaders/shared/stream_transform.h"
-#include "src/platforms/opencl/record_layout.h"
+#include "tests/support/recording_fixture.h"
+#include "kernels/stream_transform.h"
 #include "tests/kernels/stream_transform_fixtures.h"
-#include "tests/support/opencl_test_queue.h"
-#include "tests/support/texture_io.h"
 
 namespace vantrell {
 namespace {
 
-using Pixels = std::vector<float>;
-using fixtures::Rgb;
+using recording::HostTexture;
+using recording::Launch;
 
-// One row of RGBA texels; the alpha of texel i is 0.1 + 0.3 i so that mixing it shows.
-Texture upload_row(QueueHandle queue, const std::vector<Rgb>& colours) {
-  Pixels pixels;
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    pixels.insert(pixels.end(), {colours[i][0], colours[i][1], colours[i][2],
-                                 0.1f + 0.3f * static_cast<float>(i)});
+QueueHandle fake_queue(std::uintptr_t value) { return reinterpret_cast<QueueHandle>(value); }
+
+class StreamTransformTest : public testing::RecordingTest {
+ protected:
+  Launch run(QueueHandle queue, const StreamSpace& space, std::int32_t direction,
+             float impact = 1.0f) {
+    const auto desc = make_texture_desc_2d(8, 4);
+    StreamTransform kernel(queue, TextureHolder::Make(queue, desc),
+                           TextureHolder::Make(queue, desc), space, direction, impact);
+    backend_->clear();
+    kernel.process();
+    const auto launches = backend_->launches();
+    EXPECT_EQ(launches.size(), 1u);
+    return launches.back();
   }
-  return testing::upload_pixels(queue, pixels, colours.size(), 1);
+};
+
+template <typename T>
+T value_at(const Launch& launch, int index) {
+  return std::get<T>(launch.at(index).value);
 }
 
-Pixels transform(const Texture& source, const StreamSpace& space, std::int32_t direction,
-                 float impact = 1.0f, QueueHandle queue = opencl_test::queue()) {
-  auto destination = TextureHolder::Make(queue, source->get_desc());
-  StreamTransform(queue, source, destination, space, direction, impact, true).process();
-  return testing::download_pixels(destination);
+std::vector<float> table_entries(const Launch& launch) {
+  const auto* texture = static_cast<const HostTexture*>(value_at<const TextureHolder*>(launch, 2));
+  std::vector<float> out(texture->bytes().size() / sizeof(float));
+  std::memcpy(out.data(), texture->bytes().data(), texture->bytes().size());
+  return out;
 }
 
-std::vector<Rgb> as_colours(const Pixels& pixels) {
-  std::vector<Rgb> colours;
-  for (std::size_t i = 0; i < pixels.size(); i += 4) {
-    colours.push_back({pixels[i], pixels[i + 1], pixels[i + 2]});
+// Two one-entry tables that tell the directions apart.
+const float kForwardEntry[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+const float kInverseEntry[4] = {0.75f, 0.5f, 0.25f, 1.0f};
+
+StreamSpace table_space(std::string id, bool inverse_enabled) {
+  StreamSpace space;
+  space.id = std::move(id);
+  space.transform_lut.is_identity = false;
+  space.transform_lut.forward = {1u, 1u, 4u, kForwardEntry};
+  space.transform_lut.inverse =
+      inverse_enabled ? VNTR_LutParameters{1u, 1u, 4u, kInverseEntry}
+                      : VNTR_LutParameters{0u, 0u, 0u, nullptr};
+  return space;
+}
+
+TEST_F(StreamTransformTest, ArgumentTable) {
+  const std::vector<float> identity(4, 0.0f);
+  const std::vector<float> forward(kForwardEntry, kForwardEntry + 4);
+  const std::vector<float> inverse(kInverseEntry, kInverseEntry + 4);
+  const StreamSpace gamma = fixtures::function_space(fixtures::transfer_cases()[0]);
+  struct Case {
+    const char* what;
+    StreamSpace space;
+    std::int32_t direction;
+    bool table, function, aces;
+    const std::vector<float>& entries;
+  } cases[] = {
+      {"identity forward", StreamSpace{}, VNTR_Forward, false, false, false, identity},
+      {"identity inverse", StreamSpace{}, VNTR_Inverse, false, false, false, identity},
+      {"acescct inverse", table_space("aces_cct_ap1", true), VNTR_Inverse, true, false, true,
+       inverse},
+      {"acescct forward", table_space("aces_cct_ap1", true), VNTR_Forward, true, false, true,
+       forward},
+      {"disabled inverse table", table_space("cineon_log", false), VNTR_Inverse, false, false,
+       false, identity},
+      {"forward table only", table_space("cineon_log", false), VNTR_Forward, true, false, false,
+       forward},
+      {"transfer function", gamma, VNTR_Inverse, false, true, false, identity},
+  };
+  std::uintptr_t queue = 0x1000;
+  for (const auto& c : cases) {
+    const Launch launch = run(fake_queue(queue++), c.space, c.direction, 0.625f);
+    EXPECT_EQ(launch.kernel_name, "kernel_stream_transform_ext") << c.what;
+    ASSERT_EQ(launch.arguments.size(), 12u) << c.what;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(launch.arguments[i].index, i) << c.what;
+    const auto* table = value_at<const TextureHolder*>(launch, 2);
+    EXPECT_EQ(table->get_desc().type, kTexture3D) << c.what;
+    EXPECT_EQ(table_entries(launch), c.entries) << c.what;
+    const auto& params = c.space.transform_func.cs_params;
+    const auto gamma_bytes = value_at<std::vector<std::uint8_t>>(launch, 3);
+    const auto log_bytes = value_at<std::vector<std::uint8_t>>(launch, 4);
+    ASSERT_EQ(gamma_bytes.size(), 28u);
+    ASSERT_EQ(log_bytes.size(), 44u);
+    EXPECT_EQ(std::memcmp(gamma_bytes.data(), &params.gamma, 28), 0) << c.what;
+    EXPECT_EQ(std::memcmp(log_bytes.data(), &params.log, 44), 0) << c.what;
+    EXPECT_EQ(value_at<StreamSpace::Matrix4>(launch, 5), c.space.transform_func.cs_forward_matrix);
+    EXPECT_EQ(value_at<StreamSpace::Matrix4>(launch, 6), c.space.transform_func.cs_inverse_matrix);
+    EXPECT_EQ(value_at<std::int32_t>(launch, 7), c.direction) << c.what;
+    EXPECT_EQ(value_at<bool>(launch, 8), c.table) << c.what;
+    EXPECT_EQ(value_at<bool>(launch, 9), c.function) << c.what;
+    EXPECT_EQ(value_at<bool>(launch, 10), c.aces) << c.what;
+    EXPECT_EQ(value_at<float>(launch, 11), 0.625f) << c.what;
+    EXPECT_EQ(launch.size, (LaunchSize{8, 4, 1})) << c.what;
   }
-  return colours;
 }
 
-TEST(StreamTransformDevice, ParameterRecordsMatchTheHostLayout) {
-  const std::vector<std::string> expressions = {
-      "sizeof(VNTR_GammaParameters)",
-      "VNTR_OFFSETOF(VNTR_GammaParameters, base)",
-      "VNTR_OFFSETOF(VNTR_GammaParameters, gamma_side_break)",
-      "sizeof(VNTR_LogParameters)",
-      "VNTR_OFFSETOF(VNTR_LogParameters, log_side_slope)",
-      "VNTR_OFFSETOF(VNTR_LogParameters, log2_base)",
-      "sizeof(VNTR_TransformDirection)"};
-  const std::vector<std::uint64_t> host = {
-      sizeof(VNTR_GammaParameters),
-      offsetof(VNTR_GammaParameters, base),
-      offsetof(VNTR_GammaParameters, gamma_side_break),
-      sizeof(VNTR_LogParameters),
-      offsetof(VNTR_LogParameters, log_side_slope),
-      offsetof(VNTR_LogParameters, log2_base),
-      sizeof(VNTR_TransformDirection)};
-  EXPECT_EQ(opencl::device_values(opencl_test::queue(), expressions), host);
-  EXPECT_EQ(host[0], 28u);
-  EXPECT_EQ(host[3], 44u);
+TEST_F(StreamTransformTest, CacheKeepsOneTablePerQueueSpaceAndDirection) {
+  auto& cache = impl::stream_lut_cache::instance();
+  const StreamSpace space = table_space("keyed", true);
+  const QueueHandle q = fake_queue(0x2000);
+  const Texture first = cache.get(q, space, VNTR_Inverse);
+  ASSERT_TRUE(first);
+  const std::size_t made = backend_->textures_made();
+  EXPECT_EQ(cache.get(q, space, VNTR_Inverse), first);
+  StreamSpace renamed = space;
+  renamed.name = "Another caption";
+  EXPECT_EQ(cache.get(q, renamed, VNTR_Inverse), first);
+  EXPECT_EQ(backend_->textures_made(), made);
+
+  // Components that would cancel out in a weighted sum still give distinct tables: queue
+  // q + 100 with direction 0 against queue q with direction 1, and a type change against a
+  // gamma base change.
+  const Texture shifted = cache.get(fake_queue(0x2000 + 100), space, VNTR_Forward);
+  EXPECT_NE(shifted, first);
+  EXPECT_EQ(static_cast<const HostTexture&>(*shifted).bytes().size(), 16u);
+  float entry[4];
+  shifted->read(entry, 0);
+  EXPECT_EQ(std::vector<float>(entry, entry + 4), std::vector<float>(kForwardEntry, kForwardEntry + 4));
+  StreamSpace other_type = space;
+  other_type.type = VNTR_Camera;
+  StreamSpace other_gamma = space;
+  other_gamma.transform_func.cs_params.gamma.base = 0.3f;
+  EXPECT_NE(cache.get(q, other_type, VNTR_Inverse), first);
+  EXPECT_NE(cache.get(q, other_gamma, VNTR_Inverse), first);
+  EXPECT_NE(cache.get(q, other_type, VNTR_Inverse), cache.get(q, other_gamma, VNTR_Inverse));
+}
+
+using StreamTransformConcurrencyTest = StreamTransformTest;
+
+TEST_F(StreamTransformConcurrencyTest, ConcurrentFirstLookupsShareOneTexture) {
+  auto& cache = impl::stream_lut_cache::instance();
+  const StreamSpace space = table_space("concurrent", true);
+  const QueueHandle q = fake_queue(0x4000);
+  const std::size_t made = backend_->textures_made();
+  std::vector<Texture> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) {
+    threads.emplace_back([&] { slot = cache.get(q, space, VNTR_Forward); });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& texture : seen) EXPECT_EQ(texture, seen.front());
+  EXPECT_TRUE(seen.front());
+  EXPECT_EQ(backend_->textures_made(), made + 1);
+}
+
+TEST_F(StreamTransformTest, TableThatCannotBeLoadedIsNotCachedAndStopsTheLaunch) {
+  auto& cache = impl::stream_lut_cache::instance();
+  const QueueHandle q = fake_queue(0x3000);
+  StreamSpace broken = table_space("broken", true);
+  broken.transform_lut.inverse.data = nullptr;
+  StreamSpace three_channels = table_space("three channels", true);
+  three_channels.transform_lut.inverse.channels = 3;
+  for (const StreamSpace& space : {broken, three_channels}) {
+    const std::size_t before = cache.size();
+    EXPECT_FALSE(cache.get(q, space, VNTR_Inverse)) << space.id;
+    EXPECT_EQ(cache.size(), before) << space.id;
+    const auto desc = make_texture_desc_2d(2, 2);
+    StreamTransform kernel(q, TextureHolder::Make(q, desc), TextureHolder::Make(q, desc), space,
+                           VNTR_Inverse, 1.0f);
+    backend_->clear();
+    EXPECT_THROW(kernel.process(), std::runtime_error) << space.id;
+    EXPECT_TRUE(backend_->launches().empty()) << space.id;
+    // The other direction's table is fine.
+    EXPECT_TRUE(cache.get(q, space, VNTR_Forward)) << space.id;
+  }
 }
 
 // The host reference: inverse then forward, and forward then inverse, give the value back;
 // forward applies the log block before the gamma block.
-TEST(StreamTransformHost, TransferFunctionsRoundTripAndApplyLogFirst) {
+TEST_F(StreamTransformTest, TransferFunctionsRoundTripAndApplyLogFirst) {
   for (const auto& c : fixtures::transfer_cases()) {
-    for (const Rgb& sample : fixtures::transfer_samples()) {
+    for (const fixtures::Rgb& sample : fixtures::transfer_samples()) {
       for (float v : sample) {
         const float there = vntr_transfer(c.gamma, c.log, VNTR_Inverse, v);
         EXPECT_NEAR(vntr_transfer(c.gamma, c.log, VNTR_Forward, there), v, 1e-5f) << c.name;
@@ -85,122 +203,6 @@ TEST(StreamTransformHost, TransferFunctionsRoundTripAndApplyLogFirst) {
       }
     }
   }
-}
-
-// Every transfer function runs on the device as the shared header computes it on the host,
-// and inverse then forward gives the input back.
-TEST(StreamTransformDevice, TransferFunctionsMatchTheHostAndRoundTrip) {
-  const std::vector<Rgb> samples = fixtures::transfer_samples();
-  const Texture source = upload_row(opencl_test::queue(), samples);
-  for (const auto& c : fixtures::transfer_cases()) {
-    const StreamSpace space = fixtures::function_space(c);
-    for (std::int32_t direction : {VNTR_Forward, VNTR_Inverse}) {
-      const Pixels out = transform(source, space, direction);
-      for (std::size_t i = 0; i < samples.size(); ++i) {
-        for (int ch = 0; ch < 3; ++ch) {
-          const float expected = vntr_transfer(c.gamma, c.log, direction, samples[i][ch]);
-          ASSERT_NEAR(out[i * 4 + ch], expected, 2e-6f * std::max(1.0f, std::fabs(expected)))
-              << c.name << " direction " << direction << " sample " << samples[i][ch];
-        }
-        ASSERT_EQ(out[i * 4 + 3], 0.1f + 0.3f * static_cast<float>(i));
-      }
-    }
-    const Texture inverse = upload_row(opencl_test::queue(),
-                                       as_colours(transform(source, space, VNTR_Inverse)));
-    const Pixels back = transform(inverse, space, VNTR_Forward);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      for (int ch = 0; ch < 3; ++ch) {
-        ASSERT_NEAR(back[i * 4 + ch], samples[i][ch], 1e-5f)
-            << c.name << ": round trip of " << samples[i][ch];
-      }
-    }
-  }
-}
-
-TEST(StreamTransformDevice, IdentitySpaceMixesWithTheClampedInputByImpact) {
-  const std::vector<Rgb> samples = {{-0.25f, 0.5f, 1.75f}, {0.0f, 1.0f, 0.125f}};
-  const Texture source = upload_row(opencl_test::queue(), samples);
-  const StreamSpace identity;
-  for (std::int32_t direction : {VNTR_Forward, VNTR_Inverse}) {
-    for (float impact : {1.0f, 0.0f, 0.25f}) {
-      const Pixels out = transform(source, identity, direction, impact);
-      for (std::size_t i = 0; i < samples.size(); ++i) {
-        for (int ch = 0; ch < 3; ++ch) {
-          const float v = samples[i][ch];
-          const float clamped = std::clamp(v, 0.0f, 1.0f);
-          EXPECT_NEAR(out[i * 4 + ch], clamped + (v - clamped) * impact, 1e-6f)
-              << "impact " << impact << " direction " << direction;
-        }
-        EXPECT_EQ(out[i * 4 + 3], 0.1f + 0.3f * static_cast<float>(i));
-      }
-    }
-  }
-}
-
-// An affine table, which trilinear reads reproduce exactly, shows where the device samples.
-TEST(StreamTransformDevice, TableLookupRescalesForwardAndMovesAcesCctShadows) {
-  const std::vector<Rgb> samples = {
-      {-0.01f, 0.5f, 1.009f}, {0.02f, 0.08f, 0.15f}, {0.3f, 0.7f, 0.95f}, {-0.5f, 1.5f, 0.0f},
-      {0.0729055f, 0.1f, 0.16f}};
-  const Texture source = upload_row(opencl_test::queue(), samples);
-  for (const std::string id : {"affine", StreamTransform::kAcesCctId}) {
-    const bool aces = id == StreamTransform::kAcesCctId;
-    const StreamSpace space = fixtures::affine_table_space(id);
-    for (std::int32_t direction : {VNTR_Forward, VNTR_Inverse}) {
-      const Pixels out = transform(source, space, direction);
-      for (std::size_t i = 0; i < samples.size(); ++i) {
-        Rgb c = samples[i];
-        for (float& v : c) {
-          if (direction == VNTR_Forward) v = vntr_lut_forward_rescale(v);
-          else if (aces) v = vntr_acescct_shadows_to_table(v);
-          v = std::clamp(v, 0.0f, 1.0f);
-        }
-        Rgb expected = fixtures::affine(c);
-        if (direction == VNTR_Forward && aces) {
-          for (float& v : expected) v = vntr_acescct_shadows_from_table(v);
-        }
-        for (int ch = 0; ch < 3; ++ch) {
-          EXPECT_NEAR(out[i * 4 + ch], expected[ch], 2e-5f)
-              << id << " direction " << direction << " sample " << i << " channel " << ch;
-        }
-      }
-    }
-  }
-}
-
-TEST(StreamTransformDevice, AcesCctShadowMovesAreInversesAndKeepTheBreak) {
-  for (float v : {-0.1f, 0.0f, 0.0729055341958355f, 0.1f, 0.155f, 0.155251141552511f, 0.4f}) {
-    EXPECT_NEAR(vntr_acescct_shadows_from_table(vntr_acescct_shadows_to_table(v)), v, 1e-6f);
-  }
-  EXPECT_NEAR(vntr_acescct_shadows_to_table(0.0729055341958355f), 0.093874f, 1e-7f);
-  EXPECT_NEAR(vntr_acescct_shadows_from_table(0.093874f), 0.0729055341958355f, 1e-7f);
-  EXPECT_EQ(vntr_acescct_shadows_to_table(0.5f), 0.5f);
-  EXPECT_FLOAT_EQ(vntr_lut_forward_rescale(-0.01f), 0.0f);
-  EXPECT_FLOAT_EQ(vntr_lut_forward_rescale(1.009f), 1.0f);
-}
-
-TEST(StreamTransformDevice, TablesAreSharedPerQueueAndDirection) {
-  auto& devices = opencl_test::devices();
-  const QueueHandle first = opencl_test::queue();
-  const QueueHandle second =
-      devices.get_command_queue(devices.get_device_list(kDeviceGPU).front()->id);
-  ASSERT_NE(second, nullptr);
-  ASSERT_NE(second, first);
-  auto& cache = impl::stream_lut_cache::instance();
-  const StreamSpace space = fixtures::affine_table_space("shared");
-  const Texture a = cache.get(first, space, VNTR_Forward);
-  ASSERT_TRUE(a);
-  EXPECT_EQ(a->get_desc().type, kTexture3D);
-  EXPECT_EQ(cache.get(first, space, VNTR_Forward), a);
-  EXPECT_NE(cache.get(first, space, VNTR_Inverse), a);
-  const Texture b = cache.get(second, space, VNTR_Forward);
-  EXPECT_NE(b, a);
-  EXPECT_EQ(b->get_command_queue(), second);
-  // The kernel on the second queue reads its own texture and computes the same result.
-  const std::vector<Rgb> samples = {{0.3f, 0.6f, 0.9f}};
-  EXPECT_EQ(transform(upload_row(second, samples), space, VNTR_Forward, 1.0f, second),
-            transform(upload_row(first, samples), space, VNTR_Forward, 1.0f, first));
-  devices.return_command_queue(second);
 }
 
 }  // namespace

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "gpu/kernel.h"
-#include "gpu/recording/recording_backend.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell::testing {
 
 // Runs chains on the recording back end with probe kernels and reads every launch back
 // as "kernel:from>to", textures named by the test or by their work label.
-class ChainFixture : public ::testing::Test {
+class ChainFixture : public RecordingTest {
  protected:
-  void SetUp() override {
-    backend_ = std::make_shared<recording::RecordingBackend>();
-    set_backend(backend_);
-  }
-  void TearDown() override { set_backend(nullptr); }
-
   void reset() {
     backend_->clear();
     names_.clear();
@@ -57,9 +51,7 @@ class ChainFixture : public ::testing::Test {
     return std::make_shared<Kernel>(queue_, name);
   }
 
-  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);
   bool short_work_names_ = true;
-  std::shared_ptr<recording::RecordingBackend> backend_;
   std::map<const TextureHolder*, std::string> names_;
 };
 

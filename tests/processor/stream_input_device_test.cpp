@@ -30,7 +30,7 @@ const std::vector<Rgb> kSamples = {{0.0f, 0.0f, 0.0f},    {0.02f, 0.08f, 0.15f},
 Texture upload(const std::vector<Rgb>& colours) {
   Pixels pixels;
   for (const Rgb& c : colours) pixels.insert(pixels.end(), {c[0], c[1], c[2], 0.5f});
-  return vantrell::testing::upload_pixels(vantrell::opencl_test::queue(), pixels,
+  return vantrell::testing::upload_pixels(vantrell::testing::queue(), pixels,
                                           colours.size(), 1);
 }
 
@@ -38,8 +38,8 @@ std::vector<Rgb> transform(const std::vector<Rgb>& colours, const StreamSpace& s
                            std::int32_t direction) {
   const Texture source = upload(colours);
   const Texture destination =
-      TextureHolder::Make(vantrell::opencl_test::queue(), source->get_desc());
-  StreamTransform(vantrell::opencl_test::queue(), source, destination, space, direction, 1.0f,
+      TextureHolder::Make(vantrell::testing::queue(), source->get_desc());
+  StreamTransform(vantrell::testing::queue(), source, destination, space, direction, 1.0f,
                   true)
       .process();
   const Pixels pixels = vantrell::testing::download_pixels(destination);

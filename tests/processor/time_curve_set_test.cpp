@@ -130,43 +130,63 @@ TEST(TimeCurveSetTest, DamageAmountFactors) {
   }
 }
 
-TEST(TimeCurveSetTest, SeededSetsRepeat) {
+State curve_state() {
   State s = base_state();
   s.film_breath.enabled = true;
   s.gate_weave.enabled = true;
-  auto path = [&] {
-    random::seed_all(21);
-    TimeCurveSet set;
-    std::vector<float> out;
-    for (int i = 0; i < 30; ++i) {
-      State f = s;
-      set.update(f);
-      out.push_back(f.print_options.exposure);
-      out.push_back(f.gate_weave.angle);
-    }
-    return out;
-  };
-  EXPECT_EQ(path(), path());
+  return s;
 }
 
-TEST(TimeCurveSetTest, TwoSetsFromTwoThreads) {
-  State s = base_state();
-  s.film_breath.enabled = true;
-  s.gate_weave.enabled = true;
+// The exposures and weave angles of 30 frames of a set seeded with 21.
+std::vector<float> seeded_path(const State& s) {
+  random::seed_all(21);
+  TimeCurveSet set;
+  std::vector<float> out;
+  for (int i = 0; i < 30; ++i) {
+    State f = s;
+    set.update(f);
+    out.push_back(f.print_options.exposure);
+    out.push_back(f.gate_weave.angle);
+  }
+  return out;
+}
+
+TEST(TimeCurveSetTest, SeededSetsRepeat) {
+  const State s = curve_state();
+  EXPECT_EQ(seeded_path(s), seeded_path(s));
+}
+
+// Two sets drawing from the shared engine at once: every value stays within its curve's
+// bounds, and the engine still repeats a seeded run afterwards.
+TEST(TimeCurveSetConcurrencyTest, TwoSetsFromTwoThreads) {
+  State s = curve_state();
+  s.print_options.enabled = true;
+  s.print_options.exposure = 3.0f;
   s.film_damage.enabled = true;
   s.film_damage.period = 3;
+  const float exposure_range = RangedValue::map(s.film_breath.exposure.impact, false);
+  const float x_range = RangedValue::map(s.gate_weave.translate_curve_x.impact, false);
+  const float y_range = RangedValue::map(s.gate_weave.translate_curve_y.impact, false);
+  const std::vector<float> before = seeded_path(curve_state());
   auto work = [&] {
     TimeCurveSet set;
     for (int i = 0; i < 300; ++i) {
       State f = s;
       f.film_breath.period = 1 + i % 4;
       set.update(f);
+      EXPECT_LE(std::fabs(f.print_options.exposure - 3.0f), exposure_range);
+      EXPECT_LE(std::fabs(f.gate_weave.translate_x), x_range);
+      EXPECT_LE(std::fabs(f.gate_weave.translate_y), y_range);
+      for (const auto& t : f.film_damage.get_damage_types()) {
+        EXPECT_GE(t.amount_factor, 0.01f);
+        EXPECT_LE(t.amount_factor, 1.0f);
+      }
     }
   };
   std::thread a(work), b(work);
   a.join();
   b.join();
-  SUCCEED();
+  EXPECT_EQ(seeded_path(curve_state()), before);
 }
 
 }  // namespace

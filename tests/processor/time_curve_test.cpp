@@ -104,7 +104,7 @@ TEST(RandomTimeCurveTest, EveryFrameAndZeroLengthStayFinite) {
   EXPECT_NO_THROW(draw(empty, 10));
 }
 
-TEST(RandomTimeCurveTest, ConcurrentUpdateAndDraw) {
+TEST(RandomTimeCurveConcurrencyTest, ConcurrentUpdateAndDraw) {
   RandomTimeCurve curve(-1.0f, 1.0f, 0.0f, 3, 24, false);
   std::thread drawer([&] { draw(curve, 20000); });
   std::thread updater([&] {

@@ -10,7 +10,8 @@
 #include "src/camera/profile_info.h"
 #include "src/common/profile/profile_info.h"
 #include "src/container/user.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::testing {
 
@@ -51,7 +52,7 @@ class ContainerTest : public ::testing::Test {
     std::ofstream(path) << "profile";
   }
 
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::shared_ptr<platform::User> user_;
 };
 

@@ -92,7 +92,9 @@ TEST_F(PrintProfileListTest, AddProfileRefusesPathsOutsideTheStorageRoot) {
                                                  "kodak:endura-glossy:paper"}));
 }
 
-TEST_F(PrintProfileListTest, ReadersSeeWholeListsWhileItIsRebuilt) {
+using PrintProfileListConcurrencyTest = PrintProfileListTest;
+
+TEST_F(PrintProfileListConcurrencyTest, ReadersSeeWholeListsWhileItIsRebuilt) {
   add_print("print-a", "/LUTs/print/print-a.mlut");
   add_print("print-b", "/LUTs/print/print-b.mlut");
   PrintProfileList list;

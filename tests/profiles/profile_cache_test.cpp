@@ -12,9 +12,10 @@
 
 #include "profiles/camera_profile_cache.h"
 #include "profiles/film_profile_cache.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/profiles/profile_fixture.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell {
 namespace {
@@ -46,7 +47,7 @@ class ProfileCacheTest : public testing::RecordingTest {
     return camera_cache_.get(queue_, path, "cache-dir", key_, StreamSpace{}, 2);
   }
 
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   const std::string file_a_ = folder_ / "a.mlut";
   const std::string file_b_ = folder_ / "b.mlut";
   const Bytes key_ = Bytes(32, 7);
@@ -181,7 +182,9 @@ TEST_F(ProfileCacheTest, FailedFilmLoadIsReadAgainFailedCameraLoadIsKeptWithoutL
   EXPECT_EQ(camera_log_.reads, 1);
 }
 
-TEST_F(ProfileCacheTest, ConcurrentGetsShareOneLoad) {
+using ProfileCacheConcurrencyTest = ProfileCacheTest;
+
+TEST_F(ProfileCacheConcurrencyTest, ConcurrentGetsShareOneLoad) {
   std::vector<std::shared_ptr<FilmProfile>> results(8);
   std::vector<std::thread> threads;
   for (auto& result : results) threads.emplace_back([&] { result = film(file_a_, queue_); });

@@ -10,8 +10,9 @@
 
 #include "profiles/camera_profile_cache.h"
 #include "profiles/film_profile_cache.h"
-#include "tests/gpu/device_fixture.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
 
@@ -47,7 +48,7 @@ class ProfileDeviceTest : public testing::DeviceTest {
     }
   }
 
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   const std::string cache_dir_ = folder_ / "cache";
   const Bytes key_ = [] {
     Bytes key(32);

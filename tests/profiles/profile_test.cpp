@@ -6,7 +6,7 @@
 
 #include "profiles/camera_profile.h"
 #include "profiles/film_profile.h"
-#include "tests/gpu/recording_fixture.h"
+#include "tests/support/recording_fixture.h"
 #include "tests/profiles/profile_fixture.h"
 
 namespace vantrell {

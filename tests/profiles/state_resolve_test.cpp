@@ -207,6 +207,37 @@ TEST_F(StateResolveTest, ResolutionCases) {
   }
 }
 
+// A reference resolved once and then pointed at an id the store does not know keeps no
+// trace of the earlier profile.
+TEST_F(StateResolveTest, UnknownIdAfterAKnownOneLeavesNoFile) {
+  struct Case {
+    const char* name;
+    const char* known;
+    std::function<Error(State&, const std::string&)> resolve;
+    std::function<const states::CLutFile&(const State&)> reference;
+  } cases[] = {
+      {"film", "film-present",
+       [&](State& s, const std::string& id) { return s.resolve_film_profile(id, user_); },
+       [](const State& s) -> const states::CLutFile& { return s.film.profile; }},
+      {"camera", "camera-present",
+       [&](State& s, const std::string& id) { return s.resolve_camera_profile(id, user_); },
+       [](const State& s) -> const states::CLutFile& { return s.input.camera.profile; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State state;
+    state.input.space.type = VNTR_Camera;
+    ASSERT_FALSE(c.resolve(state, c.known));
+    ASSERT_TRUE(c.reference(state).is_exist);
+    EXPECT_EQ(c.resolve(state, "no-such-profile").value(), 602);
+    const states::CLutFile& reference = c.reference(state);
+    EXPECT_EQ(reference.id, "no-such-profile");
+    EXPECT_EQ(reference.local_path, "");
+    EXPECT_FALSE(reference.is_exist);
+    EXPECT_EQ(reference.id_hash, fnv1a64("no-such-profile"));
+  }
+}
+
 TEST_F(StateResolveTest, StoreErrorsAndAnAbsentContainerAreReported) {
   State state;
   Error error = state.resolve_film_profile("no-such-film", user_);

@@ -12,11 +12,11 @@
 #include <opencv2/core.hpp>
 
 #include "gpu/memory_exception.h"
-#include "gpu/recording/recording_backend.h"
 #include "resources/embedded_images.h"
 #include "resources/gate_definition.h"
 #include "resources/gates_cache.h"
-#include "tests/gpu/png_fixture.h"
+#include "tests/support/png_fixture.h"
+#include "tests/support/recording_fixture.h"
 
 namespace vantrell::testing {
 
@@ -25,6 +25,9 @@ class FailingBackend final : public Backend {
  public:
   enum class Failure { None, Memory, Runtime };
 
+  explicit FailingBackend(std::shared_ptr<recording::RecordingBackend> recorder)
+      : inner(std::move(recorder)) {}
+
   std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
                                               const void* initial, bool on_device) override {
     switch (failure.load()) {
@@ -32,49 +35,48 @@ class FailingBackend final : public Backend {
       case Failure::Runtime: throw std::runtime_error("device lost");
       case Failure::None: break;
     }
-    return inner.make_texture(queue, desc, initial, on_device);
+    return inner->make_texture(queue, desc, initial, on_device);
   }
   std::shared_ptr<MemoryHolder> make_buffer(QueueHandle queue, const void* bytes, std::size_t length,
                                             std::uint32_t flags) override {
-    return inner.make_buffer(queue, bytes, length, flags);
+    return inner->make_buffer(queue, bytes, length, flags);
   }
   std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
                                             std::size_t length) override {
-    return inner.wrap_buffer(queue, device, length);
+    return inner->wrap_buffer(queue, device, length);
   }
   void launch(QueueHandle queue, const std::string& name, const std::string& library, bool wait,
               const EncoderCallback& encode) override {
-    inner.launch(queue, name, library, wait, encode);
+    inner->launch(queue, name, library, wait, encode);
   }
   LaunchSize max_texture_size(QueueHandle queue, int type) override {
-    return inner.max_texture_size(queue, type);
+    return inner->max_texture_size(queue, type);
   }
-  void finish(QueueHandle queue) override { inner.finish(queue); }
-  DeviceProvider& device_provider() override { return inner.device_provider(); }
+  void finish(QueueHandle queue) override { inner->finish(queue); }
+  DeviceProvider& device_provider() override { return inner->device_provider(); }
 
-  recording::RecordingBackend inner;
+  std::shared_ptr<recording::RecordingBackend> inner;
   std::atomic<Failure> failure{Failure::None};
 };
 
 // Tests of the caches on the recording back end (host textures, recorded launches).
-class CacheTest : public ::testing::Test {
+class CacheTest : public RecordingTest {
  protected:
   void SetUp() override {
-    backend_ = std::make_shared<FailingBackend>();
-    set_backend(backend_);
+    RecordingTest::SetUp();
+    failing_ = std::make_shared<FailingBackend>(backend_);
+    set_backend(failing_);
   }
-  void TearDown() override { set_backend(nullptr); }
 
-  recording::RecordingBackend& recorder() { return backend_->inner; }
+  recording::RecordingBackend& recorder() { return *backend_; }
   std::size_t launches_of(const std::string& kernel_name) {
     std::size_t n = 0;
     for (const auto& launch : recorder().launches()) n += launch.kernel_name == kernel_name;
     return n;
   }
 
-  QueueHandle queue_ = reinterpret_cast<QueueHandle>(0x20);
   QueueHandle other_queue_ = reinterpret_cast<QueueHandle>(0x40);
-  std::shared_ptr<FailingBackend> backend_;
+  std::shared_ptr<FailingBackend> failing_;
 };
 
 // An 8-bit RGBA PNG of the size whose pixel (x, y) is (x, y, seed, 255) (OpenCV keeps

@@ -7,7 +7,7 @@
 #include "common/hash.h"
 #include "resources/gates_cache.h"
 #include "resources/patch_cache.h"
-#include "tests/gpu/device_fixture.h"
+#include "tests/support/device_fixture.h"
 #include "tests/resources/cache_fixture.h"
 
 namespace vantrell::testing {

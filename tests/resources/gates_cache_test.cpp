@@ -276,16 +276,16 @@ TEST_F(GatesCacheTest, TextureMemoryFailuresReachTheCaller) {
   const TextureDesc size = make_texture_desc_2d(64, 36);
   const TextureDesc edge = make_texture_desc_2d(16, 36);
 
-  backend_->failure = FailingBackend::Failure::Memory;
+  failing_->failure = FailingBackend::Failure::Memory;
   EXPECT_THROW(cache_.get_gate_frame(queue_, size, false), texture::memory_exception);
   EXPECT_THROW(cache_.get_perforation_frame(queue_, edge, true), texture::memory_exception);
 
   // Other runtime errors are logged on the gate path; the perforation path passes them on.
-  backend_->failure = FailingBackend::Failure::Runtime;
+  failing_->failure = FailingBackend::Failure::Runtime;
   EXPECT_FALSE(cache_.get_gate_frame(queue_, size, false));
   EXPECT_THROW(cache_.get_perforation_frame(queue_, edge, true), std::runtime_error);
 
-  backend_->failure = FailingBackend::Failure::None;
+  failing_->failure = FailingBackend::Failure::None;
   EXPECT_TRUE(cache_.get_gate_frame(queue_, size, false));
   EXPECT_EQ(cache_.gate_frame_count(), 1u);
 }

@@ -84,12 +84,12 @@ TEST_F(PatchCacheTest, NoTextureForMissingOrUndecodableImages) {
 }
 
 TEST_F(PatchCacheTest, TextureMemoryFailuresPassOtherErrorsGiveNothing) {
-  backend_->failure = FailingBackend::Failure::Memory;
+  failing_->failure = FailingBackend::Failure::Memory;
   EXPECT_THROW(cache_.get(queue_, dust_, 0), texture::memory_exception);
-  backend_->failure = FailingBackend::Failure::Runtime;
+  failing_->failure = FailingBackend::Failure::Runtime;
   EXPECT_FALSE(cache_.get(queue_, dust_, 0));
   EXPECT_EQ(cache_.size(), 0u);
-  backend_->failure = FailingBackend::Failure::None;
+  failing_->failure = FailingBackend::Failure::None;
   EXPECT_TRUE(cache_.get(queue_, dust_, 0));
 }
 

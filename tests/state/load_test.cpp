@@ -124,5 +124,67 @@ TEST(RecordLoadTest, MissingMemberIsAnError) {
   EXPECT_ANY_THROW(from_json_text(text, "profile", target));
 }
 
+// Texts the archive must not parse: each load throws and leaves the record as it was.
+TEST(RecordLoadTest, UnsafeNumbersAreRefusedAndTheRecordIsUnchanged) {
+  FilmBreath source;
+  source.impact.value = 42.0f;
+  const std::string text = json_text("profile", source);
+  const std::string value = "\"value\": 42.0";
+  ASSERT_NE(text.find(value), std::string::npos);
+  const auto with_value = [&](const std::string& number) {
+    std::string changed = text;
+    changed.replace(changed.find(value), value.size(), "\"value\": " + number);
+    return changed;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"350 zeros", with_value("0." + std::string(350, '0') + "1"), "Number longer than 32"},
+      {"335 zeros", with_value("0." + std::string(335, '0') + "1"), "Number longer than 32"},
+      {"long integer", with_value(std::string(40, '9')), "Number longer than 32"},
+      {"NaN", with_value("NaN"), "Non-finite number"},
+      {"Infinity", with_value("Infinity"), "Non-finite number"},
+      {"-Infinity", with_value("-Infinity"), "Non-finite number"},
+      {"float overflow", with_value("1e39"), "Number out of range (1e39)"},
+      {"double overflow", with_value("-1e309"), "Number out of range (-1e309)"},
+      {"deep nesting", with_value(std::string(100, '[') + std::string(100, ']')), "Nesting deeper than 64"},
+      {"not a number", with_value("\"42\""), ""},
+      {"malformed number", with_value("1.2.3"), "Malformed number (1.2.3)"},
+      {"exponent without digits", with_value("1e"), "Malformed number (1e)"},
+      {"leading zero", with_value("012"), "Malformed number (012)"},
+      {"integer into a float member's neighbour", [&] {
+         std::string changed = text;
+         changed.replace(changed.find("\"period\": 3"), 12, "\"period\": 3000000000");
+         return changed;
+       }(), ""},
+      {"cut short", text.substr(0, text.size() / 2), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilmBreath target;
+    target.period = 9;
+    const FilmBreath before = target;
+    try {
+      from_json_text(c.text, "profile", target);
+      ADD_FAILURE() << "loaded";
+    } catch (const cereal::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+    }
+    EXPECT_EQ(target, before);
+  }
+  // The limits themselves load, and zero with a large exponent (which RapidJSON misreads);
+  // numbers in strings are not numbers.
+  FilmBreath target;
+  from_json_text(with_value("0e39"), "profile", target);
+  EXPECT_EQ(target.impact.value, 0.0f);
+  from_json_text(with_value("3.4e38"), "profile", target);
+  EXPECT_EQ(target.impact.value, 3.4e38f);
+  from_json_text(with_value("-0.0000012345678901234567"), "profile", target);
+  EXPECT_EQ(target.impact.value, -0.0000012345678901234567f);
+  EXPECT_NO_THROW(safe_json_text("{\"NaN\": \"Infinity 1e99 " + std::string(100, '0') + "\"}"));
+}
+
 }  // namespace
 }  // namespace vantrell::states

@@ -141,7 +141,7 @@ TEST(StateDefaultsTest, CopiesAreIndependent) {
   EXPECT_EQ(first.input.space.name, "Rec.709");
 }
 
-TEST(StateDefaultsTest, DefaultStateIsOneObjectForAllThreads) {
+TEST(StateDefaultsConcurrencyTest, DefaultStateIsOneObjectForAllThreads) {
   const State* seen[2] = {nullptr, nullptr};
   std::thread a([&] { seen[0] = &get_default_state(); });
   std::thread b([&] { seen[1] = &get_default_state(); });

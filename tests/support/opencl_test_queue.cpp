@@ -4,14 +4,16 @@
 
 #include "src/platforms/opencl/program_cache.h"
 
-namespace vantrell::opencl_test {
+namespace vantrell::testing {
 
 std::string cache_folder() { return VANTRELL_TEST_OPENCL_CACHE; }
 
 opencl::OpenCLBackend& backend() {
   static const std::shared_ptr<opencl::OpenCLBackend> installed = [] {
     opencl::set_opencl_cache(cache_folder());
-    return opencl::install_backend();
+    auto installed = opencl::install_backend();
+    installed->set_argument_checks(true);
+    return installed;
   }();
   return *installed;
 }
@@ -31,4 +33,4 @@ QueueHandle queue() {
   return queue;
 }
 
-}  // namespace vantrell::opencl_test
+}  // namespace vantrell::testing

@@ -6,7 +6,7 @@
 #include "gpu/queue.h"
 #include "src/platforms/opencl/opencl_backend.h"
 
-namespace vantrell::opencl_test {
+namespace vantrell::testing {
 
 // On first use: points the program cache at the build tree's test folder (so runs do not
 // depend on $HOME and later processes reuse the built program), installs the OpenCL back
@@ -19,4 +19,4 @@ QueueHandle queue();
 // The test program-cache folder.
 std::string cache_folder();
 
-}  // namespace vantrell::opencl_test
+}  // namespace vantrell::testing

@@ -18,7 +18,8 @@ inline Texture upload_pixels(QueueHandle queue, const std::vector<float>& pixels
 
 // Every texel of a float RGBA texture, packed.
 inline std::vector<float> download_pixels(const Texture& texture) {
-  std::vector<float> pixels(texture->get_width() * texture->get_height() * 4);
+  std::vector<float> pixels(texture->get_width() * texture->get_height() *
+                            texture->get_depth() * 4);
   texture->read(pixels.data(), 0);
   return pixels;
 }

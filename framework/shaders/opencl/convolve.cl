@@ -1,4 +1,5 @@
 // The separable convolution passes of the blurs (shared/convolve.h).
+#include "sampling.h"
 #include "shared/convolve.h"
 
 // The channel transform of channel c of `v` when its switch is on.
@@ -15,20 +16,20 @@ static inline float convolve_transform(float4 v, int c, float4 slope, float4 off
 // `stride` apart with `pad` samples of apron on each side (the edge repeated, or zero with
 // VNTR_EDGE_ZERO), each channel transformed in `direction` where its `transform` switch
 // is on. Launched over (width + 2 pad, height).
-__kernel void image_to_one_channel(read_only image2d_t source, __global float* lines, int plane,
+__kernel void image_to_one_channel(VNTR_TEX2D_IN source, __global float* lines, int plane,
                                    int pad, int stride, int edge_mode, float4 slope,
                                    float4 offset, uint4 transform, int direction, int trtype) {
   const int gx = get_global_id(0);
   const int y = get_global_id(1);
-  const int width = get_image_width(source);
-  if (gx >= width + 2 * pad || y >= get_image_height(source)) return;
+  const int width = vntr_tex_width(source);
+  if (gx >= width + 2 * pad || y >= vntr_tex_height(source)) return;
   const int x = gx - pad;
   const int i = y * stride + gx;
   if (edge_mode == VNTR_EDGE_ZERO && (x < 0 || x >= width)) {
     for (int c = 0; c < 4; ++c) lines[c * plane + i] = 0.0f;
     return;
   }
-  const float4 texel = read_imagef(source, (int2)(clamp(x, 0, width - 1), y));
+  const float4 texel = vntr_tex_read(source, (int2)(clamp(x, 0, width - 1), y));
   for (int c = 0; c < 4; ++c)
     lines[c * plane + i] = convolve_transform(texel, c, slope, offset, transform, direction, trtype);
 }
@@ -82,19 +83,19 @@ __kernel void kernel_convolve2_line(__global const float* in, int in_plane, int 
 // first + y x stride + x) into the destination, each channel transformed in `direction`
 // where its `transform` switch is on, VNTR_PIXEL_RUN pixels of a row per work item.
 __kernel void one_channel_to_image(__global const float* lines, int plane, int first, int stride,
-                                   write_only image2d_t destination, float4 slope, float4 offset,
+                                   VNTR_TEX2D_OUT destination, float4 slope, float4 offset,
                                    uint4 transform, int direction, int trtype) {
   const int x0 = get_global_id(0) * VNTR_PIXEL_RUN;
   const int y = get_global_id(1);
-  if (y >= get_image_height(destination)) return;
-  const int end = min(x0 + VNTR_PIXEL_RUN, (int)get_image_width(destination));
+  if (y >= vntr_tex_height(destination)) return;
+  const int end = min(x0 + VNTR_PIXEL_RUN, (int)vntr_tex_width(destination));
   for (int x = x0; x < end; ++x) {
     const int i = first + y * stride + x;
     const float4 v = (float4)(lines[i], lines[plane + i], lines[2 * plane + i], lines[3 * plane + i]);
-    write_imagef(destination, (int2)(x, y),
-                 (float4)(convolve_transform(v, 0, slope, offset, transform, direction, trtype),
-                          convolve_transform(v, 1, slope, offset, transform, direction, trtype),
-                          convolve_transform(v, 2, slope, offset, transform, direction, trtype),
-                          convolve_transform(v, 3, slope, offset, transform, direction, trtype)));
+    vntr_tex_write(destination, (int2)(x, y),
+                   (float4)(convolve_transform(v, 0, slope, offset, transform, direction, trtype),
+                            convolve_transform(v, 1, slope, offset, transform, direction, trtype),
+                            convolve_transform(v, 2, slope, offset, transform, direction, trtype),
+                            convolve_transform(v, 3, slope, offset, transform, direction, trtype)));
   }
 }

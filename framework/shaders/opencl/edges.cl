@@ -2,11 +2,11 @@
 // (bilinearly sampled), clamp(strength x |gradient|, 0, 1); alpha 1.
 #include "sampling.h"
 
-__kernel void kernel_derivative_edges(read_only image2d_t source, write_only image2d_t destination,
+__kernel void kernel_derivative_edges(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                       float width, float strength) {
   const int x = get_global_id(0);
   const int y = get_global_id(1);
-  const int2 size = get_image_dim(destination);
+  const int2 size = vntr_tex_size(destination);
   if (x >= size.x || y >= size.y) return;
   const float2 p = vntr_position_in(source, size, x, y);
   const float d = fmax(width, 0.5f);
@@ -16,5 +16,5 @@ __kernel void kernel_derivative_edges(read_only image2d_t source, write_only ima
                     vntr_sample_bilinear(source, p - (float2)(0.0f, d));
   float4 edge = clamp(strength * 0.5f * sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
   edge.w = 1.0f;
-  write_imagef(destination, (int2)(x, y), edge);
+  vntr_tex_write(destination, (int2)(x, y), edge);
 }

@@ -1,17 +1,15 @@
+#include "sampling.h"
 #include "shared/pass.h"
 
-__constant sampler_t vntr_pass_sampler =
-    CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
-
 // Copies the source, or box-averages it when the sizes differ (shared/pass.h).
-__kernel void kernel_vantrell_pass(__read_only image2d_t source,
-                                   __write_only image2d_t destination) {
+__kernel void kernel_vantrell_pass(VNTR_TEX2D_IN source,
+                                   VNTR_TEX2D_OUT destination) {
   const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  const int2 dst = get_image_dim(destination);
-  const int2 src = get_image_dim(source);
+  const int2 dst = vntr_tex_size(destination);
+  const int2 src = vntr_tex_size(source);
   if (gid.x >= dst.x || gid.y >= dst.y) return;
   if (src.x == dst.x && src.y == dst.y) {
-    write_imagef(destination, gid, read_imagef(source, vntr_pass_sampler, gid));
+    vntr_tex_write(destination, gid, vntr_tex_read(source, gid));
     return;
   }
   const float px = vntr_pass_position(gid.x, dst.x, src.x);
@@ -26,9 +24,9 @@ __kernel void kernel_vantrell_pass(__read_only image2d_t source,
     const float wy = vntr_pass_weight(y, py, hy);
     for (int x = x0; x <= x1; ++x) {
       const float w = wy * vntr_pass_weight(x, px, hx);
-      sum += w * read_imagef(source, vntr_pass_sampler, (int2)(x, y));
+      sum += w * vntr_tex_read_clamped(source, x, y);
       total += w;
     }
   }
-  write_imagef(destination, gid, sum / total);
+  vntr_tex_write(destination, gid, sum / total);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portable.h"
+#include "transfer_params.h"
 
 // Colour-space conversion of "kernel_stream_transform_ext", per channel.
 //
@@ -17,40 +18,9 @@
 //                       : linear_slope x + linear_offset            (log_base(v) = log2(v) / log2_base)
 //            inverse: the same curve solved for x, split at log_side_break.
 
-#ifdef __OPENCL_VERSION__
-
-typedef struct {
-  vntr_bool enabled;
-  float base;
-  float lin_side_break;
-  float lin_side_coeff;
-  float lin_side_offset;
-  float lin_side_slope;
-  float gamma_side_break;
-} VNTR_GammaParameters;
-
-typedef struct {
-  vntr_bool enabled;
-  float base;
-  float log_side_slope;
-  float log_side_offset;
-  float lin_side_slope;
-  float lin_side_offset;
-  float lin_side_break;
-  float log_side_break;
-  float linear_slope;
-  float linear_offset;
-  float log2_base;
-} VNTR_LogParameters;
-
-#else
-
-// The host forms of both blocks, with the same layout.
-#include <state/stream_space.h>
-
+#ifndef __OPENCL_VERSION__
 using std::exp2;
 using std::log2;
-
 #endif
 
 enum { VNTR_Forward = 0, VNTR_Inverse = 1, VNTR_None = 2 };

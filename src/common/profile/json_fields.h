@@ -1,25 +1,64 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 namespace vantrell::common::profile {
 
+// Throws the JSON library's type error (302) unless json is an object.
+inline void require_object(const nlohmann::json& json) {
+  if (!json.is_object()) {
+    throw nlohmann::json::type_error::create(
+        302, std::string("type must be object, but is ") + json.type_name(), &json);
+  }
+}
+
+// The value converted to the member's type. Integer members take only JSON integers that fit
+// their type (type error 302 for a float, a boolean or any other type; out-of-range error 406
+// for an integer the type cannot hold); other members convert as the JSON library does.
+template <typename T>
+void get_checked(const nlohmann::json& value, const char* key, T& member) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (!value.is_number_integer()) {
+      throw nlohmann::json::type_error::create(
+          302, std::string("type must be an integer for '") + key + "', but is " + value.type_name(),
+          &value);
+    }
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
+                          : std::in_range<T>(value.get<std::int64_t>());
+    if (!fits) {
+      throw nlohmann::json::out_of_range::create(
+          406, std::string("value of '") + key + "' is out of range: " + value.dump(), &value);
+    }
+    member = value.is_number_unsigned() ? static_cast<T>(value.get<std::uint64_t>())
+                                        : static_cast<T>(value.get<std::int64_t>());
+  } else {
+    value.get_to(member);
+  }
+}
+
 // Stores the value under key into member when the object has the key; absent keys keep the
-// member's value. Conversion errors are the JSON library's exceptions.
+// member's value. A json that is not an object, or a value of the wrong type, raises the JSON
+// library's exception (see get_checked).
 template <typename T>
 void read_field(const nlohmann::json& json, const char* key, T& member) {
-  if (!json.is_object()) return;
+  require_object(json);
   const auto it = json.find(key);
-  if (it != json.end()) it->get_to(member);
+  if (it != json.end()) get_checked(*it, key, member);
 }
 
 // Stores the value under key into member; a missing key raises the JSON library's
 // out-of-range exception ("key '<key>' not found").
 template <typename T>
 void require_field(const nlohmann::json& json, const char* key, T& member) {
-  json.at(key).get_to(member);
+  get_checked(json.at(key), key, member);
 }
 
 // One member of a record and the key it is read from and written under.

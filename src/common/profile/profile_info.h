@@ -31,7 +31,8 @@ struct ProfileInfo : network::ProfileInfoProtocol {
   // One element of a film or print profile list. "id", "author", "caption", "maintainer",
   // "revision", "url", "file_size" and "datetime" are required: a missing one raises the
   // JSON library's out-of-range exception ("key '<key>' not found"). Every other key is
-  // read when present.
+  // read when present. A member of the wrong type (an integer member takes only an integer
+  // its type holds) raises the JSON library's exception.
   explicit ProfileInfo(const nlohmann::json& json);
 
   friend bool operator==(const ProfileInfo&, const ProfileInfo&) = default;

@@ -26,7 +26,9 @@ struct ProfileInfoProtocol {
   bool is_video_enabled = true;
 
   ProfileInfoProtocol() = default;
-  // Reads every listed key the object has; absent keys keep their defaults.
+  // Reads every listed key the object has; absent keys keep their defaults. A JSON value that
+  // is not an object, or a member of the wrong type (an integer member takes only an integer
+  // its type holds), raises the JSON library's exception.
   explicit ProfileInfoProtocol(const nlohmann::json& json);
 
   friend bool operator==(const ProfileInfoProtocol&, const ProfileInfoProtocol&) = default;

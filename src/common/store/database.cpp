@@ -66,6 +66,17 @@ Database::Database(std::string path, bool read_only, const std::vector<Table>& s
   }
   if (read_only_) return;
   try {
+    SQLite::Statement check(*db_, "PRAGMA quick_check(1)");
+    const std::string result = check.executeStep() ? check.getColumn(0).getString() : "no result";
+    if (result != "ok") damage_ = "Profile db is damaged: " + result;
+  } catch (const SQLite::Exception& e) {
+    damage_ = std::string("Profile db is damaged: ") + e.what();
+  }
+  if (!damage_.empty()) {
+    log(1, " **** ProfileStorage: %s: %s", path_.c_str(), damage_.c_str());
+    return;
+  }
+  try {
     db_->exec("PRAGMA journal_mode=WAL");
     db_->exec("PRAGMA synchronous=NORMAL");
     synchronise(schema);
@@ -78,6 +89,7 @@ Database::Database(std::string path, bool read_only, const std::vector<Table>& s
 
 SQLite::Database& Database::get() {
   if (!db_) throw std::runtime_error(open_error_);
+  if (!damage_.empty()) throw std::runtime_error(damage_);
   return *db_;
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/error.h"
+#include "common/expected.h"
 
 namespace vantrell::platform::store {
 
@@ -46,18 +47,22 @@ struct StoreOptions {
 bool test_mode_from_env();
 
 // A store's SQLite connection: WAL journal and a busy time-out, so that readers and one
-// writer in other processes do not fail each other. Opening a writable database creates
-// the tables, columns and indexes the schema lists that are missing, keeping every row.
-// A database that cannot be opened for writing is opened read-only; one that cannot be
-// opened at all makes every statement fail with the open error.
+// writer in other processes do not fail each other. Opening a writable database runs
+// PRAGMA quick_check, then creates the tables, columns and indexes the schema lists that are
+// missing, keeping every row. A database that cannot be opened for writing is opened
+// read-only; one that cannot be opened at all, or fails the check, makes every statement
+// fail with the open error or the check's result (writes give 604, see write_transaction).
 class Database {
  public:
   Database(std::string path, bool read_only, const std::vector<Table>& schema);
 
   bool is_read_only() const noexcept { return read_only_; }
+  // Empty, or "Profile db is damaged: <first problem quick_check reports>".
+  const std::string& damage() const noexcept { return damage_; }
   const std::string& path() const noexcept { return path_; }
 
-  // The open connection; throws std::runtime_error with the open error when there is none.
+  // The open connection; throws std::runtime_error with the open error when there is none,
+  // or with the damage when the check failed.
   SQLite::Database& get();
 
  private:
@@ -66,6 +71,7 @@ class Database {
   std::string path_;
   bool read_only_ = true;
   std::string open_error_;
+  std::string damage_;
   std::unique_ptr<SQLite::Database> db_;
 };
 
@@ -81,9 +87,15 @@ std::string upsert_statement(const std::string& table, const std::vector<std::st
 // library's parse error.
 nlohmann::json unpack_column(const SQLite::Column& column);
 
+// The record that a data column holds; 604 with the JSON library's text when the document is
+// not a record (not an object, or a member of the wrong type). Data that is not MessagePack
+// raises the JSON library's parse error, as unpack_column does.
+template <typename Record>
+nonstd::expected<Record, Error> record_from_column(const SQLite::Column& column);
+
 // Runs body(db) in an immediate transaction and commits it: 604 when the store is read-only
-// (or the database refuses the write as read-only), 400 with the exception's text when a
-// statement fails; the transaction is rolled back then.
+// (or the database refuses the write as read-only) or damaged, 400 with the exception's text
+// when a statement fails; the transaction is rolled back then.
 template <typename Body>
 Error write_transaction(Database& database, Body&& body);
 

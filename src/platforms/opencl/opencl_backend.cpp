@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "common/env.h"
 #include "framework/shaders/program_text.h"
 #include "src/platforms/opencl/cl_buffer.h"
 #include "src/platforms/opencl/cl_encoder.h"
 #include "src/platforms/opencl/cl_error.h"
 #include "src/platforms/opencl/cl_texture.h"
 #include "src/platforms/opencl/program_cache.h"
+#include "src/platforms/opencl/record_layout.h"
 
 namespace vantrell::opencl {
 namespace {
@@ -18,6 +20,15 @@ cl_command_queue cl_queue(QueueHandle queue) {
 }
 
 }  // namespace
+
+OpenCLBackend::OpenCLBackend() {
+  const auto checks = get_env_nonempty("VANTRELL_OPENCL_CHECK_ARGS");
+  argument_checks_ = checks && *checks != "0";
+}
+
+std::string OpenCLBackend::build_options() const {
+  return std::string(kBuildOptions) + (argument_checks_ ? " -cl-kernel-arg-info" : "");
+}
 
 OpenCLBackend::~OpenCLBackend() {
   for (auto& [context, entry] : programs_) {
@@ -46,26 +57,38 @@ std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_buffer(QueueHandle queue, void
   return std::make_shared<ClBuffer>(queue, static_cast<cl_mem>(device), length);
 }
 
-const BuiltProgram& OpenCLBackend::program(QueueHandle queue) {
+std::shared_ptr<OpenCLBackend::ContextProgram> OpenCLBackend::entry(QueueHandle queue) {
   const cl_context context = opencl::context_of(cl_queue(queue));
-  std::shared_ptr<ContextProgram> entry;
-  {
-    std::lock_guard lock(mutex_);
-    auto& slot = programs_[context];
-    if (!slot) {
-      slot = std::make_shared<ContextProgram>();
-      check(clRetainContext(context), "clRetainContext");
-      slot->context = context;
-    }
-    entry = slot;
+  std::lock_guard lock(mutex_);
+  auto& slot = programs_[context];
+  if (!slot) {
+    slot = std::make_shared<ContextProgram>();
+    check(clRetainContext(context), "clRetainContext");
+    slot->context = context;
   }
+  return slot;
+}
+
+const BuiltProgram& OpenCLBackend::program(QueueHandle queue) {
+  const std::shared_ptr<ContextProgram> slot = entry(queue);
   // Each context builds once; other contexts do not wait for it.
-  std::lock_guard lock(entry->mutex);
-  if (!entry->built) {
-    entry->built = std::make_unique<BuiltProgram>(build_program(
-        context, device_of(cl_queue(queue)), program_source(), kBuildOptions, opencl_cache()));
+  std::lock_guard lock(slot->mutex);
+  if (!slot->built) {
+    slot->built = std::make_unique<BuiltProgram>(build_program(
+        slot->context, device_of(cl_queue(queue)), program_source(), build_options(),
+        opencl_cache()));
   }
-  return *entry->built;
+  return *slot->built;
+}
+
+std::uint64_t OpenCLBackend::type_size(QueueHandle queue, const std::string& type_name) {
+  const std::shared_ptr<ContextProgram> slot = entry(queue);
+  std::lock_guard lock(slot->sizes_mutex);
+  const auto found = slot->type_sizes.find(type_name);
+  if (found != slot->type_sizes.end()) return found->second;
+  const std::uint64_t size = device_values(queue, {"sizeof(" + type_name + ")"}).front();
+  slot->type_sizes.emplace(type_name, size);
+  return size;
 }
 
 void OpenCLBackend::launch(QueueHandle queue, const std::string& kernel_name,
@@ -75,10 +98,21 @@ void OpenCLBackend::launch(QueueHandle queue, const std::string& kernel_name,
     throw std::runtime_error("The OpenCL back end has no device library \"" + library_path +
                              "\" for " + kernel_name);
   }
+  launch_from(program(queue).program.get(), queue, kernel_name, wait, encode);
+}
+
+void OpenCLBackend::launch_from(cl_program program, QueueHandle queue,
+                                const std::string& kernel_name, bool wait,
+                                const EncoderCallback& encode) {
   const cl_command_queue q = cl_queue(queue);
-  const KernelPtr kernel = make_kernel(program(queue).program.get(), kernel_name);
-  ClEncoder encoder(kernel.get(), kernel_name);
+  const KernelPtr kernel = make_kernel(program, kernel_name);
+  DeviceSizeOf size_of;
+  if (argument_checks_) {
+    size_of = [&](const std::string& type_name) { return type_size(queue, type_name); };
+  }
+  ClEncoder encoder(kernel.get(), kernel_name, size_of);
   const LaunchSize size = encode(encoder);
+  encoder.check_complete();
   const std::size_t global[3] = {size.width, size.height, size.depth};
   const cl_uint dimensions = size.depth > 1 ? 3 : (size.height > 1 ? 2 : 1);
   check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global, nullptr, 0, nullptr,

@@ -2,6 +2,7 @@
 
 #include <CL/cl.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,17 @@ namespace vantrell::opencl {
 // and looked up by name; each launch makes its own cl_kernel.
 class OpenCLBackend final : public Backend {
  public:
-  OpenCLBackend() = default;
+  // Argument checks are on when VANTRELL_OPENCL_CHECK_ARGS is set to anything but "0".
+  OpenCLBackend();
   ~OpenCLBackend() override;
+
+  // Argument checks (ClEncoder): programs built afterwards carry the argument information
+  // and every launch compares its arguments with the kernel's parameters. Set it before the
+  // first launch on a context.
+  void set_argument_checks(bool on) { argument_checks_ = on; }
+  bool argument_checks() const { return argument_checks_; }
+  // The options programs are built with.
+  std::string build_options() const;
 
   // `initial` on the device is a cl_mem buffer.
   std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
@@ -33,6 +43,10 @@ class OpenCLBackend final : public Backend {
   // The library path must be empty: every kernel is in the embedded program.
   void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
               bool wait, const EncoderCallback& encode) override;
+  // Runs a kernel of `program` (built for the queue's context with build_options()) as
+  // launch() runs the embedded program's, checks included.
+  void launch_from(cl_program program, QueueHandle queue, const std::string& kernel_name,
+                   bool wait, const EncoderCallback& encode);
   LaunchSize max_texture_size(QueueHandle queue, int type) override;
   void finish(QueueHandle queue) override;
   // The queue's cl_context (an image retains its context).
@@ -47,8 +61,15 @@ class OpenCLBackend final : public Backend {
     std::mutex mutex;
     cl_context context = nullptr;  // retained while the entry lives
     std::unique_ptr<BuiltProgram> built;
+    std::mutex sizes_mutex;
+    std::map<std::string, std::uint64_t> type_sizes;  // device sizeof by type name
   };
 
+  std::shared_ptr<ContextProgram> entry(QueueHandle queue);
+  // The device sizeof of a type of the shared headers, evaluated once per context.
+  std::uint64_t type_size(QueueHandle queue, const std::string& type_name);
+
+  std::atomic<bool> argument_checks_;
   DeviceProvider devices_;
   std::mutex mutex_;
   std::map<cl_context, std::shared_ptr<ContextProgram>> programs_;

@@ -11,7 +11,7 @@ namespace vantrell {
 namespace {
 
 TEST(OpenCLDevices, CpuOnlyPlatformIsListedAsGpu) {
-  auto& devices = opencl_test::devices();
+  auto& devices = testing::devices();
   const auto gpus = devices.get_device_list(kDeviceGPU);
   ASSERT_FALSE(gpus.empty());
   const auto device = static_cast<cl_device_id>(gpus.front()->native);
@@ -23,7 +23,7 @@ TEST(OpenCLDevices, CpuOnlyPlatformIsListedAsGpu) {
 }
 
 TEST(OpenCLDevices, QueuesOfAnItemShareOneContextOnTheDevice) {
-  auto& devices = opencl_test::devices();
+  auto& devices = testing::devices();
   const auto device = devices.get_device_list(kDeviceGPU).front();
   std::vector<QueueHandle> queues;
   for (std::size_t i = 0; i < gpu_device_cache::kQueuesPerItem; ++i) {

@@ -7,7 +7,7 @@
 
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "src/platforms/opencl/cl_buffer.h"
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/cl_encoder.h"
@@ -31,7 +31,7 @@ __kernel void echo(__global float* out, float f, float2 v, int i, uint truth, ui
 )";
 
 TEST(OpenCLEncoder, BindsEveryArgumentKindInTheDeviceLayout) {
-  const QueueHandle queue = opencl_test::queue();
+  const QueueHandle queue = testing::queue();
   const auto q = static_cast<cl_command_queue>(queue);
   const BuiltProgram built =
       build_program(context_of(q), device_of(q), kEcho, kBuildOptions, opencl_cache());
@@ -63,7 +63,7 @@ TEST(OpenCLEncoder, BindsEveryArgumentKindInTheDeviceLayout) {
 }
 
 TEST(OpenCLLaunch, UnknownKernelsAndLibrariesAreRuntimeErrors) {
-  const QueueHandle queue = opencl_test::queue();
+  const QueueHandle queue = testing::queue();
   const auto no_arguments = [](CommandEncoder&) { return LaunchSize{1, 1, 1}; };
   try {
     Function(queue, "kernel_not_there", true, "").execute(no_arguments);
@@ -78,8 +78,8 @@ TEST(OpenCLLaunch, UnknownKernelsAndLibrariesAreRuntimeErrors) {
                std::runtime_error);
 }
 
-TEST(OpenCLLaunch, ConcurrentPassesOnSeparateQueues) {
-  auto& devices = opencl_test::devices();
+TEST(OpenCLLaunchConcurrencyTest, ConcurrentPassesOnSeparateQueues) {
+  auto& devices = testing::devices();
   const auto device = devices.get_device_list(kDeviceGPU).front();
   constexpr int kThreads = 6;
   std::vector<std::thread> threads;
@@ -107,7 +107,7 @@ TEST(OpenCLLaunch, ConcurrentPassesOnSeparateQueues) {
 
 TEST(OpenCLLaunch, HostSuppliedQueueOfAnotherContext) {
   // A queue the back end did not make: context and device are found from the queue.
-  const auto device = opencl_test::devices().get_device_list(kDeviceGPU).front();
+  const auto device = testing::devices().get_device_list(kDeviceGPU).front();
   QueuePool host_pool(static_cast<cl_device_id>(device->native), 1);
   const QueueHandle queue = host_pool.queues.front();
   std::vector<float> pixels(5 * 4 * 4);

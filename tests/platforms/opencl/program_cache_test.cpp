@@ -13,6 +13,7 @@
 #include "src/platforms/opencl/opencl_backend.h"
 #include "src/platforms/opencl/program_builder.h"
 #include "tests/support/opencl_test_queue.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::opencl {
 namespace {
@@ -25,14 +26,11 @@ const std::string kSource = "__kernel void probe(__global int* out) { out[0] = 7
 class ProgramCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    queue_ = static_cast<cl_command_queue>(opencl_test::queue());
-    std::string name = fs::temp_directory_path().string() + "/vantrell-cl-cache-XXXXXX";
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    root_ = name;
+    queue_ = static_cast<cl_command_queue>(testing::queue());
+    root_ = folder_.path();
   }
   void TearDown() override {
-    set_opencl_cache(opencl_test::cache_folder());
-    fs::remove_all(root_);
+    set_opencl_cache(testing::cache_folder());
   }
 
   BuiltProgram build(const std::string& folder, const std::string& source = kSource) {
@@ -55,6 +53,7 @@ class ProgramCacheTest : public ::testing::Test {
   }
 
   cl_command_queue queue_ = nullptr;
+  testing::TempFolder folder_;
   std::string root_;
 };
 

@@ -1,16 +1,24 @@
+// Every record that the host passes to the device, laid out alike on both.
+
 #include "src/platforms/opencl/record_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/shaders/shared/film_damage.h"
 #include "framework/shaders/shared/portable.h"
+#include "framework/shaders/shared/stream_transform.h"
+#include "framework/shaders/shared/transfer_params.h"
 #include "tests/support/opencl_test_queue.h"
 
 namespace vantrell::opencl {
 namespace {
 
-// One record text, compiled here and on the device. Real records live in
-// framework/shaders/shared/ and need only their names listed.
+// A record text compiled here and on the device: the vector members' alignment, which the
+// shared records rely on.
 #define VNTR_PROBE_RECORD \
   typedef struct {        \
     vntr_uint enabled;    \
@@ -23,30 +31,100 @@ VNTR_PROBE_RECORD
 #define VNTR_TEXT(...) #__VA_ARGS__
 #define VNTR_EXPAND_TEXT(x) VNTR_TEXT(x)
 
-TEST(RecordLayout, DeviceRecordMatchesTheHostRecord) {
-  const auto values = device_values(
-      opencl_test::queue(),
-      {"sizeof(VNTR_ProbeRecord)", "VNTR_OFFSETOF(VNTR_ProbeRecord, colour)",
-       "VNTR_OFFSETOF(VNTR_ProbeRecord, inverse)", "VNTR_OFFSETOF(VNTR_ProbeRecord, offset)",
-       "VNTR_OFFSETOF(VNTR_ProbeRecord, mode)", "sizeof(vntr_float4)", "sizeof(vntr_float2)"},
-      VNTR_EXPAND_TEXT(VNTR_PROBE_RECORD));
-  EXPECT_EQ(values,
-            (std::vector<std::uint64_t>{
-                sizeof(VNTR_ProbeRecord), VNTR_OFFSETOF(VNTR_ProbeRecord, colour),
-                VNTR_OFFSETOF(VNTR_ProbeRecord, inverse), VNTR_OFFSETOF(VNTR_ProbeRecord, offset),
-                VNTR_OFFSETOF(VNTR_ProbeRecord, mode), sizeof(vntr_float4), sizeof(vntr_float2)}));
+struct Field {
+  const char* name;
+  std::uint64_t offset;
+  std::uint64_t size;
+  std::uint64_t alignment;
+};
+
+#define FIELD(T, member) \
+  Field { #member, VNTR_OFFSETOF(T, member), sizeof(T::member), alignof(decltype(T::member)) }
+
+struct Record {
+  const char* name;
+  std::uint64_t size;
+  std::uint64_t expected_size;
+  std::vector<Field> fields;  // every member
+  const char* source = "";    // device text declaring the record, when no shared header does
+};
+
+using Gamma = VNTR_GammaParameters;
+using Log = VNTR_LogParameters;
+using Patch = patch_params_t;
+using Probe = VNTR_ProbeRecord;
+
+const std::vector<Record>& records() {
+  static const std::vector<Record> list = {
+      {"VNTR_GammaParameters", sizeof(Gamma), 28,
+       {FIELD(Gamma, enabled), FIELD(Gamma, base), FIELD(Gamma, lin_side_break),
+        FIELD(Gamma, lin_side_coeff), FIELD(Gamma, lin_side_offset), FIELD(Gamma, lin_side_slope),
+        FIELD(Gamma, gamma_side_break)}},
+      {"VNTR_LogParameters", sizeof(Log), 44,
+       {FIELD(Log, enabled), FIELD(Log, base), FIELD(Log, log_side_slope),
+        FIELD(Log, log_side_offset), FIELD(Log, lin_side_slope), FIELD(Log, lin_side_offset),
+        FIELD(Log, lin_side_break), FIELD(Log, log_side_break), FIELD(Log, linear_slope),
+        FIELD(Log, linear_offset), FIELD(Log, log2_base)}},
+      {"patch_params_t", sizeof(Patch), 88,
+       {FIELD(Patch, position), FIELD(Patch, scale), FIELD(Patch, viewport_scale),
+        FIELD(Patch, angle), FIELD(Patch, warp), FIELD(Patch, opacity), FIELD(Patch, chromaticity),
+        FIELD(Patch, flip_vertical), FIELD(Patch, flip_horizontal), FIELD(Patch, inverse),
+        FIELD(Patch, overlay), FIELD(Patch, mask_mode)}},
+      {"VNTR_ProbeRecord", sizeof(Probe), 64,
+       {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
+        FIELD(Probe, mode)},
+       VNTR_EXPAND_TEXT(VNTR_PROBE_RECORD)},
+  };
+  return list;
 }
 
-TEST(RecordLayout, PatchParametersMatchTheDeviceRecord) {
-  const auto values = device_values(
-      opencl_test::queue(),
-      {"sizeof(patch_params_t)", "VNTR_OFFSETOF(patch_params_t, scale)",
-       "VNTR_OFFSETOF(patch_params_t, warp)", "VNTR_OFFSETOF(patch_params_t, opacity)",
-       "VNTR_OFFSETOF(patch_params_t, flip_vertical)", "VNTR_OFFSETOF(patch_params_t, mask_mode)"});
-  EXPECT_EQ(values, (std::vector<std::uint64_t>{88, 8, 24, 60, 68, 84}));
-  EXPECT_EQ(sizeof(patch_params_t), 88u);
-  EXPECT_EQ(VNTR_OFFSETOF(patch_params_t, warp), 24u);
-  EXPECT_EQ(VNTR_OFFSETOF(patch_params_t, mask_mode), 84u);
+std::uint64_t align_up(std::uint64_t offset, std::uint64_t alignment) {
+  return (offset + alignment - 1) / alignment * alignment;
+}
+
+// The listed members, placed one after another by the C layout rules, give every listed
+// offset and the record's size: a member left out of a list shows as a wrong offset.
+TEST(RecordLayout, ListsNameEveryMember) {
+  for (const Record& record : records()) {
+    SCOPED_TRACE(record.name);
+    EXPECT_EQ(record.size, record.expected_size);
+    std::vector<Field> fields = record.fields;
+    std::sort(fields.begin(), fields.end(),
+              [](const Field& a, const Field& b) { return a.offset < b.offset; });
+    std::uint64_t end = 0;
+    std::uint64_t alignment = 1;
+    for (const Field& field : fields) {
+      EXPECT_EQ(field.offset, align_up(end, field.alignment)) << field.name;
+      end = field.offset + field.size;
+      alignment = std::max(alignment, field.alignment);
+    }
+    EXPECT_EQ(record.size, align_up(end, alignment));
+  }
+}
+
+TEST(RecordLayout, DeviceRecordsMatchTheHostRecords) {
+  for (const Record& record : records()) {
+    SCOPED_TRACE(record.name);
+    const std::string type = record.name;
+    std::vector<std::string> expressions = {"sizeof(" + type + ")"};
+    std::vector<std::uint64_t> host = {record.size};
+    for (const Field& field : record.fields) {
+      const std::string member = field.name;
+      expressions.push_back("VNTR_OFFSETOF(" + type + ", " + member + ")");
+      expressions.push_back("sizeof(((" + type + "*)0)->" + member + ")");
+      host.push_back(field.offset);
+      host.push_back(field.size);
+    }
+    EXPECT_EQ(device_values(testing::queue(), expressions, record.source), host);
+  }
+}
+
+TEST(RecordLayout, ScalarAndVectorArgumentsMatch) {
+  EXPECT_EQ(device_values(testing::queue(), {"sizeof(VNTR_TransformDirection)",
+                                                 "sizeof(vntr_bool)", "sizeof(vntr_float2)",
+                                                 "sizeof(vntr_float4)"}),
+            (std::vector<std::uint64_t>{sizeof(VNTR_TransformDirection), sizeof(vntr_bool),
+                                        sizeof(vntr_float2), sizeof(vntr_float4)}));
 }
 
 }  // namespace

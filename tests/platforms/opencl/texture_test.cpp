@@ -8,7 +8,7 @@
 
 #include "gpu/memory_exception.h"
 #include "gpu/texture_holder.h"
-#include "kernels/pass_kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "src/platforms/opencl/cl_buffer.h"
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/cl_error.h"
@@ -17,8 +17,8 @@
 namespace vantrell {
 namespace {
 
-QueueHandle queue() { return opencl_test::queue(); }
-Backend& backend() { return opencl_test::backend(); }
+QueueHandle queue() { return testing::queue(); }
+Backend& backend() { return testing::backend(); }
 
 // Bytes in the stored format whose values every format holds exactly: finite floats and
 // halves, any integer.
@@ -78,7 +78,7 @@ TEST(OpenCLTexture, WriteReadRoundTripInEveryFormatAndType) {
   for (const auto& f : formats) {
     for (const auto& s : shapes) {
       const TextureDesc desc = desc_of(s.type, s.w, s.h, s.d, f.format, f.half, s.channels);
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << "format " << f.format << " half " << f.half << " type " << s.type << " "
                    << s.w << "x" << s.h << "x" << s.d << " channels " << s.channels);
       const auto bytes = pattern(desc);

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/damaged_store.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::platform::camera {
 namespace {
@@ -46,7 +48,7 @@ class CameraStoreTest : public ::testing::Test {
   std::unique_ptr<ProfileStorage> open(bool test_mode, bool read_only = false) {
     return std::make_unique<ProfileStorage>(path_, store::StoreOptions{read_only, test_mode});
   }
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::string path_ = folder_ / kCameraStoreFile;
 };
 
@@ -99,7 +101,7 @@ TEST_F(CameraStoreTest, PublishedTestModeAndVideoFilter) {
     ASSERT_FALSE(writer->update_profile(make_profile("unpub-video", "c", false, true)));
     ASSERT_FALSE(writer->update_profile(make_profile("unpub-novideo", "d", false, false)));
   }
-  test::execute_sql(path_, "UPDATE vendors SET is_published = 0 WHERE id = 'hidden'");
+  testing::execute_sql(path_, "UPDATE vendors SET is_published = 0 WHERE id = 'hidden'");
 
   struct Case {
     bool test_mode;
@@ -150,13 +152,59 @@ TEST_F(CameraStoreTest, OneBadRowEmptiesTheListNotPartOfIt) {
   ASSERT_FALSE(store->update_profile(make_profile("good", "a")));
   ASSERT_FALSE(store->update_profile(make_profile("bad", "b")));
   ASSERT_FALSE(store->update_profile(make_profile("other-model", "c", true, true, "mini")));
-  test::execute_sql(path_, "UPDATE profiles SET data = x'c1' WHERE id = 'bad'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'c1' WHERE id = 'bad'");
 
   EXPECT_THAT(store->get_model_profiles("arri", "alexa", -1), ::testing::IsEmpty());
   EXPECT_THAT(ids(store->get_model_profiles("arri", "mini", -1)),
               ::testing::ElementsAre("other-model"));
   EXPECT_EQ(store->get_profile("bad", -1).error().value(), 400);
   EXPECT_TRUE(store->get_profile("good", -1));
+}
+
+TEST_F(CameraStoreTest, RowsWhoseDocumentIsNotARecordAreSkipped) {
+  {
+    auto store = open(false);
+    References refs;
+    refs.vendors = {vendor("arri", "Arri"), vendor("red", "Red"), vendor("sony", "Sony")};
+    ASSERT_FALSE(store->update_references(refs));
+    ASSERT_FALSE(store->update_profile(make_profile("good", "a")));
+    ASSERT_FALSE(store->update_profile(make_profile("number", "b")));
+  }
+  // MessagePack of 5, of "a", and of {"revision": 1.5}.
+  testing::execute_sql(path_, "UPDATE vendors SET data = x'05' WHERE id = 'red'");
+  testing::execute_sql(path_, "UPDATE vendors SET data = x'a161' WHERE id = 'sony'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'81a87265766973696f6ecb3ff8000000000000' "
+                           "WHERE id = 'number'");
+  auto store = open(false);
+  const auto vendors = store->get_vendors();
+  ASSERT_EQ(vendors.size(), 1u);
+  EXPECT_EQ(vendors[0].id, "arri");
+  EXPECT_THAT(ids(store->get_model_profiles("arri", "alexa", -1)), ::testing::ElementsAre("good"));
+  const auto bad = store->get_profile("number", -1);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().value(), 604);
+  EXPECT_THAT(bad.error().message(), ::testing::HasSubstr("revision"));
+}
+
+TEST_F(CameraStoreTest, DamagedStoreRefusesWritesAndFailsReads) {
+  {
+    auto store = open(false);
+    References refs;
+    refs.vendors = {vendor("arri", "Arri")};
+    ASSERT_FALSE(store->update_references(refs));
+    ASSERT_FALSE(store->update_profile(make_profile("p1", "LogC")));
+  }
+  testing::damage_table_page(path_, "vendors");
+  auto store = open(false);
+  References refs;
+  refs.vendors = {vendor("sony", "Sony")};
+  for (const Error& write : {store->update_references(refs), store->update_profile(make_profile("p2", "x"))}) {
+    EXPECT_EQ(write.value(), 604);
+    EXPECT_THAT(write.message(), ::testing::StartsWith("Profile db is damaged: "));
+  }
+  EXPECT_EQ(store->get_profile("p1", -1).error().value(), 400);
+  EXPECT_THAT(store->get_vendors(), ::testing::IsEmpty());
+  EXPECT_THAT(store->get_profiles(), ::testing::IsEmpty());
 }
 
 TEST_F(CameraStoreTest, ReadOnlyStoreRefusesEveryWriteAndStillReads) {

@@ -26,7 +26,23 @@ TEST(CameraRecords, EmptyEntryHasDefaults) {
   EXPECT_TRUE(profile.is_photo_enabled);
   EXPECT_TRUE(profile.is_video_enabled);
   EXPECT_EQ(Format(json::object()).revision, 1);
-  EXPECT_EQ(Format(json("not an object")).revision, 1);
+}
+
+TEST(CameraRecords, OnlyObjectsWithIntegersThatFitAreRecords) {
+  const json bad[] = {json("not an object"), json::array(), json(5), json(nullptr),
+                      json{{"revision", 1.5}}, json{{"revision", true}},
+                      json{{"revision", 3000000000}}};
+  for (const json& entry : bad) {
+    SCOPED_TRACE(entry.dump());
+    EXPECT_THROW(Format{entry}, json::exception);
+    if (!entry.is_object()) {
+      EXPECT_THROW(Vendor{entry}, json::type_error);
+      EXPECT_THROW(Model{entry}, json::type_error);
+      EXPECT_THROW(ProfileInfo{entry}, json::type_error);
+    }
+  }
+  EXPECT_THROW(ProfileInfo(json{{"revision", 1.9}}), json::type_error);
+  EXPECT_THROW(References::from_json(json{{"camera_vendors", {{{"id", "a"}}, 7}}}), json::type_error);
 }
 
 TEST(CameraRecords, WriteThenReadGivesEqualRecords) {
@@ -102,13 +118,14 @@ TEST(CameraReferences, ListsAndSingleValues) {
   EXPECT_TRUE(vendors_only.models.empty());
   EXPECT_TRUE(vendors_only.formats.empty());
 
-  const References single = References::from_json(
-      json{{"camera_models", {{"id", "m"}}}, {"camera_formats", 5}, {"camera_vendors", nullptr}});
+  const References single = References::from_json(json{
+      {"camera_models", {{"id", "m"}}}, {"camera_formats", {{"id", "f"}}}, {"camera_vendors", nullptr}});
   ASSERT_EQ(single.models.size(), 1u);
   EXPECT_EQ(single.models[0].id, "m");
   ASSERT_EQ(single.formats.size(), 1u);
-  EXPECT_EQ(single.formats[0], Format{});
+  EXPECT_EQ(single.formats[0].id, "f");
   EXPECT_TRUE(single.vendors.empty());
+  EXPECT_THROW(References::from_json(json{{"camera_formats", 5}}), json::type_error);
 
   EXPECT_EQ(References::from_json(json::array()), References{});
 }

@@ -10,7 +10,8 @@
 
 #include "src/container/container_root.h"
 #include "src/container/safe_id.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::platform {
 namespace {
@@ -36,7 +37,7 @@ unsigned mode_of(const std::string& path) {
 }
 
 TEST(SafeId, UnsafeIdsGiveEmptyPaths) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   auto user = User::open("com.test.ids", {.root_path = folder / "root"});
   ASSERT_TRUE(user);
   for (const std::string& id : {std::string("../x"), std::string("a/b"), std::string(""),
@@ -52,7 +53,7 @@ TEST(SafeId, UnsafeIdsGiveEmptyPaths) {
 }
 
 TEST(User, FoldersAndFilePaths) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string root = folder / "root";
   auto opened = User::open("com.test.paths", {.root_path = root + "/"});
   ASSERT_TRUE(opened);
@@ -113,7 +114,7 @@ TEST(ContainerRoot, Derivation) {
 }
 
 TEST(User, UnsafeContainerIdCreatesNothing) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   ScopedEnv env("VANTRELL_CONTAINER_ROOT", folder.path());
   EXPECT_EQ(User::open("../outside").error().value(), 400);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
@@ -123,7 +124,7 @@ TEST(User, UnsafeContainerIdCreatesNothing) {
 }
 
 TEST(User, SettingsAndIdentityPersistInPrivateFiles) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const ContainerOptions options{.root_path = folder / "root"};
   {
     auto user = User::open("com.test.settings", options);
@@ -148,7 +149,7 @@ TEST(User, SettingsAndIdentityPersistInPrivateFiles) {
 }
 
 TEST(User, ReadOnlyContainerRefusesWritesAndStillReads) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string root = folder / "root";
   {
     auto writer = User::open("com.test.ro", {root, false, false});

@@ -10,7 +10,9 @@
 
 #include "common/hash.h"
 #include "src/common/profile/msgpack.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/damaged_store.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::platform::film {
 namespace {
@@ -43,7 +45,7 @@ class FilmStoreTest : public ::testing::Test {
     count.executeStep();
     return count.getColumn(0).getInt();
   }
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::string path_ = folder_ / kFilmStoreFile;
 };
 
@@ -80,7 +82,7 @@ TEST_F(FilmStoreTest, WriteRule) {
     auto store = open();
     if (c.stored) {
       ASSERT_FALSE(store->update_profile(make_profile(id, c.stored_revision, c.stored_published)));
-      test::execute_sql(path_, "UPDATE profiles SET db_version = " +
+      testing::execute_sql(path_, "UPDATE profiles SET db_version = " +
                                    std::to_string(c.stored_db_version) +
                                    (c.retired ? ", is_actual = 0" : "") + " WHERE id = '" + id +
                                    "'");
@@ -120,7 +122,7 @@ TEST_F(FilmStoreTest, ListedProfiles) {
     ASSERT_FALSE(writer->update_profile(make_profile("a-pub-video", 1, true, true)));
     ASSERT_FALSE(writer->update_profile(make_profile("c-retired", 1, true, true)));
   }
-  test::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'c-retired'");
+  testing::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'c-retired'");
   struct Case {
     bool test_mode;
     bool video_only;
@@ -151,7 +153,7 @@ TEST_F(FilmStoreTest, OrderedIndexRanksCurrentIds) {
   EXPECT_EQ(store->get_profile_index("b"), 2);
   EXPECT_EQ(store->get_profile_index("c"), 3);
   EXPECT_EQ(store->get_profile_index("zz"), -1);
-  test::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'b'");
+  testing::execute_sql(path_, "UPDATE profiles SET is_actual = 0 WHERE id = 'b'");
   EXPECT_EQ(store->get_profile_index("b"), -1);
 }
 
@@ -166,7 +168,7 @@ TEST_F(FilmStoreTest, SynchronisationAddsMissingColumnsAndKeepsRows) {
     }
     return hex;
   }();
-  test::execute_sql(path_,
+  testing::execute_sql(path_,
                     "CREATE TABLE profiles (id TEXT, hash INTEGER, revision INTEGER, "
                     "is_actual INTEGER, is_published INTEGER, db_version INTEGER, data BLOB);"
                     "INSERT INTO profiles VALUES ('old', " +
@@ -199,10 +201,34 @@ TEST_F(FilmStoreTest, ReadOnlyStoreRefusesEveryWriteAndStillReads) {
 TEST_F(FilmStoreTest, BadRowGives400) {
   auto store = open();
   ASSERT_FALSE(store->update_profile(make_profile("kodak", 1)));
-  test::execute_sql(path_, "UPDATE profiles SET data = x'00ff' WHERE id = 'kodak'");
+  testing::execute_sql(path_, "UPDATE profiles SET data = x'00ff' WHERE id = 'kodak'");
   const Error e = store->get_profile("kodak", -1).error();
   EXPECT_EQ(e.value(), 400);
   EXPECT_THAT(e.message(), ::testing::StartsWith(" **** ProfileStorage[film] Error: "));
+}
+
+TEST_F(FilmStoreTest, RowWhoseDocumentIsNotARecordGives604) {
+  auto store = open();
+  ASSERT_FALSE(store->update_profile(make_profile("kodak", 1)));
+  for (const char* data : {"x'05'", "x'90'", "x'c0'"}) {  // 5, [], null
+    SCOPED_TRACE(data);
+    testing::execute_sql(path_, std::string("UPDATE profiles SET data = ") + data + " WHERE id = 'kodak'");
+    const auto read = store->get_profile("kodak", -1);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().value(), 604);
+  }
+}
+
+TEST_F(FilmStoreTest, DamagedStoreRefusesWritesAndFailsReads) {
+  ASSERT_FALSE(open()->update_profile(make_profile("kodak", 1)));
+  testing::damage_table_page(path_, "profiles");
+  auto store = open();
+  const Error write = store->update_profile(make_profile("fuji", 1));
+  EXPECT_EQ(write.value(), 604);
+  EXPECT_THAT(write.message(), ::testing::StartsWith("Profile db is damaged: "));
+  EXPECT_EQ(store->get_profile("kodak", -1).error().value(), 400);
+  EXPECT_THAT(store->get_profiles(), ::testing::IsEmpty());
+  EXPECT_EQ(store->get_profile_index("kodak"), -1);
 }
 
 // Another process writes while this one reads: WAL and the busy time-out keep both going.

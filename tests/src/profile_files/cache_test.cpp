@@ -15,8 +15,8 @@
 namespace vantrell {
 namespace {
 
-using test::lut_images;
-using test::test_key;
+using testing::lut_images;
+using testing::test_key;
 
 const Bytes kKey = test_key(3);
 
@@ -31,7 +31,7 @@ class ProfileCache : public ::testing::Test {
   }
   std::string meta() const { return profile_files::meta_path(cache_, path_); }
 
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
   std::string path_ = folder_ / "film.mlut";
   std::string cache_ = folder_ / "LUTs/film/cache";
 };
@@ -40,9 +40,9 @@ TEST_F(ProfileCache, WritesAPrivateSideFileWithSealedPayloads) {
   write_film("a", 2, 0);
   ASSERT_TRUE(read(false).has_value());
   EXPECT_EQ(meta(), cache_ + "/film.mlut.meta");
-  EXPECT_EQ(test::mode_of(meta()), 0600u);
-  EXPECT_EQ(test::mode_of(cache_), 0700u);
-  const auto json = nlohmann::json::parse(test::read_text(meta()));
+  EXPECT_EQ(testing::mode_of(meta()), 0600u);
+  EXPECT_EQ(testing::mode_of(cache_), 0700u);
+  const auto json = nlohmann::json::parse(testing::read_text(meta()));
   EXPECT_EQ(json.at("properties").at("nsid"), "a");
   EXPECT_EQ(json.at("payloads").size(), 2u);
   // The cached payloads need the key as much as the file's own.
@@ -55,9 +55,9 @@ TEST_F(ProfileCache, FlagFalseServesTheCachedCopyAndFlagTrueParsesTheFile) {
   write_film("a", 1, 0);
   ASSERT_TRUE(read(true).has_value());
   // Mark the cached copy, so its use shows.
-  auto json = nlohmann::json::parse(test::read_text(meta()));
+  auto json = nlohmann::json::parse(testing::read_text(meta()));
   json["properties"]["nsid"] = "from cache";
-  test::write_bytes(meta(), [&] { const auto t = json.dump(); return Bytes(t.begin(), t.end()); }());
+  testing::write_bytes(meta(), [&] { const auto t = json.dump(); return Bytes(t.begin(), t.end()); }());
 
   EXPECT_EQ(read(false)->properties.at("nsid"), "from cache");
   EXPECT_EQ(read(true)->properties.at("nsid"), "a");  // and the cached copy is written again
@@ -76,7 +76,7 @@ TEST_F(ProfileCache, ChangedSourceIsReadAgain) {
   EXPECT_EQ(xmp_document_field(*document), lut_images(1, 5));
 
   // Rewritten in place with other content.
-  test::write_bytes(path_, profile_writer::make_mlut_bytes({{"nsid", "third"}}, lut_images(3, 7), kKey));
+  testing::write_bytes(path_, profile_writer::make_mlut_bytes({{"nsid", "third"}}, lut_images(3, 7), kKey));
   document = read(false);
   EXPECT_EQ(document->properties.at("nsid"), "third");
   EXPECT_EQ(xmp_document_field(*document), lut_images(3, 7));
@@ -87,7 +87,7 @@ TEST_F(ProfileCache, DamagedSideFileFallsBackToTheFile) {
   ASSERT_TRUE(read(false).has_value());
   for (const char* damage : {"", "{", "[]", R"({"version":1})"}) {
     SCOPED_TRACE(damage);
-    test::write_bytes(meta(), Bytes(damage, damage + std::char_traits<char>::length(damage)));
+    testing::write_bytes(meta(), Bytes(damage, damage + std::char_traits<char>::length(damage)));
     const auto document = read(false);
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->properties.at("nsid"), "a");
@@ -97,10 +97,10 @@ TEST_F(ProfileCache, DamagedSideFileFallsBackToTheFile) {
 TEST_F(ProfileCache, SideFileOthersCouldHaveWrittenIsNotUsed) {
   write_film("a", 1, 0);
   ASSERT_TRUE(read(true).has_value());
-  auto json = nlohmann::json::parse(test::read_text(meta()));
+  auto json = nlohmann::json::parse(testing::read_text(meta()));
   json["properties"]["nsid"] = "planted";
   const std::string planted = json.dump();
-  test::write_bytes(meta(), Bytes(planted.begin(), planted.end()));
+  testing::write_bytes(meta(), Bytes(planted.begin(), planted.end()));
   ASSERT_EQ(read(false)->properties.at("nsid"), "planted");  // trusted while private
 
   ::chmod(meta().c_str(), 0620);
@@ -108,7 +108,7 @@ TEST_F(ProfileCache, SideFileOthersCouldHaveWrittenIsNotUsed) {
 
   // The planted copy reached through a link.
   const std::string kept = folder_ / "kept.meta";
-  test::write_bytes(kept, Bytes(planted.begin(), planted.end()));
+  testing::write_bytes(kept, Bytes(planted.begin(), planted.end()));
   ::chmod(kept.c_str(), 0600);
   ASSERT_EQ(::unlink(meta().c_str()), 0);
   ASSERT_EQ(::symlink(kept.c_str(), meta().c_str()), 0);
@@ -116,7 +116,7 @@ TEST_F(ProfileCache, SideFileOthersCouldHaveWrittenIsNotUsed) {
 }
 
 TEST(ProfileCacheInContainer, UsesTheUsersFoldersAndKinds) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   platform::ContainerOptions options;
   options.root_path = folder / "root";
   auto user = platform::User::open("container-1", options);
@@ -128,12 +128,12 @@ TEST(ProfileCacheInContainer, UsesTheUsersFoldersAndKinds) {
   const std::string film = u.get_film_file_path("film-1");
   const std::string camera = u.get_camera_file_path("cam-1");
   profile_writer::write_profile_file(film, profile_writer::make_mlut_bytes({{"nsid", "film-1"}}, lut_images(2), kKey));
-  profile_writer::write_profile_file(camera, profile_writer::make_clut_bytes({{"nsid", "cam-1"}}, test::lut_image(1), kKey));
+  profile_writer::write_profile_file(camera, profile_writer::make_clut_bytes({{"nsid", "cam-1"}}, testing::lut_image(1), kKey));
 
   ASSERT_TRUE(film::read_mlut_file(film, kKey, u.get_film_cache_folder(), true).has_value());
   ASSERT_TRUE(camera::read_clut_file(camera, kKey, u.get_camera_cache_folder(), true).has_value());
-  EXPECT_EQ(test::mode_of(u.get_film_cache_folder() + "/film-1.mlut.meta"), 0600u);
-  EXPECT_EQ(test::mode_of(u.get_camera_cache_folder() + "/cam-1.clut.meta"), 0600u);
+  EXPECT_EQ(testing::mode_of(u.get_film_cache_folder() + "/film-1.mlut.meta"), 0600u);
+  EXPECT_EQ(testing::mode_of(u.get_camera_cache_folder() + "/cam-1.clut.meta"), 0600u);
   // The side file of one kind is not taken for the other kind.
   ASSERT_EQ(::rename((u.get_film_cache_folder() + "/film-1.mlut.meta").c_str(),
                      (u.get_camera_cache_folder() + "/cam-1.clut.meta").c_str()), 0);

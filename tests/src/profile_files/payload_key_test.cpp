@@ -25,11 +25,11 @@ class PayloadKey : public ::testing::Test {
   void TearDown() override { ::unsetenv(kProfileKeyVariable); }
   std::string key_file(const std::string& text, mode_t mode = 0644) {
     const std::string path = folder_ / "profile.key";
-    test::write_bytes(path, Bytes(text.begin(), text.end()));
+    testing::write_bytes(path, Bytes(text.begin(), text.end()));
     ::chmod(path.c_str(), mode);
     return path;
   }
-  test::TempFolder folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(PayloadKey, FromFile) {

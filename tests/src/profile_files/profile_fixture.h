@@ -10,11 +10,12 @@
 #include "src/profile_files/payload_seal.h"
 #include "src/profile_files/profile_document.h"
 #include "src/profile_files/xmp_packet.h"
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
 
-namespace vantrell::test {
+namespace vantrell::testing {
 
 inline Bytes test_key(std::uint8_t seed) {
   Bytes key(profile_files::kPayloadKeySize);
@@ -51,4 +52,4 @@ inline unsigned mode_of(const std::string& path) {
   return info.st_mode & 07777;
 }
 
-}  // namespace vantrell::test
+}  // namespace vantrell::testing

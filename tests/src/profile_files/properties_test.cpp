@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <variant>
 
 #include "src/profile_files/clut_reader.h"
@@ -86,6 +87,41 @@ TEST(ProfileProperties, AbsentOrBadDatetimeIsNow) {
     EXPECT_LE(value, static_cast<std::int64_t>(std::time(nullptr)));
   }
   EXPECT_EQ(profile_files::format_utc_time(1709209800), "2024-02-29T12:30:00Z");
+  // Years below 1000 keep their four digits, so the text parses back.
+  const auto early = profile_files::parse_utc_time("0985-01-02T00:00:00Z");
+  ASSERT_TRUE(early);
+  EXPECT_EQ(profile_files::format_utc_time(*early), "0985-01-02T00:00:00Z");
+}
+
+TEST(ProfileProperties, TimesAreRealCalendarDatesAndFloatsAreFinite) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> seconds;
+  } times[] = {
+      {"2024-02-29T23:59:59Z", 1709251199},  // leap day
+      {"2000-02-29T00:00:00", 951782400},    // 2000 is a leap year
+      {"2020-02-31T00:00:00Z", std::nullopt},
+      {"2023-02-29T00:00:00Z", std::nullopt},
+      {"1900-02-29T00:00:00Z", std::nullopt},
+      {"2020-04-31T00:00:00Z", std::nullopt},
+      {"2020-01-01T-1:-1:-1Z", std::nullopt},
+      {"2020-01-01T 1: 2: 3Z", std::nullopt},
+      {"2020-1-01T01:02:03Z", std::nullopt},
+      {"+020-01-01T01:02:03Z", std::nullopt},
+      {"2020-01-01T00:00:60Z", std::nullopt},
+      {"2020-01-01T24:00:00Z", std::nullopt},
+      {"2020-01-01T00:60:00Z", std::nullopt},
+      {"2020-00-01T00:00:00Z", std::nullopt},
+      {"2020-01-00T00:00:00Z", std::nullopt},
+      {"2020-01-01T00:00:00ZZ", std::nullopt},
+      {"2020-01-01 00:00:00Z", std::nullopt},
+  };
+  for (const auto& c : times) EXPECT_EQ(profile_files::parse_utc_time(c.text), c.seconds) << c.text;
+
+  for (const char* text : {"nan", "NaN", "inf", "-inf", "infinity", "1e39", "-1e39"}) {
+    EXPECT_EQ(profile_files::parse_float(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(profile_files::parse_float("3.4e38"), 3.4e38f);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace {
 using profile_files::FileKind;
 using profile_files::kClutKind;
 using profile_files::kMlutKind;
-using test::lut_image;
-using test::lut_images;
-using test::test_key;
+using testing::lut_image;
+using testing::lut_images;
+using testing::test_key;
 
 const Bytes kKey = test_key(1);
 
@@ -51,7 +51,7 @@ nonstd::expected<std::vector<Bytes>, Error> read_kind(FileKind kind, const std::
 }
 
 TEST(ProfileFileReader, ErrorTable) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   std::vector<std::uint8_t> plain_png;
   cv::imencode(".png", cv::Mat(4, 4, CV_8UC3, cv::Scalar(1, 2, 3)), plain_png);
   const auto keep = [](std::vector<std::string>&) {};
@@ -59,7 +59,7 @@ TEST(ProfileFileReader, ErrorTable) {
   const auto swap = [](std::vector<std::string>& sealed) { std::swap(sealed.front(), sealed.back()); };
   const auto drop = [](std::vector<std::string>& sealed) { sealed.pop_back(); };
   const std::string cache_blocker = folder / "not-a-folder";
-  test::write_bytes(cache_blocker, {'x'});
+  testing::write_bytes(cache_blocker, {'x'});
 
   const struct {
     const char* name;
@@ -80,6 +80,8 @@ TEST(ProfileFileReader, ErrorTable) {
       {"payloads swapped", kMlutKind, [&] { return file_with_payloads(kMlutKind, lut_images(2), kKey, swap); }, kKey, "", 604, "could not be parsed"},
       {"payload dropped", kMlutKind, [&] { return file_with_payloads(kMlutKind, lut_images(2), kKey, drop); }, kKey, "", 604, "could not be parsed"},
       {"camera payload in a film file", kMlutKind, [&] { return file_with_payloads(kClutKind, lut_images(1), kKey, keep); }, kKey, "", 604, "could not be parsed"},
+      {"film file without LUTs", kMlutKind, [] { return profile_writer::make_mlut_bytes({{"nsid", "film"}}, {}, kKey); }, kKey, "", 604, "could not be parsed"},
+      {"camera file without LUTs", kClutKind, [&] { return file_with_payloads(kClutKind, {}, kKey, keep); }, kKey, "", 604, "could not be parsed"},
       {"two payloads in a camera file", kClutKind, [&] { return file_with_payloads(kClutKind, lut_images(2), kKey, keep); }, kKey, "", 604, "could not be parsed"},
       {"unwritable clut cache", kClutKind, [] { return profile_writer::make_clut_bytes({}, lut_image(0), kKey); }, kKey, cache_blocker, 604, "could not be writen to cache: "},
       {"unwritable mlut cache", kMlutKind, [] { return profile_writer::make_mlut_bytes({}, lut_images(1), kKey); }, kKey, cache_blocker + "/sub", 604, "could not be writen to cache: "},
@@ -87,7 +89,7 @@ TEST(ProfileFileReader, ErrorTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + "." + std::string(c.kind.tag));
-    if (c.content) test::write_bytes(path, c.content());
+    if (c.content) testing::write_bytes(path, c.content());
     const auto read = read_kind(c.kind, path, c.key, c.cache);
     ASSERT_FALSE(read.has_value());
     EXPECT_EQ(read.error().value(), c.code);
@@ -104,8 +106,8 @@ TEST(ProfileFileReader, ErrorTable) {
 }
 
 TEST(ProfileFileReader, MlutPayloadsReadBackInOrder) {
-  test::TempFolder folder;
-  for (int count : {0, 3, 5}) {
+  testing::TempFolder folder;
+  for (int count : {1, 3, 5}) {
     SCOPED_TRACE(count);
     const std::string path = folder / ("film" + std::to_string(count) + ".mlut");
     const auto images = lut_images(count, 10 * count);
@@ -125,7 +127,7 @@ TEST(ProfileFileReader, MlutPayloadsReadBackInOrder) {
 }
 
 TEST(ProfileFileReader, ClutRoundTripIsExactTo16Bits) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   auto cube = profile_writer::identity_cube(3);
   cube.entries[5] = {0.3f, 1.0f / 65536.0f, 0.999999f};
   const std::string path = folder / "cam.clut";
@@ -143,8 +145,8 @@ TEST(ProfileFileReader, ClutRoundTripIsExactTo16Bits) {
   }
 }
 
-TEST(ProfileFileReader, ReadsOnManyThreads) {
-  test::TempFolder folder;
+TEST(ProfileFileReaderConcurrencyTest, ReadsOnManyThreads) {
+  testing::TempFolder folder;
   constexpr int kThreads = 8;
   for (int t = 0; t < kThreads; ++t) {
     profile_writer::write_profile_file(folder / (std::to_string(t) + ".mlut"),

@@ -8,6 +8,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <sstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace vantrell::ofxrender {
 namespace {
 
@@ -39,13 +41,8 @@ TEST(ParseOptionsTest, RejectsIncompleteCommandLines) {
 // image modes, with a parameter set by name.
 class RenderRunTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ofxrender_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::string folder;
+  vantrell::testing::TempFolder temp_;
+  std::string folder = temp_.path();
 };
 
 TEST_P(RenderRunTest, SequenceRoundTrips) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/src/support/temp_folder.h"
+#include "tests/support/sql_fixture.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -50,7 +51,7 @@ class ProfileStoreTool : public ::testing::Test {
     result.out = out.str();
     return result;
   }
-  vantrell::test::TempFolder folder_;
+  vantrell::testing::TempFolder folder_;
 };
 
 TEST_F(ProfileStoreTool, CreatesPutsAndLists) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "src/common/profile/msgpack.h"
 
 namespace vantrell::common::profile {
@@ -28,6 +30,30 @@ TEST(FilmProfileInfo, EachRequiredKeyMissingThrowsOutOfRange) {
       EXPECT_THAT(e.what(), ::testing::HasSubstr(std::string("key '") + key + "' not found"));
     }
   }
+}
+
+TEST(FilmProfileInfo, IntegersOutsideTheirTypeAreErrors) {
+  const struct {
+    const char* key;
+    json value;
+  } cases[] = {
+      {"revision", 3000000000},      {"revision", 1.9},       {"revision", true},
+      {"file_size", -1},             {"datetime", 1.8e24},    {"datetime", 1.5},
+      {"download_count", -2147483649LL}, {"ISO_index", false}, {"expand_mode", 2.0},
+      {"exports", {{"count", 4294967296}}}, {"exports", 3},    {"color_type", "1"},
+  };
+  for (const auto& c : cases) {
+    json element = list_element();
+    element[c.key] = c.value;
+    SCOPED_TRACE(element.dump());
+    EXPECT_THROW(ProfileInfo{element}, json::exception);
+  }
+  json element = list_element();
+  element["file_size"] = 18446744073709551615ull;
+  element["datetime"] = -9223372036854775807LL - 1;
+  const ProfileInfo info(element);
+  EXPECT_EQ(info.file_size, 18446744073709551615ull);
+  EXPECT_EQ(info.datetime, std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(FilmProfileInfo, RequiredKeysOnlyKeepDefaults) {
@@ -130,8 +156,8 @@ TEST(MessagePack, MalformedOrTrailingBytesThrow) {
   EXPECT_THROW(unpack(nullptr, 0), json::parse_error);
 }
 
-// Conversions of the common members: 32-bit integers take numbers and booleans, 64-bit
-// integers numbers only, texts and flags their own JSON type only.
+// Conversions of the common members: integers take only JSON integers that fit their type,
+// texts and flags their own JSON type only, and a record only an object.
 TEST(ProfileInfoProtocol, Conversions) {
   struct Case {
     json entry;
@@ -139,20 +165,28 @@ TEST(ProfileInfoProtocol, Conversions) {
     std::int32_t revision;
   };
   const Case cases[] = {
-      {{{"revision", 3.7}}, false, 3},
-      {{{"revision", true}}, false, 1},
       {{{"revision", -2}}, false, -2},
+      {{{"revision", 2147483647}}, false, 2147483647},
+      {{{"revision", 3.7}}, true, 0},
+      {{{"revision", 1.9}}, true, 0},
+      {{{"revision", true}}, true, 0},
+      {{{"revision", 3000000000}}, true, 0},
+      {{{"revision", -2147483649LL}}, true, 0},
       {{{"revision", "3"}}, true, 0},
       {{{"updated_at", true}}, true, 0},
+      {{{"updated_at", 1.8e24}}, true, 0},
       {{{"file_size", "big"}}, true, 0},
+      {{{"file_size", -1}}, true, 0},
       {{{"caption", 5}}, true, 0},
       {{{"is_published", 1}}, true, 0},
-      {json::array({1, 2}), false, 0},
+      {json::array({1, 2}), true, 0},
+      {json("text"), true, 0},
+      {json(nullptr), true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.dump());
     if (c.throws) {
-      EXPECT_THROW(network::ProfileInfoProtocol{c.entry}, json::type_error);
+      EXPECT_THROW(network::ProfileInfoProtocol{c.entry}, json::exception);
     } else {
       EXPECT_EQ(network::ProfileInfoProtocol{c.entry}.revision, c.revision);
     }

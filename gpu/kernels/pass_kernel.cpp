@@ -1,0 +1,16 @@
+#include "gpu/kernels/pass_kernel.h"
+
+namespace vantrell {
+
+PassKernel::PassKernel(QueueHandle queue, Texture source, Texture destination, bool wait_completed,
+                       std::string library_path)
+    : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
+             std::move(library_path)) {}
+
+bool PassKernel::reads_neighbours() const {
+  const Texture source = get_source();
+  const Texture destination = get_destination();
+  return source && destination && source->size() != destination->size();
+}
+
+}  // namespace vantrell

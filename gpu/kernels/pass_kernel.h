@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "common/defaults.h"
+#include "gpu/kernel.h"
+
+namespace vantrell {
+
+// Copies the source into the destination, box-averaging when their sizes differ. Source at argument 0, destination at 1, launched over the destination.
+class PassKernel : public Kernel {
+ public:
+  static constexpr const char* kName = "kernel_vantrell_pass";
+
+  PassKernel(QueueHandle queue, Texture source, Texture destination,
+             bool wait_completed = kDefaultWaitCompleted,
+             std::string library_path = kDefaultLibraryPath);
+
+  // The box average of another size reads a window of texels.
+  bool reads_neighbours() const override;
+};
+
+}  // namespace vantrell

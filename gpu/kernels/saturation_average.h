@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/defaults.h"
+#include "gpu/kernel.h"
+
+namespace vantrell {
+
+// A local colour average (kName): the mean colour of the
+// (2 radius + 1)^2 window, each texel weighted by how neutral it is, repeated
+// `iterations` times. Source and destination may be the same texture.
+class SaturationAverage : public Kernel {
+ public:
+  static constexpr const char* kName = "kernel_saturation_average";
+
+  SaturationAverage(QueueHandle queue, Texture source, Texture destination, std::uint64_t radius,
+                    std::uint64_t iterations, bool wait_completed = kDefaultWaitCompleted,
+                    std::string library_path = kDefaultLibraryPath);
+
+  bool reads_neighbours() const override { return true; }
+  bool requires_textures() const override { return true; }
+
+ protected:
+  void run(const Texture& target) override;
+
+ private:
+  std::uint64_t radius_;
+  std::uint64_t iterations_;
+};
+
+}  // namespace vantrell
