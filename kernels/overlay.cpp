@@ -49,7 +49,7 @@ void OverlayKernel::set_destination(Texture destination) {
 }
 
 // Keeps the previous fitted copy when there is nothing to fit; a fit too small to hold a
-// pixel leaves none.
+// pixel leaves none, a fit at the overlay's own size uses the overlay itself.
 void OverlayKernel::fit_overlay() {
   const Texture destination = get_destination();
   if (!destination || !overlay_) return;
@@ -62,6 +62,11 @@ void OverlayKernel::fit_overlay() {
   offset_ = f.offset;
   fitted_overlay_.reset();
   if (f.width == 0 || f.height == 0) return;
+  // At the overlay's own size the resampling would reproduce every texel.
+  if (f.width == overlay_->get_width() && f.height == overlay_->get_height()) {
+    fitted_overlay_ = overlay_;
+    return;
+  }
   TextureDesc desc = overlay_->get_desc();
   desc.width = f.width;
   desc.height = f.height;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <CL/cl.h>
+
 #include "framework/shaders/shared/overlay.h"
 #include "gpu/backend.h"
 #include "kernels/overlay_image_cache.h"
@@ -72,6 +74,23 @@ TEST_F(OverlayDeviceTest, QueuesOfOneDeviceShareAContextAndOneDecodedLegend) {
   EXPECT_NEAR(pixels[3], 128.0f / 256.0f, 1e-6f);
   devices.return_command_queue(first);
   devices.return_command_queue(second);
+}
+
+// The cache keys on the context handle, so a stored texture must keep its context: an
+// OpenCL image holds a reference on it.
+TEST_F(OverlayDeviceTest, AStoredLegendHoldsItsContext) {
+  const QueueHandle q = queue();  // installs the back end
+  const auto context = static_cast<cl_context>(backend().context_of(q));
+  const auto references = [&] {
+    cl_uint count = 0;
+    EXPECT_EQ(clGetContextInfo(context, CL_CONTEXT_REFERENCE_COUNT, sizeof count, &count, nullptr),
+              CL_SUCCESS);
+    return count;
+  };
+  const cl_uint before = references();
+  testing::ByteCache cache({{0, testing::flat_png(8, 4, {255, 255, 255, 128})}});
+  ASSERT_TRUE(cache.get(q));
+  EXPECT_GT(references(), before);
 }
 
 TEST_F(OverlayDeviceTest, EmbeddedLegendsDecodeTo3840By2160) {

@@ -74,6 +74,14 @@ TEST_F(OverlayTest, AnOverlaySetWithoutADestinationIsFittedByTheNextDestination)
   EXPECT_TRUE(backend_->launches().empty());
 }
 
+TEST_F(OverlayTest, AnOverlayFittingAtItsOwnSizeIsUsedUnresampled) {
+  const Texture overlay = texture(3840, 2160);
+  OverlayKernel kernel(queue_, {}, texture(4096, 2160), overlay, {}, 1);
+  EXPECT_EQ(kernel.get_fitted_overlay(), overlay);
+  EXPECT_TRUE(backend_->launches().empty());
+  EXPECT_EQ(kernel.args().offset, (math::float2{128.0f, 0.0f}));
+}
+
 TEST_F(OverlayTest, WithoutAFittedOverlayCopiesTheSourceAndBindsNoOverlay) {
   const Texture source = texture(16, 8);
   const Texture destination = texture(16, 8);
