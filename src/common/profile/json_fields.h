@@ -67,6 +67,9 @@ struct Field {
   const char* key;
   T Record::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17, the fuzz build).
+template <typename Record, typename T>
+Field(const char*, T Record::*) -> Field<Record, T>;
 
 // A record's field list, which both reading and writing walk: make_fields(Field{"id", &R::id}, ...).
 template <typename... Fields>
