@@ -46,6 +46,11 @@ class Backend {
   virtual LaunchSize max_texture_size(QueueHandle queue, int type) = 0;
   // Blocks until every command queued so far has completed.
   virtual void finish(QueueHandle queue) = 0;
+  // The context of a queue, as an opaque handle: textures made on one queue may be used on
+  // every queue of its context. A texture keeps its context alive, so the handle of a
+  // context is not reused while one of its textures lives. The default makes every queue
+  // a context of its own.
+  virtual ContextHandle context_of(QueueHandle queue) { return queue; }
   // The devices and their queue pools, for gpu_device_cache.
   virtual DeviceProvider& device_provider() = 0;
 };

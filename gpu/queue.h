@@ -6,6 +6,8 @@ namespace vantrell {
 
 // The opaque back-end command queue (an OpenCL command queue in this build).
 using QueueHandle = void*;
+// The opaque context a queue belongs to; queues of one context share its textures.
+using ContextHandle = void*;
 
 // The size of a launch or of a texture, in work items or texels.
 struct LaunchSize {

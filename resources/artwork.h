@@ -102,11 +102,34 @@ constexpr int damage_count(const DamageArt& art) {
   return n;
 }
 
+// The false-colour legends: 8-bit RGBA canvases of 3840 x 2160, transparent outside what
+// they draw. Columns and rows are inclusive pixel ranges, rows counted from the top.
+enum class Legend : std::size_t { gradient, scale };
+inline constexpr std::size_t kLegendCount = 2;
+
+struct LegendNumber {
+  int value;
+  int top;
+  int bottom;
+};
+
+inline constexpr int kLegendWidth = 3840;
+inline constexpr int kLegendHeight = 2160;
+// The ramp: opaque greys, white at the top row to black at the bottom row.
+inline constexpr int kRampLeft = 163, kRampRight = 222, kRampTop = 151, kRampBottom = 2008;
+// The scale: a mid-grey panel beside the ramp, with white numbers right-aligned to it and
+// a tick from each number to the ramp.
+inline constexpr int kPanelLeft = 0, kPanelRight = 162, kPanelTop = 105, kPanelBottom = 2054;
+inline constexpr int kPanelGrey = 127, kPanelAlpha = 129;
+inline constexpr std::array<LegendNumber, 3> kLegendNumbers{{{109, 148, 185}, {50, 1083, 1120}, {0, 1974, 2011}}};
+
 // The stored image lists: per mask artwork its four shape lists, per perforation artwork
-// its negative (black holes) and positive (white holes) list, then dust, hairs, scratches.
+// its negative (black holes) and positive (white holes) list, then dust, hairs, scratches,
+// then one list per legend holding its one image.
 inline constexpr std::size_t kMaskListCount = kMasks.size() * kShapeCount;
 inline constexpr std::size_t kPerforationListCount = kPerforations.size() * 2;
-inline constexpr std::size_t kListCount = kMaskListCount + kPerforationListCount + kDamage.size();
+inline constexpr std::size_t kListCount =
+    kMaskListCount + kPerforationListCount + kDamage.size() + kLegendCount;
 
 constexpr std::size_t mask_list(Mask mask, Shape shape) {
   return static_cast<std::size_t>(mask) * kShapeCount + static_cast<std::size_t>(shape);
@@ -116,6 +139,9 @@ constexpr std::size_t perforation_list(Perforation perforation, bool positive) {
 }
 constexpr std::size_t damage_list(Damage damage) {
   return kMaskListCount + kPerforationListCount + static_cast<std::size_t>(damage);
+}
+constexpr std::size_t legend_list(Legend legend) {
+  return kMaskListCount + kPerforationListCount + kDamage.size() + static_cast<std::size_t>(legend);
 }
 
 }  // namespace vantrell::art

@@ -74,4 +74,8 @@ const ImageList& dust_patch_images = lists[art::damage_list(art::Damage::dust)];
 const ImageList& hairs_patch_images = lists[art::damage_list(art::Damage::hairs)];
 const ImageList& scratches_patch_images = lists[art::damage_list(art::Damage::scratches)];
 
+const std::vector<std::uint8_t>& legend_image(art::Legend legend) {
+  return lists[art::legend_list(legend)].at(0);
+}
+
 }  // namespace vantrell

@@ -21,4 +21,7 @@ extern const ImageList& dust_patch_images;
 extern const ImageList& hairs_patch_images;
 extern const ImageList& scratches_patch_images;
 
+// The false-colour legend PNG files (3840 x 2160 RGBA, resources/artwork.h gives the layout).
+const std::vector<std::uint8_t>& legend_image(art::Legend legend);
+
 }  // namespace vantrell

@@ -155,6 +155,17 @@ void RecordingBackend::set_max_texture_size_2d(std::uint64_t width, std::uint64_
   max_2d_ = {width, height, 1};
 }
 
+ContextHandle RecordingBackend::context_of(QueueHandle queue) {
+  std::lock_guard lock(mutex_);
+  const auto it = contexts_.find(queue);
+  return it == contexts_.end() ? queue : it->second;
+}
+
+void RecordingBackend::share_context(QueueHandle queue, ContextHandle context) {
+  std::lock_guard lock(mutex_);
+  contexts_[queue] = context;
+}
+
 void RecordingBackend::on_launch(const std::string& kernel_name, Handler handler) {
   std::lock_guard lock(mutex_);
   handlers_[kernel_name] = std::move(handler);

@@ -119,6 +119,10 @@ class RecordingBackend final : public Backend {
               bool wait, const EncoderCallback& encode) override;
   LaunchSize max_texture_size(QueueHandle queue, int type) override;
   void finish(QueueHandle) override {}
+  // The context a test gave the queue with share_context, else the queue itself: every fake
+  // queue is its own context unless told otherwise.
+  ContextHandle context_of(QueueHandle queue) override;
+  void share_context(QueueHandle queue, ContextHandle context);
   DeviceProvider& device_provider() override { return devices_; }
 
   // Runs `handler` for every launch of the kernel, after it is recorded.
@@ -133,6 +137,7 @@ class RecordingBackend final : public Backend {
   mutable std::mutex mutex_;
   std::vector<Launch> launches_;
   std::map<std::string, Handler> handlers_;
+  std::map<QueueHandle, ContextHandle> contexts_;
   std::atomic<std::size_t> textures_made_{0};
   LaunchSize max_2d_{16384, 16384, 1};
   FakeDeviceProvider devices_;

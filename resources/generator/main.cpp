@@ -1,4 +1,4 @@
-// Build-time generator of the embedded gate, perforation and damage images.
+// Build-time generator of the embedded gate, perforation, damage and legend images.
 //
 //   vantrell_resource_generator <blob file> <source file>
 //
@@ -24,6 +24,7 @@
 #include "resources/artwork.h"
 #include "resources/generator/damage_art.h"
 #include "resources/generator/gate_art.h"
+#include "resources/generator/legend_art.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ std::vector<Job> make_jobs(std::vector<std::vector<Png>>& lists) {
       }
       throw std::logic_error("damage index out of range");
     });
+  }
+  for (std::size_t l = 0; l < kLegendCount; ++l) {
+    const auto legend = static_cast<Legend>(l);
+    add(legend_list(legend), 1, double(kLegendWidth) * kLegendHeight,
+        [legend](int) { return legend_png(legend); });
   }
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
   return jobs;

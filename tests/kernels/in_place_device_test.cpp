@@ -20,15 +20,21 @@
 #include "gpu/kernels/saturation_average.h"
 #include "kernels/bloom.h"
 #include "kernels/ca_reduction.h"
+#include "kernels/clipping_colors.h"
+#include "kernels/color_checker.h"
 #include "kernels/color_head.h"
+#include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
+#include "kernels/gate_weave.h"
 #include "kernels/grain.h"
 #include "kernels/halation.h"
 #include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
+#include "kernels/output_blend.h"
+#include "kernels/overlay.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "tests/kernels/film_profile_fixtures.h"
@@ -74,6 +80,12 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
   effect.print_options.toning.highlights.value = 50.0f;
   effect.print_options.saturation.value = 40.0f;
   effect.vignette_options.exposure.value = -1.0f;
+  State views;
+  views.output.opacity.value = 40.0f;
+  views.gate_weave.scale = 0.95f;
+  views.gate_weave.translate_x = 0.05f;
+  views.gate_weave.angle = 0.1f;
+  const Texture narrow_overlay = texture(10, kH, picture(10, kH));
   const std::vector<Case> cases = {
       {"Pass", [](auto q, auto& s, auto& d) { PassKernel(q, s, d).process(); }, false},
       {"StreamTransform", [](auto q, auto& s, auto& d) {
@@ -158,6 +170,24 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
          FilmSaturationKernel(q, effect, s, d).process();
        }},
       {"Vignette", [&](auto q, auto& s, auto& d) { VignetteKernel(q, effect, s, d).process(); }},
+      {"OutputBlend", [&](auto q, auto& s, auto& d) {
+         OutputBlendKernel(q, views, overlay, s, d).process();
+       }},
+      {"OutputBlend onto its unprocessed frame", [&](auto q, auto& s, auto& d) {
+         OutputBlendKernel(q, views, s, overlay, d).process();
+       }},
+      {"Overlay", [&](auto q, auto& s, auto& d) {
+         OverlayKernel(q, s, d, narrow_overlay, {0.7f, true, false}, 1).process();
+       }},
+      {"FalseColors legend off", [](auto q, auto& s, auto& d) { FalseColorsKernel(q, false, s, d).process(); }},
+      {"FalseColors legend on", [](auto q, auto& s, auto& d) { FalseColorsKernel(q, true, s, d).process(); }},
+      {"ClippingColors", [](auto q, auto& s, auto& d) {
+         ClippingColorsKernel(q, {0.3f, 0.7f}, s, d).process();
+       }},
+      {"GateWeave", [&](auto q, auto& s, auto& d) { GateWeaveKernel(q, views, s, d).process(); }},
+      {"ColorChecker", [](auto q, auto& s, auto& d) {
+         ColorCheckerKernel(q, color_checker_cc24, s, d).process();
+       }},
   };
   const std::vector<float> pixels = picture(kW, kH);
   for (const Case& c : cases) {

@@ -23,15 +23,21 @@
 #include "gpu/texture_holder.h"
 #include "kernels/bloom.h"
 #include "kernels/ca_reduction.h"
+#include "kernels/clipping_colors.h"
+#include "kernels/color_checker.h"
 #include "kernels/color_head.h"
+#include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
+#include "kernels/gate_weave.h"
 #include "kernels/grain.h"
 #include "kernels/halation.h"
 #include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
+#include "kernels/output_blend.h"
+#include "kernels/overlay.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "src/platforms/opencl/program_builder.h"
@@ -94,6 +100,12 @@ std::vector<std::string> launched_names() {
       ColorHeadKernel::kName,
       FilmSaturationKernel::kName,
       VignetteKernel::kName,
+      OutputBlendKernel::kName,
+      FalseColorsKernel::kColorName,
+      OverlayKernel::kName,
+      ClippingColorsKernel::kName,
+      GateWeaveKernel::kName,
+      ColorCheckerKernel::kName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
   return names;

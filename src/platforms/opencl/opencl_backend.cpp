@@ -58,7 +58,7 @@ std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_buffer(QueueHandle queue, void
 }
 
 std::shared_ptr<OpenCLBackend::ContextProgram> OpenCLBackend::entry(QueueHandle queue) {
-  const cl_context context = context_of(cl_queue(queue));
+  const cl_context context = opencl::context_of(cl_queue(queue));
   std::lock_guard lock(mutex_);
   auto& slot = programs_[context];
   if (!slot) {
@@ -126,6 +126,10 @@ LaunchSize OpenCLBackend::max_texture_size(QueueHandle queue, int type) {
 }
 
 void OpenCLBackend::finish(QueueHandle queue) { check(clFinish(cl_queue(queue)), "clFinish"); }
+
+ContextHandle OpenCLBackend::context_of(QueueHandle queue) {
+  return opencl::context_of(cl_queue(queue));
+}
 
 std::shared_ptr<OpenCLBackend> install_backend() {
   auto backend = std::make_shared<OpenCLBackend>();

@@ -49,6 +49,8 @@ class OpenCLBackend final : public Backend {
                    bool wait, const EncoderCallback& encode);
   LaunchSize max_texture_size(QueueHandle queue, int type) override;
   void finish(QueueHandle queue) override;
+  // The queue's cl_context (an image retains its context).
+  ContextHandle context_of(QueueHandle queue) override;
   DeviceProvider& device_provider() override { return devices_; }
 
   // The program of the queue's context, built on first use.
