@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "tests/promise/describe.h"
+#include "tests/promise/pending.h"
 
 namespace promise::testing {
 namespace {
@@ -170,14 +171,13 @@ TEST(ChainTest, ScenariosOnAPendingChainRunWhenItIsSettled) {
   for (const Scenario& scenario : kScenarios) {
     SCOPED_TRACE(scenario.name);
     Log log;
-    std::optional<Defer> later;
-    Promise p = makePromise([&](Defer& d) { later = d; });
-    attach_all(p, scenario, log);
+    Pending chain;
+    attach_all(chain.promise, scenario, log);
     EXPECT_EQ(log.text(), "");
     try {
-      scenario.producer(*later);
+      scenario.producer(*chain.defer);
     } catch (...) {
-      later->reject(std::current_exception());
+      chain.defer->reject(std::current_exception());
     }
     EXPECT_EQ(log.text(), scenario.log);
   }
@@ -233,14 +233,13 @@ TEST(ChainLifetimeTest, AStepsCapturesAreReleasedOnceItHasRun) {
   auto rejected_capture = std::make_shared<int>();
   const std::weak_ptr<int> watch_resolved = resolved_capture;
   const std::weak_ptr<int> watch_rejected = rejected_capture;
-  std::optional<Defer> later;
-  Promise p = makePromise([&](Defer& d) { later = d; });
-  p.then([resolved_capture] {}, [rejected_capture] {});
+  Pending chain;
+  chain.promise.then([resolved_capture] {}, [rejected_capture] {});
   resolved_capture.reset();
   rejected_capture.reset();
   EXPECT_FALSE(watch_resolved.expired());
   EXPECT_FALSE(watch_rejected.expired());
-  later->resolve();
+  chain.defer->resolve();
   EXPECT_TRUE(watch_resolved.expired());
   EXPECT_TRUE(watch_rejected.expired());
 }

@@ -59,6 +59,11 @@ inline std::string describe(const any& value) {
   if (const auto* reason = any_cast<std::exception_ptr>(&value)) {
     return "exception " + describe(*reason);
   }
+  if (const auto* texts = any_cast<std::vector<std::string>>(&value)) {
+    std::string text = "strings";
+    for (const std::string& element : *texts) text += " " + element;
+    return text;
+  }
   if (const auto* list = any_cast<std::vector<any>>(&value)) {
     std::string text = "[";
     for (const any& element : *list) text += (text.size() > 1 ? ", " : "") + describe(element);
