@@ -15,10 +15,10 @@ class ChainLock {
  public:
   explicit ChainLock(const SharedPromise& shared) {
     for (;;) {
-      holder = shared.holder.load();
+      holder = shared.holder();
       mutex_ = holder->mutex;
       mutex_->lock();
-      if (shared.holder.load() == holder) return;
+      if (shared.holder() == holder) return;
       mutex_->unlock();
     }
   }
@@ -84,10 +84,10 @@ void Defer::settle(State state, any value) const {
 
 Chain::Chain()
     : promise(std::make_shared<SharedPromise>(std::make_shared<PromiseHolder>())),
-      defer(first_task(promise), std::make_shared<SharedPromise>(promise.shared_->holder.load())) {}
+      defer(first_task(promise), std::make_shared<SharedPromise>(promise.shared_->holder())) {}
 
 std::shared_ptr<Task> Chain::first_task(Promise& promise) {
-  const std::shared_ptr<PromiseHolder> holder = promise.shared_->holder.load();
+  const std::shared_ptr<PromiseHolder> holder = promise.shared_->holder();
   holder->owners.push_back(promise.shared_);
   promise.then(any(), any());
   return holder->pending_tasks.front();
@@ -193,7 +193,7 @@ void PromiseHolder::merge_into(const std::shared_ptr<PromiseHolder>& target) {
   }
   for (const std::weak_ptr<SharedPromise>& weak : moved) {
     if (const std::shared_ptr<SharedPromise> owner = weak.lock()) {
-      owner->holder.store(target);
+      owner->point_at(target);
       target->owners.push_back(owner);
     }
   }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,11 +70,25 @@ class PromiseHolder {
   void report_uncaught() noexcept;
 };
 
-// A handle on the current holder of a chain; re-pointed when its holder is merged away.
+// A handle on the current holder of a chain; re-pointed when its holder is merged away,
+// which may happen on another thread while it is read.
 class SharedPromise {
  public:
-  explicit SharedPromise(std::shared_ptr<PromiseHolder> holder) : holder(std::move(holder)) {}
-  std::atomic<std::shared_ptr<PromiseHolder>> holder;
+  explicit SharedPromise(std::shared_ptr<PromiseHolder> holder) : holder_(std::move(holder)) {}
+
+  std::shared_ptr<PromiseHolder> holder() const {
+    const std::lock_guard lock(mutex_);
+    return holder_;
+  }
+  void point_at(std::shared_ptr<PromiseHolder> holder) {
+    std::shared_ptr<PromiseHolder> left;
+    const std::lock_guard lock(mutex_);
+    left = std::exchange(holder_, std::move(holder));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<PromiseHolder> holder_;
 };
 
 class Promise {
