@@ -112,6 +112,8 @@ TEST(StepCallTest, ParameterConversionTable) {
       {"null exception_ptr", std::exception_ptr(), "called", "any exception null",
        "throws bad_any_cast std::__exception_ptr::exception_ptr -> std::runtime_error"},
       {"a T", T("held"), "called", "any runtime_error value held", "held"},
+      {"a derived value", std::overflow_error("derived"), "called", "any std::overflow_error",
+       "throws bad_any_cast std::overflow_error -> std::runtime_error"},
       {"another type", 5, "called", "any int 5", "throws bad_any_cast int -> std::runtime_error"},
   };
   for (const Row& row : rows) {

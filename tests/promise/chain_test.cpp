@@ -17,7 +17,17 @@ namespace promise::testing {
 namespace {
 
 // The steps of the table; each notes what it was called with.
-enum class Step { Then, ThenThrows, FailError, FailRuntime, Finally, FinallyThrows, Plain, FailPlain };
+enum class Step {
+  Then,
+  ThenThrows,
+  FailError,
+  FailRuntime,
+  Finally,
+  FinallyInt,
+  FinallyThrows,
+  Plain,
+  FailPlain
+};
 
 class Log {
  public:
@@ -56,6 +66,9 @@ void attach(Promise& p, Step step, Log& log) {
       break;
     case Step::Finally:
       p.finally([&log](const any& v) { log.note("finally " + describe(v)); });
+      break;
+    case Step::FinallyInt:
+      p.finally([&log](int v) { log.note("finally-int " + std::to_string(v)); });
       break;
     case Step::FinallyThrows:
       p.finally([&log](const any& v) {
@@ -130,6 +143,10 @@ const Scenario kScenarios[] = {
      "finally Error 605 | rejected Error 605"},
     {"after finally the error reaches fail", kError, {S::Finally, S::FailError},
      "finally Error 605 | fail-error 605 missing | resolved int 1"},
+    {"a finally that does not fit is passed", kError, {S::FinallyInt, S::FailError},
+     "fail-error 605 missing | resolved int 1"},
+    {"a typed finally gets the value", kValue, {S::FinallyInt, S::Then},
+     "finally-int 7 | then 7 | resolved int 8"},
     {"finally keeps a thrown reason", kThrows, {S::Finally, S::FailRuntime},
      "finally exception std::runtime_error boom | fail-runtime boom | resolved int 2"},
     {"a throwing finally rejects a value", kValue, {S::FinallyThrows, S::Then, S::FailRuntime},
