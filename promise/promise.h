@@ -30,7 +30,8 @@ struct Task {
   any on_rejected;
 };
 
-// The shared state of one chain. Every member is read and changed under `mutex`.
+// The shared state of one chain. Every member is read and changed under `mutex`; while
+// `busy`, the running step also reads `value` with the mutex released (only it changes it).
 class PromiseHolder {
  public:
   PromiseHolder() = default;
