@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -26,7 +28,9 @@ class any {
   any() noexcept = default;
 
   template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, any>>>
-  any(T&& value);  // NOLINT: implicit, so callbacks and values pass as they are
+  // Implicit, so callbacks and values pass as they are. A null function pointer or an empty
+  // std::function is held as nullptr (the null callback, which steps skip).
+  any(T&& value);  // NOLINT(google-explicit-constructor)
 
   any(const any& other) : content_(other.content_ ? other.content_->clone() : nullptr) {}
   any(any&& other) noexcept = default;
@@ -63,9 +67,29 @@ class any::holder final : public any::placeholder {
   T held;
 };
 
+namespace detail {
+template <class T>
+struct is_std_function : std::false_type {};
+template <class Signature>
+struct is_std_function<std::function<Signature>> : std::true_type {};
+
+// A null function pointer or an empty std::function, held as the null callback.
+template <class T>
+constexpr bool is_nullable_callback =
+    is_std_function<T>::value || (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>);
+}  // namespace detail
+
 template <class T, class>
-any::any(T&& value) : content_(new holder<std::decay_t<T>>(std::forward<T>(value))) {
-  static_assert(std::is_copy_constructible_v<std::decay_t<T>>, "an any holds copyable values");
+any::any(T&& value) {
+  using Held = std::decay_t<T>;
+  static_assert(std::is_copy_constructible_v<Held>, "an any holds copyable values");
+  if constexpr (detail::is_nullable_callback<Held>) {
+    if (!value) {
+      content_.reset(new holder<std::nullptr_t>(nullptr));
+      return;
+    }
+  }
+  content_.reset(new holder<Held>(std::forward<T>(value)));
 }
 
 // A typed access to a value that does not hold exactly that type.

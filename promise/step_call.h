@@ -100,9 +100,6 @@ namespace promise {
 template <class T>
 any any::holder<T>::call(const any& argument) {
   if constexpr (detail::callable_traits<T>::is_callable) {
-    if constexpr (std::is_pointer_v<T>) {
-      if (held == nullptr) return {};
-    }
     return detail::call_step(held, argument);
   } else {
     return {};

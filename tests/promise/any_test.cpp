@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,8 +26,14 @@ TEST(AnyTest, ValuesThatAreNotCallableCallToAnEmptyValue) {
     SCOPED_TRACE(describe(value));
     EXPECT_TRUE(value.call(any(1)).empty());
   }
+}
+
+TEST(AnyTest, ANullFunctionIsTheNullCallback) {
   int (*no_function)(int) = nullptr;
-  EXPECT_TRUE(any(no_function).call(any(1)).empty());
+  for (const any& value : {any(no_function), any(std::function<int(int)>())}) {
+    EXPECT_EQ(value.type(), typeid(std::nullptr_t));
+    EXPECT_TRUE(any(value).call(any(1)).empty());
+  }
 }
 
 TEST(AnyTest, CopiesAreDeep) {

@@ -219,7 +219,9 @@ TEST(ChainTest, StepsAttachToTheSamePromise) {
 TEST(ChainTest, NullAndEmptyCallbacksAreSkipped) {
   Log log;
   Promise p = makePromise([](Defer& d) { d.resolve(3); });
+  int (*no_function)(int) = nullptr;
   p.then(nullptr, nullptr).then(any(), [] {}).fail(nullptr);
+  p.then(no_function).then(std::function<int(int)>(), std::function<void()>());
   attach_probe(p, log);
   EXPECT_EQ(log.text(), "resolved int 3");
 }
