@@ -94,6 +94,10 @@ class SharedPromise {
 
 class Promise {
  public:
+  // Copies share the chain; a move copies too, so no Promise is ever left without one.
+  Promise(const Promise&) = default;
+  Promise& operator=(const Promise&) = default;
+
   // Attaches one step and returns this same promise: a chain's steps all attach to one
   // holder, each receiving the result of the one before. Runs it now on a settled chain.
   Promise& then(any on_resolved, any on_rejected = any());
@@ -118,6 +122,10 @@ constexpr bool is_one_any = sizeof...(Args) == 1 && (std::is_same_v<std::decay_t
 // The producer's side of a chain. The first settle counts; later ones do nothing.
 class Defer {
  public:
+  // Copies share the chain; a move copies too (as for Promise).
+  Defer(const Defer&) = default;
+  Defer& operator=(const Defer&) = default;
+
   void resolve(any value) const { settle(State::resolved, std::move(value)); }
   void reject(any value) const { settle(State::rejected, std::move(value)); }
 

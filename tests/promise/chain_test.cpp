@@ -234,6 +234,14 @@ TEST(ChainLifetimeTest, AChainLivesWhileItsDeferDoes) {
   EXPECT_EQ(log.text(), "4");
 }
 
+TEST(ChainLifetimeTest, AMovedFromPromiseStillHoldsItsChain) {
+  Promise p = makePromise([](Defer& d) { d.resolve(1); });
+  const Promise moved = std::move(p);
+  int seen = 0;
+  p.then([&seen](int v) { seen = v; });  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(seen, 1);
+}
+
 TEST(ChainLifetimeTest, AChainReleasedPendingRunsNoStep) {
   auto token = std::make_shared<int>();
   const std::weak_ptr<int> watch = token;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -44,8 +45,6 @@ const Case kCases[] = {
      "onUncaughtException in line 438\n"},
     {"a resolve step that does not fit", [] { resolve().then([](int) {}); },
      "onUncaughtException in line 438\n"},
-    {"released on another thread", [] { std::thread([p = reject(kMissing)] {}).join(); },
-     "onUncaughtException in line 438\n"},
     {"a handled rejection", [] { reject(kMissing).fail([](const vantrell::Error&) {}); }, ""},
     {"a chain released pending", [] { makePromise([](Defer&) {}).then([] {}); }, ""},
     {"a rejected holder merged away",
@@ -79,6 +78,19 @@ TEST(UncaughtRejectionTest, TheHandlerSetThroughTheSeamIsCalled) {
     EXPECT_EQ(captured_stderr(release_error), "onUncaughtException in line 455\n");
   }
   EXPECT_EQ(captured_stderr(release_error), "onUncaughtException in line 438\n");
+}
+
+TEST(UncaughtRejectionTest, TheReportRunsOnTheThreadThatDropsTheLastReference) {
+  std::thread::id reported_on;
+  const ScopedHandler handler([&reported_on](Promise& p) {
+    reported_on = std::this_thread::get_id();
+    p.fail([] {});
+  });
+  auto last = std::make_unique<Promise>(reject(kMissing));
+  std::thread releaser([&last] { last.reset(); });
+  const std::thread::id releaser_id = releaser.get_id();
+  releaser.join();
+  EXPECT_EQ(reported_on, releaser_id);
 }
 
 TEST(UncaughtRejectionTest, TheDefaultHandlerIsOneValue) {
