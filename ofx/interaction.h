@@ -52,6 +52,10 @@ class Interaction : public OFX::ImageEffect {
   State param_state() const;
   const std::string& instance_title() const { return instance_title_; }
 
+ protected:
+  OFX::Clip* output_clip() const { return output_clip_; }
+  OFX::Clip* source_clip() const { return source_clip_; }
+
  private:
   struct Change {
     OFX::InstanceChangedArgs args;

@@ -14,7 +14,7 @@ class RecordedInstance : public Interaction {
  public:
   explicit RecordedInstance(OfxImageEffectHandle handle)
       : Interaction(handle, nullptr, static_cast<std::int32_t>(next_config().tool_mask), 256,
-                    std::make_unique<RecordingCompanions>()) {}
+                    next_config().recording_companions ? std::make_unique<RecordingCompanions>() : nullptr) {}
 
   void render(const OFX::RenderArguments& args) override { update_frame_state(args); }
 };

@@ -13,11 +13,13 @@
 
 namespace vantrell::ofx::testing {
 
-// How the next instance of the test plug-in is made: its tool mask, and the default of
-// "precisionComputation" (no such parameter when empty).
+// How the next instance of the test plug-in is made: its tool mask, the default of
+// "precisionComputation" (no such parameter when empty), and whether the companion programs
+// are recorded or launched from the bundle.
 struct InstanceConfig {
   std::uint32_t tool_mask = 0x139BF;
   std::optional<std::string> precision = "half";
+  bool recording_companions = true;
 };
 
 // The test plug-in, linked into the test: an Interaction with recording contexts and

@@ -2,6 +2,8 @@
 // re-entrant changes and a throwing context.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -193,6 +195,20 @@ TEST_F(InteractionTest, AThrowingContextFailsTheActionAndKeepsWhatTheOthersWrote
   // And the next change runs its pass.
   Recorder::get().clear_events();
   ASSERT_EQ(change("grainEnabled", kOfxChangePluginEdited), kOfxStatOK);
+  EXPECT_EQ(tools_of(only(Recorder::get().events(), "changed")), kContexts);
+}
+
+TEST_F(InteractionTest, AProgramThatCannotStartIsReportedToTheHostAndTheChangeRuns) {
+  ::setenv("VANTRELL_BUNDLE_PATH", "/nonexistent/Missing.ofx.bundle", 1);
+  create({.recording_companions = false});
+  Recorder::get().clear_events();
+  host.clear_reports();
+  EXPECT_EQ(change("exportButton", kOfxChangeUserEdited), kOfxStatOK);
+  ::unsetenv("VANTRELL_BUNDLE_PATH");
+  const std::vector<ofxhost::Message> messages = host.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].type, kOfxMessageError);
+  EXPECT_EQ(messages[0].text.rfind("Pernacle: ", 0), 0u) << messages[0].text;
   EXPECT_EQ(tools_of(only(Recorder::get().events(), "changed")), kContexts);
 }
 
