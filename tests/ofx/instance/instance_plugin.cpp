@@ -1,0 +1,104 @@
+#include "tests/ofx/instance/instance_plugin.h"
+
+#include "ofx/support/ofx_support.h"
+
+namespace vantrell::ofx::testing {
+namespace {
+
+InstanceConfig& next_config() {
+  static InstanceConfig config;
+  return config;
+}
+
+class RecordedInstance : public Interaction {
+ public:
+  explicit RecordedInstance(OfxImageEffectHandle handle)
+      : Interaction(handle, nullptr, static_cast<std::int32_t>(next_config().tool_mask), 256,
+                    next_config().recording_companions ? std::make_unique<RecordingCompanions>() : nullptr) {}
+
+  void render(const OFX::RenderArguments& args) override { update_frame_state(args); }
+};
+
+class InstanceFactory : public OFX::PluginFactoryHelper<InstanceFactory> {
+ public:
+  InstanceFactory() : OFX::PluginFactoryHelper<InstanceFactory>("org.vantrell.test.instance", 7, 4) {}
+
+  void describe(OFX::ImageEffectDescriptor& desc) override {
+    desc.setLabels("Instance", "Instance", "Instance");
+    desc.addSupportedContext(OFX::eContextFilter);
+    desc.addSupportedBitDepth(OFX::eBitDepthFloat);
+  }
+
+  void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) override {
+    desc.defineClip(kOfxImageEffectSimpleSourceClipName)->addSupportedComponent(OFX::ePixelComponentRGBA);
+    desc.defineClip(kOfxImageEffectOutputClipName)->addSupportedComponent(OFX::ePixelComponentRGBA);
+    OFX::PageParamDescriptor* page = desc.definePageParam("main_page");
+    for (const char* name : {"exportButton", "allDisableButton", "updateButton", "filmDownloadButton",
+                             "printDownloadButton", "cameraDownloadButton", "otherButton"}) {
+      page->addChild(*desc.definePushButtonParam(name));
+    }
+    OFX::BooleanParamDescriptor* grain = desc.defineBooleanParam("grainEnabled");
+    grain->setDefault(true);
+    page->addChild(*grain);
+    if (const auto& precision = next_config().precision) {
+      OFX::StrChoiceParamDescriptor* choice = desc.defineStrChoiceParam("precisionComputation");
+      choice->appendOption("half", "Normal - fast");
+      choice->appendOption("normal", "High - slow");
+      choice->setDefault(*precision);
+      page->addChild(*choice);
+    }
+  }
+
+  OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override {
+    return new RecordedInstance(handle);
+  }
+};
+
+}  // namespace
+
+void InstanceTest::create(const InstanceConfig& config) {
+  next_config() = config;
+  plugin = std::make_unique<ofxhost::Plugin>(host, *OfxGetPlugin(0), "instance_test");
+  ASSERT_EQ(plugin->load(), kOfxStatOK);
+  ASSERT_EQ(plugin->describe(), kOfxStatOK);
+  ASSERT_EQ(plugin->describe_in_context(kOfxImageEffectContextFilter), kOfxStatOK);
+  auto made = plugin->create_instance(kOfxImageEffectContextFilter);
+  ASSERT_TRUE(made) << made.error();
+  instance = std::move(*made);
+  core_ = dynamic_cast<Interaction*>(OFX::ImageEffect::fromHandle(instance->effect().handle()));
+  ASSERT_NE(core_, nullptr);
+}
+
+void InstanceTest::release() {
+  if (instance) {
+    EXPECT_EQ(instance->destroy(), kOfxStatOK);
+    instance.reset();
+  }
+  if (plugin) {
+    EXPECT_EQ(plugin->unload(), kOfxStatOK);
+    plugin.reset();
+  }
+  core_ = nullptr;
+}
+
+void InstanceTest::TearDown() {
+  release();
+  EXPECT_TRUE(host.faults().empty()) << host.faults().front();
+  Recorder::get().reset();
+}
+
+OfxStatus InstanceTest::change(const std::string& name, const std::string& reason) {
+  EXPECT_EQ(instance->begin_instance_changed(reason), kOfxStatOK);
+  const OfxStatus status = instance->instance_changed(name, reason, instance->time());
+  EXPECT_EQ(instance->end_instance_changed(reason), kOfxStatOK);
+  return status;
+}
+
+void InstanceTest::frame(double time) { core().update_frame_state(OFX::RenderArguments{.time = time}); }
+
+}  // namespace vantrell::ofx::testing
+
+void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
+  static vantrell::ofx::testing::InstanceFactory factory;
+  ids.push_back(&factory);
+}
