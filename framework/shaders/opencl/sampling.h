@@ -13,7 +13,8 @@
 // (normalised and float formats read as float4, the 32-bit unsigned format through
 // vntr_tex_read_ui); sampled reads with the hardware convention: texel i covers [i, i + 1)
 // (its centre is i + 0.5) in unnormalised coordinates, [i / n, (i + 1) / n) in normalised
-// ones, clamped to the edge or mirrored.
+// ones, clamped to the edge or mirrored. vntr_tex_read4 / vntr_tex_write4 move the four texels
+// from p along the row as one float16 (all four inside the texture).
 #ifdef VNTR_TEX_BUFFERS
 
 typedef VNTR_TextureHeader vntr_tex2d;
@@ -113,6 +114,30 @@ static inline size_t vntr_buffer_index(__global const VNTR_TextureHeader* t, int
   vntr_buffer_store((t), vntr_buffer_index((t), ((int4)(p)).x, ((int4)(p)).y, ((int4)(p)).z), \
                     (float4)(v))
 
+static inline float16 vntr_buffer_load4(__global const VNTR_TextureHeader* t, size_t i) {
+  if (t->format == kVntrTexelFloat && t->channels == 4) {
+    return vload16(0, VNTR_TEX_DATA(t, float) + 4 * i);
+  }
+  return (float16)(vntr_buffer_load_other(t, i), vntr_buffer_load_other(t, i + 1),
+                   vntr_buffer_load_other(t, i + 2), vntr_buffer_load_other(t, i + 3));
+}
+
+static inline void vntr_buffer_store4(__global VNTR_TextureHeader* t, size_t i, float16 v) {
+  if (t->format == kVntrTexelFloat && t->channels == 4) {
+    vstore16(v, 0, VNTR_TEX_DATA_OUT(t, float) + 4 * i);
+    return;
+  }
+  vntr_buffer_store_other(t, i, v.s0123);
+  vntr_buffer_store_other(t, i + 1, v.s4567);
+  vntr_buffer_store_other(t, i + 2, v.s89ab);
+  vntr_buffer_store_other(t, i + 3, v.scdef);
+}
+
+#define vntr_tex_read4(t, p) \
+  vntr_buffer_load4((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0))
+#define vntr_tex_write4(t, p, v) \
+  vntr_buffer_store4((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0), (float16)(v))
+
 // Sampled reads in software, as the OpenCL samplers define them.
 static inline int vntr_buffer_clamp(int i, int n) { return clamp(i, 0, n - 1); }
 
@@ -175,6 +200,18 @@ static inline float4 vntr_buffer_linear_mirror(__global const VNTR_TextureHeader
 #define vntr_tex_read3(t, p) read_imagef((t), (int4)(p))
 #define vntr_tex_write(t, p, v) write_imagef((t), (int2)(p), (float4)(v))
 #define vntr_tex_write3(t, p, v) write_imagef((t), (int4)(p), (float4)(v))
+#define vntr_tex_read4(t, p)                                                     \
+  ((float16)(vntr_tex_read((t), (int2)(p)), vntr_tex_read((t), (int2)(p) + (int2)(1, 0)), \
+             vntr_tex_read((t), (int2)(p) + (int2)(2, 0)),                       \
+             vntr_tex_read((t), (int2)(p) + (int2)(3, 0))))
+#define vntr_tex_write4(t, p, v)                                        \
+  do {                                                                  \
+    const float16 vntr_v = (v);                                         \
+    vntr_tex_write((t), (int2)(p), vntr_v.s0123);                       \
+    vntr_tex_write((t), (int2)(p) + (int2)(1, 0), vntr_v.s4567);        \
+    vntr_tex_write((t), (int2)(p) + (int2)(2, 0), vntr_v.s89ab);        \
+    vntr_tex_write((t), (int2)(p) + (int2)(3, 0), vntr_v.scdef);        \
+  } while (0)
 
 __constant sampler_t vntr_nearest_clamp =
     CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
