@@ -68,7 +68,11 @@ void run_transfer(QueueHandle queue, const std::string& kernel_name, bool wait,
     } else {
       args.texture(*texture).buffer(buffer);
     }
-    return texture->size();
+    LaunchSize size = texture->size();
+    if (kernel_name == kBufferToTextureKernel || kernel_name == kTextureToBufferKernel) {
+      size.width = (size.width + kTransferPixelsPerWorkItem - 1) / kTransferPixelsPerWorkItem;
+    }
+    return size;
   });
 }
 

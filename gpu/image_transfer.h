@@ -12,6 +12,8 @@ namespace vantrell {
 
 inline const std::string kBufferToTextureKernel{"kernel_buffer_to_texture"};
 inline const std::string kTextureToBufferKernel{"kernel_texture_to_buffer"};
+// Pixels along a row one work item of those two moves (other kernels named here move one).
+inline constexpr std::size_t kTransferPixelsPerWorkItem = 4;
 
 // Uploads RGBA float pixels into a new 2D texture (pixel format 0, half floats on the
 // device when `half` is set). `pixels` is host memory, or the back end's device buffer when
