@@ -155,8 +155,13 @@ void OpenCLBackend::launch_from(cl_program program, QueueHandle queue,
   encoder.check_complete();
   const std::size_t global[3] = {size.width, size.height, size.depth};
   const cl_uint dimensions = size.depth > 1 ? 3 : (size.height > 1 ? 2 : 1);
-  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global, nullptr, 0, nullptr,
-                               nullptr),
+  // A kernel declaring reqd_work_group_size runs in groups of that size.
+  std::size_t required[3] = {0, 0, 0};
+  check(clGetKernelWorkGroupInfo(kernel.get(), device_of(q), CL_KERNEL_COMPILE_WORK_GROUP_SIZE,
+                                 sizeof required, required, nullptr),
+        "clGetKernelWorkGroupInfo(" + kernel_name + ")");
+  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global,
+                               required[0] ? required : nullptr, 0, nullptr, nullptr),
         "clEnqueueNDRangeKernel(" + kernel_name + ")");
   if (wait) finish(queue);
 }
