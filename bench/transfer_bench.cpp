@@ -27,8 +27,8 @@ void round_trip(benchmark::State& state, bool half) {
       state, half ? "round trip, half" : "round trip", "all-core memcpy, there and back",
       [&] {
         Rgba2Texture upload(queue, source.data(), bench::kWidth, bench::kHeight, 0, false, half);
-        RgbaFromTexture(queue, back.data(), bench::kWidth, bench::kHeight, 0,
-                        upload.get_texture(), false, half);
+        RgbaFromTexture(queue, back.data(), bench::kWidth, bench::kHeight, 0, upload.get_texture(),
+                        false, half);
       },
       [&] {
         bench::all_core_memcpy(copy.data(), source.data(), kBytes);
@@ -44,15 +44,26 @@ void BM_RoundTripHalf(benchmark::State& state) { round_trip(state, true); }
 void BM_PassKernelCopy(benchmark::State& state) {
   std::vector<float> source(kPixels * 4, 0.5f);
   std::vector<float> copy(source.size());
-  bench::measure_ratio(state, "PassKernel copy", "all-core memcpy", bench::copy_frame, [&] {
-    bench::all_core_memcpy(copy.data(), source.data(), kBytes);
-    benchmark::ClobberMemory();
-  });
+  bench::measure_ratio(
+      state, "PassKernel copy", "all-core memcpy", [] { bench::copy_frame(); },
+      [&] {
+        bench::all_core_memcpy(copy.data(), source.data(), kBytes);
+        benchmark::ClobberMemory();
+      });
 }
 
-BENCHMARK(BM_RoundTripFull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(20));
-BENCHMARK(BM_RoundTripHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(20));
-BENCHMARK(BM_PassKernelCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(20));
+BENCHMARK(BM_RoundTripFull)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(20));
+BENCHMARK(BM_RoundTripHalf)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(20));
+BENCHMARK(BM_PassKernelCopy)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(20));
 
 }  // namespace
 }  // namespace vantrell

@@ -71,7 +71,7 @@ std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_host(QueueHandle queue, void* 
   if (!(type & CL_DEVICE_TYPE_CPU)) return nullptr;
   cl_int code = CL_SUCCESS;
   const cl_mem mem =
-      clCreateBuffer(context_of(q), CL_MEM_READ_WRITE | CL_MEM_USE_HOST_PTR, length, host, &code);
+      clCreateBuffer(opencl::context_of(q), CL_MEM_READ_WRITE | CL_MEM_USE_HOST_PTR, length, host, &code);
   if (code != CL_SUCCESS) {
     throw_allocation_error(code, "clCreateBuffer", device_of(q), std::source_location::current());
   }
