@@ -132,7 +132,8 @@ class subject {
     }
 
     void publish(const notification& n) {
-      for (const auto& e : *current()) e->push(n);
+      const auto snapshot = current();  // kept while handlers change the list
+      for (const auto& e : *snapshot) e->push(n);
     }
 
     void finish(const notification& n) {

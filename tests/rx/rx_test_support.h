@@ -31,12 +31,11 @@ class manual_clock final : public rxcpp::schedulers::clock_source {
 template <class T>
 class recorder {
  public:
+  // Notifies under the lock: a waiter that has seen its count may destroy the recorder.
   void add(const T& value) {
-    {
-      std::lock_guard lock(mutex_);
-      values_.push_back(value);
-      threads_.push_back(std::this_thread::get_id());
-    }
+    std::lock_guard lock(mutex_);
+    values_.push_back(value);
+    threads_.push_back(std::this_thread::get_id());
     changed_.notify_all();
   }
   // False when fewer than n values arrived within ten seconds.

@@ -1,4 +1,5 @@
 #include "rx/event_loop.h"
+#include "rx/run_loop.h"
 #include "rx/subject.h"
 #include "tests/rx/rx_test_support.h"
 
@@ -27,12 +28,14 @@ TEST(CompositeSubscriptionTest, EndsOnceAndRunsCleanUpsAddedLate) {
   EXPECT_EQ(cleaned, 2);
 }
 
-// A window-like object that keeps its subscriptions in one composite subscription and ends it
-// in its destructor: later values must not reach the destroyed object (AddressSanitizer).
+// A window-like object that observes a subject on a run loop, keeps its subscriptions in one
+// composite subscription and ends it in its destructor: neither a value queued before the
+// destruction nor one published after it may reach the destroyed object (AddressSanitizer).
 class listener {
  public:
-  explicit listener(const subjects::subject<int>& s) {
-    s.get_observable().subscribe(subscriptions_, [this](int v) { values_->push_back(v); });
+  listener(const subjects::subject<int>& s, const schedulers::run_loop& loop) {
+    s.get_observable().observe_on(observe_on_run_loop(loop)).subscribe(
+        subscriptions_, [this](int v) { values_->push_back(v); });
   }
   ~listener() { subscriptions_.unsubscribe(); }
   const std::vector<int>& values() const { return *values_; }
@@ -42,15 +45,23 @@ class listener {
   std::unique_ptr<std::vector<int>> values_ = std::make_unique<std::vector<int>>();
 };
 
+void drain(const schedulers::run_loop& loop) {
+  while (!loop.empty()) loop.dispatch();
+}
+
 TEST(CompositeSubscriptionTest, EndedInADestructorValuesReachNothing) {
+  schedulers::run_loop loop;
   subjects::subject<int> s;
   {
-    listener l(s);
+    listener l(s, loop);
     s.get_subscriber().on_next(1);
+    drain(loop);
     EXPECT_EQ(l.values(), std::vector<int>{1});
+    s.get_subscriber().on_next(2);  // queued, not yet run
   }
   EXPECT_FALSE(s.has_observers());
-  s.get_subscriber().on_next(2);
+  s.get_subscriber().on_next(3);
+  drain(loop);
 }
 
 // Unsubscribing inside a handler stops delivery at once: the values already queued on the
