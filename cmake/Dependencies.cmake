@@ -10,3 +10,6 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 find_package(SQLiteCpp REQUIRED)
 find_package(OpenCL REQUIRED)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The package's flags enable OpenSSL as it was built.
+pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/common/profile/profile_info.h"
+#include "tests/network/service_fixture.h"
+
+namespace vantrell::network::testing {
+namespace {
+
+using fake_service::Answer;
+using FilmList = std::vector<common::profile::ProfileInfo>;
+
+TEST_F(ServiceTest, RequestBodyIsCompactSortedAndIdsCountAcrossMethods) {
+  auto c = signed_in_client();
+  service_->script("get-film-profile-list", Answer::result(nlohmann::json::array()));
+  service_->script("get-print-profile-list", Answer::result(nlohmann::json::array()));
+  service_->script("set-user-info", Answer::result(true));
+  ASSERT_TRUE(settle<FilmList>(c->get_film_profile_list()).value);
+  ASSERT_TRUE(settle<FilmList>(c->get_print_profile_list()).value);
+  ASSERT_TRUE(settle<std::shared_ptr<Client>>(c->set_user_info()).value);
+
+  const auto requests = service_->requests();
+  ASSERT_EQ(requests.size(), 3u);
+  const std::string signature = requests[0].params.at("signature").get<std::string>();
+  EXPECT_EQ(requests[0].body,
+            "{\"id\":\"0\",\"jsonrpc\":\"2.0\",\"method\":\"get-film-profile-list\",\"params\":"
+            "{\"all\":true,\"cuid\":\"cuid-7f3a\",\"signature\":\"" +
+                signature + "\"}}");
+  EXPECT_EQ(requests[1].id, "1");
+  EXPECT_EQ(requests[2].id, "2");
+  EXPECT_EQ(requests[2].params,
+            (nlohmann::json{{"client-name", "Vantrell Film Ofx"},
+                            {"client-version", "1110"},
+                            {"cuid", kCuid},
+                            {"full-name", "Ada Lovelace"},
+                            {"name", "ada"},
+                            {"signature", requests[2].params.at("signature")}}));
+  // One token and cuid: one signature for every call.
+  EXPECT_EQ(requests[1].params.at("signature"), signature);
+  EXPECT_EQ(requests[2].params.at("signature"), signature);
+  for (const auto& request : requests) EXPECT_TRUE(request.signature_valid) << request.method;
+}
+
+TEST_F(ServiceTest, EachTokenRequestSignsAFreshDigestUnderTheServiceKey) {
+  service_->script("get-auth-token", Answer::result("token-1"));
+  auto c = client();
+  ASSERT_TRUE(settle<std::shared_ptr<Client>>(c->login(false)).value);
+  ASSERT_TRUE(user_->set_setting(nullptr, platform::kAccessTokenKey) == Error());
+  ASSERT_TRUE(settle<std::shared_ptr<Client>>(c->login(false)).value);
+
+  const auto requests = service_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.method, "get-auth-token");
+    EXPECT_TRUE(request.signature_valid);
+    EXPECT_EQ(request.params.at("api-access-token"), service_keys_.public_key);
+  }
+  EXPECT_NE(requests[0].params.at("digest"), requests[1].params.at("digest"));
+}
+
+TEST_F(ServiceTest, MissingOrUndecodableIdentityKeySendsNothing) {
+  for (const std::string key : {"", "not-a-key"}) {
+    ASSERT_FALSE(user_->set_identity({kCuid, key, "ada", "Ada Lovelace"}));
+    auto c = signed_in_client();
+    const auto outcome = settle<FilmList>(c->get_film_profile_list());
+    ASSERT_TRUE(outcome.error) << key;
+    EXPECT_EQ(*outcome.error, Error(500, "Signing key is missing"));
+  }
+  EXPECT_TRUE(service_->requests().empty());
+}
+
+}  // namespace
+}  // namespace vantrell::network::testing
