@@ -73,3 +73,36 @@ TEST_F(ServiceTest, MissingOrUndecodableIdentityKeySendsNothing) {
 
 }  // namespace
 }  // namespace vantrell::network::testing
+
+namespace vantrell::network::testing {
+namespace {
+
+TEST_F(ServiceTest, NoTokenDigestOrSignatureReachesTheOutput) {
+  service_->script("get-auth-token", fake_service::Answer::result("token-secret"));
+  service_->script("get-cuid-state", fake_service::Answer::result(false));
+  service_->script("get-film-profile-list", {200, "{\"error\":{\"code\":9,\"message\":\"m\"}}"});
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  auto c = make_client(service_->url(), user_, service_keys_.private_key, "Vantrell Film Ofx", 5);
+  settle<std::shared_ptr<Client>>(c->login(false));
+  service_->accept_token("token-secret");
+  settle<std::shared_ptr<Client>>(c->login(true));
+  const auto failed = settle<std::vector<common::profile::ProfileInfo>>(c->get_film_profile_list());
+  const std::string output =
+      ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(failed.error);
+  std::vector<std::string> secrets = {"token-secret", service_keys_.private_key,
+                                      identity_.private_key};
+  for (const auto& request : service_->requests()) {
+    secrets.push_back(request.params.at("signature").get<std::string>());
+    if (request.params.contains("digest")) secrets.push_back(request.params.at("digest"));
+  }
+  ASSERT_EQ(secrets.size(), 3u + 4u + 2u);
+  for (const auto& secret : secrets) {
+    EXPECT_EQ(output.find(secret), std::string::npos);
+    EXPECT_EQ(failed.error->message().find(secret), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vantrell::network::testing
