@@ -68,6 +68,12 @@ TEST_F(ServiceTest, MissingOrUndecodableIdentityKeySendsNothing) {
     ASSERT_TRUE(outcome.error) << key;
     EXPECT_EQ(*outcome.error, Error(500, "Signing key is missing"));
   }
+  // The same for a token request under an empty service key.
+  ASSERT_FALSE(user_->set_setting(nullptr, platform::kAccessTokenKey));
+  service_keys_.private_key.clear();
+  const auto login = settle<std::shared_ptr<Client>>(client()->login(false));
+  ASSERT_TRUE(login.error);
+  EXPECT_EQ(*login.error, Error(500, "Signing key is missing"));
   EXPECT_TRUE(service_->requests().empty());
 }
 
