@@ -38,6 +38,7 @@
 #include "kernels/input.h"
 #include "kernels/output_blend.h"
 #include "kernels/overlay.h"
+#include "kernels/overscan_assembly.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "src/platforms/opencl/program_builder.h"
@@ -106,6 +107,10 @@ std::vector<std::string> launched_names() {
       ClippingColorsKernel::kName,
       GateWeaveKernel::kName,
       ColorCheckerKernel::kName,
+      OverscanAssembleKernel::kName,
+      OverscanOverlayKernel::kName,
+      TransformKernel::kName,
+      ViewportOverlayKernel::kName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
   return names;

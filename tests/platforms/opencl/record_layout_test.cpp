@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/shaders/shared/film_damage.h"
+#include "framework/shaders/shared/overscan.h"
 #include "framework/shaders/shared/portable.h"
 #include "framework/shaders/shared/stream_transform.h"
 #include "framework/shaders/shared/transfer_params.h"
@@ -38,8 +40,12 @@ struct Field {
   std::uint64_t alignment;
 };
 
-#define FIELD(T, member) \
-  Field { #member, VNTR_OFFSETOF(T, member), sizeof(T::member), alignof(decltype(T::member)) }
+// `member` may name a member of a nested record ("gate.l_offset").
+#define FIELD(T, member)                                                      \
+  Field {                                                                     \
+    #member, VNTR_OFFSETOF(T, member), sizeof(std::declval<T&>().member),     \
+        alignof(decltype(std::declval<T&>().member))                          \
+  }
 
 struct Record {
   const char* name;
@@ -53,6 +59,7 @@ using Gamma = VNTR_GammaParameters;
 using Log = VNTR_LogParameters;
 using Patch = patch_params_t;
 using Probe = VNTR_ProbeRecord;
+using Overscan = overscan_params_t;
 
 const std::vector<Record>& records() {
   static const std::vector<Record> list = {
@@ -70,6 +77,13 @@ const std::vector<Record>& records() {
         FIELD(Patch, angle), FIELD(Patch, warp), FIELD(Patch, opacity), FIELD(Patch, chromaticity),
         FIELD(Patch, flip_vertical), FIELD(Patch, flip_horizontal), FIELD(Patch, inverse),
         FIELD(Patch, overlay), FIELD(Patch, mask_mode)}},
+      {"overscan_params_t", sizeof(Overscan), 72,
+       {FIELD(Overscan, gate.l_offset), FIELD(Overscan, gate.r_offset),
+        FIELD(Overscan, gate.t_offset), FIELD(Overscan, gate.b_offset),
+        FIELD(Overscan, perforation.l_offset), FIELD(Overscan, perforation.r_offset),
+        FIELD(Overscan, perforation.left_opacity), FIELD(Overscan, perforation.right_opacity),
+        FIELD(Overscan, perforation.exposure), FIELD(Overscan, perforation.pad),
+        FIELD(Overscan, opacity)}},
       {"VNTR_ProbeRecord", sizeof(Probe), 64,
        {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
         FIELD(Probe, mode)},
