@@ -25,6 +25,7 @@
 #include "kernels/color_head.h"
 #include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_damage.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
@@ -205,6 +206,14 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
        }},
       {"ViewportOverlay onto its overlay", [&](auto q, auto& s, auto& d) {
          ViewportOverlayKernel(q, overlay, d, s, {0.0f, 0.0f}).process();
+       }},
+      {"FilmDamage", [&](auto q, auto& s, auto& d) {
+         random::seed_all(9);
+         State on = effect;
+         on.film_damage.enabled = true;
+         on.film_damage.amount_jitter = false;
+         for (auto& type : on.film_damage.get_damage_types()) type.amount.value = 8.0f;
+         FilmDamageKernel(q, on, s, d).process();
        }},
       {"Overscan", [&](auto q, auto& s, auto& d) {
          // The same gate and perforation draws on both runs.

@@ -28,6 +28,7 @@
 #include "kernels/color_head.h"
 #include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_damage.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
@@ -113,6 +114,8 @@ std::vector<std::string> launched_names() {
       ViewportOverlayKernel::kName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
+  names.insert(names.end(), std::begin(impl::PatchNxKernel::kNames),
+               std::end(impl::PatchNxKernel::kNames));
   return names;
 }
 

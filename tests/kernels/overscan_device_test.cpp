@@ -9,6 +9,7 @@
 #include "kernels/overscan.h"
 #include "kernels/overscan_assembly.h"
 #include "kernels/vignette.h"
+#include "resources/gate_repository.h"
 #include "resources/gates_cache.h"
 #include "tests/support/device_fixture.h"
 
@@ -132,6 +133,22 @@ TEST_F(OverscanDeviceTest, DefaultGateHandsOverTheMask) {
     }
     for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
   }
+}
+
+// "perforation_mode" 2 draws the strips at opacity 0: the mask is white everywhere. A gate
+// without perforation images gives no layer.
+TEST_F(OverscanDeviceTest, AssemblerMaskAndMissingStrips) {
+  const Texture work = blank(kFw, kFh);
+  auto gate = std::make_shared<OverscanBundleDefinition>(
+      *find_gate_by_name("film_gates_academy_super_35mm_137"));
+  states::Overscan overscan;
+  overscan.perforation_mode = 2;
+  const auto layer = OverscanAssembler(work, gate, overscan, make_gates_cache()).assemble();
+  ASSERT_TRUE(layer);
+  for (const float v : read(layer->mask)) ASSERT_EQ(v, 1.0f);
+  for (auto& set : gate->perforations) set.images = nullptr;
+  overscan.perforation_mode = 0;
+  EXPECT_FALSE(OverscanAssembler(work, gate, overscan, make_gates_cache()).assemble());
 }
 
 // Off, or an unknown gate: a copy, or the vignette when it is enabled; no hook, no mask.
