@@ -21,11 +21,14 @@ void BM_Overscan(benchmark::State& state) {
   bench::measure_vs_copy(state, run);
 }
 
+// Patch textures are decoded and uploaded by a first run that is not counted.
 void measure_damage(benchmark::State& state, const State& effect) {
-  bench::measure_vs_copy(state, [&] {
+  const auto run = [&] {
     FilmDamageKernel(testing::queue(), effect, frame().source, frame().destination, true)
         .process();
-  });
+  };
+  run();
+  bench::measure_vs_copy(state, run);
 }
 
 State damage_state() {

@@ -45,10 +45,13 @@ VNTR_DEVICE vntr_float2 vntr_film_damage_unwarp(const float* m, vntr_float2 u) {
 VNTR_DEVICE vntr_float2 vntr_film_damage_coord(patch_params_t r, vntr_float2 patch_size,
                                                vntr_float2 p, vntr_float2 frame) {
   const float dx = p.x - r.position.x * frame.x, dy = p.y - r.position.y * frame.y;
-  const float c = cos(r.angle), s = sin(r.angle);
-  const vntr_float2 u = vntr_make_float2((c * dx + s * dy) / (patch_size.x * r.scale.x) + 0.5f,
-                                         (-s * dx + c * dy) / (patch_size.y * r.scale.y) + 0.5f);
+  const float fw = patch_size.x * r.scale.x, fh = patch_size.y * r.scale.y;
   const vntr_float2 outside = vntr_make_float2(-1.0f, -1.0f);
+  // Beyond the footprint's circumcircle whatever the angle.
+  if (4.0f * (dx * dx + dy * dy) > fw * fw + fh * fh) return outside;
+  const float c = cos(r.angle), s = sin(r.angle);
+  const vntr_float2 u =
+      vntr_make_float2((c * dx + s * dy) / fw + 0.5f, (-s * dx + c * dy) / fh + 0.5f);
   if (u.x < 0.0f || u.y < 0.0f || u.x >= 1.0f || u.y >= 1.0f) return outside;
   vntr_float2 t = vntr_film_damage_unwarp(r.warp, u);
   if (!(t.x >= 0.0f && t.y >= 0.0f && t.x < 1.0f && t.y < 1.0f)) return outside;
