@@ -151,6 +151,19 @@ TEST_F(OverscanDeviceTest, AssemblerMaskAndMissingStrips) {
   EXPECT_FALSE(OverscanAssembler(work, gate, overscan, make_gates_cache()).assemble());
 }
 
+// Vertical film is turned back: a picture bright on its left stays bright on the left.
+TEST_F(OverscanDeviceTest, VerticalFilmKeepsOrientation) {
+  std::vector<float> pixels(kFw * kFh * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = i % 4 == 3 ? 1.0f : ((i / 4) % kFw < kFw / 2 ? 0.9f : 0.1f);
+  State state = enabled_state();
+  state.overscan.film_orientation = 1;
+  const Frame f = run_overscan(state, pixels);
+  const auto at = [&](std::uint64_t x, std::uint64_t y) { return f.out[(y * kFw + x) * 4]; };
+  EXPECT_GT(at(kFw / 2 - 10, kFh / 2), 0.5f);
+  EXPECT_LT(at(kFw / 2 + 10, kFh / 2), 0.5f);
+}
+
 // Off, or an unknown gate: a copy, or the vignette when it is enabled; no hook, no mask.
 TEST_F(OverscanDeviceTest, NoGateFallsBack) {
   const std::vector<float> pixels = picture(kFw, kFh);
