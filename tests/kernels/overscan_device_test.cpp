@@ -26,7 +26,8 @@ class OverscanDeviceTest : public testing::DeviceTest {
     Texture mask;
   };
 
-  Frame run_overscan(const State& state, std::vector<float> pixels = {}) {
+  Frame run_overscan(const State& state, std::vector<float> pixels = {},
+                     ViewportPtr viewport = {}) {
     if (pixels.empty()) pixels = picture(kFw, kFh);
     const Texture source = texture(kFw, kFh, pixels);
     const Texture destination = texture(kFw, kFh, std::vector<float>(kFw * kFh * 4, -1.0f));
@@ -34,6 +35,7 @@ class OverscanDeviceTest : public testing::DeviceTest {
     get_gates_cache()->refresh();
     random::seed_all(7);
     OverscanKernel kernel(queue(), state, source, destination);
+    kernel.set_aux_texture(std::move(viewport));
     Frame f;
     for (const char* name : {"a", "b"}) {
       kernel.add_mask_hook([&f, &kernel, name] {
@@ -162,6 +164,23 @@ TEST_F(OverscanDeviceTest, VerticalFilmKeepsOrientation) {
   const auto at = [&](std::uint64_t x, std::uint64_t y) { return f.out[(y * kFw + x) * 4]; };
   EXPECT_GT(at(kFw / 2 - 10, kFh / 2), 0.5f);
   EXPECT_LT(at(kFw / 2 + 10, kFh / 2), 0.5f);
+}
+
+// A viewport: the gate is laid over the full-frame canvas and the viewport's part comes back,
+// with a mask of the destination's size, on either film orientation.
+TEST_F(OverscanDeviceTest, ViewportPart) {
+  for (const int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation);
+    State state = enabled_state();
+    state.overscan.film_orientation = orientation;
+    const auto viewport = std::make_shared<Viewport>(Viewport{{0.25f, 0.25f}, {0.5f, 0.5f}});
+    const Frame f = run_overscan(state, {}, viewport);
+    ASSERT_EQ(f.hooks.size(), 2u);
+    EXPECT_EQ(f.mask->get_width(), kFw);
+    EXPECT_EQ(f.mask->get_height(), kFh);
+    for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
+    for (std::size_t i = 3; i < f.out.size(); i += 4) ASSERT_GE(f.out[i], 0.0f);
+  }
 }
 
 // Off, or an unknown gate: a copy, or the vignette when it is enabled; no hook, no mask.
