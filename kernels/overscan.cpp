@@ -37,6 +37,16 @@ void run_vignette(const Kernel& owner, const State& state, const Texture& source
   vignette.process();
 }
 
+// A new texture of `desc`, opaque black.
+Texture opaque_black(QueueHandle queue, const TextureDesc& desc) {
+  const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const Texture texel =
+      TextureHolder::Make(queue, make_texture_desc_2d(1, 1, kPixelFloatFull), black);
+  const Texture canvas = TextureHolder::Make(queue, desc);
+  PassKernel(queue, texel, canvas).process();
+  return canvas;
+}
+
 // Turns `from` back by a quarter turn into `to`.
 void rotate_back(const Texture& from, const Texture& to) {
   Kernel rotate(from->get_command_queue(), TextureHolder::kRotate90Kernel,
@@ -111,7 +121,7 @@ void OverscanKernel::process() {
     const float cw = static_cast<float>(s0->get_width()) / viewport->size.x();
     const float ch = static_cast<float>(s0->get_height()) / viewport->size.y();
     canvas_desc = sized(d0, static_cast<std::uint64_t>(cw), static_cast<std::uint64_t>(ch));
-    const Texture canvas = TextureHolder::Make(queue, canvas_desc);
+    const Texture canvas = opaque_black(queue, canvas_desc);
     ViewportOverlayKernel(queue, canvas, canvas, s0,
                           {cw * viewport->origin.x(), ch * viewport->origin.y()})
         .process();
