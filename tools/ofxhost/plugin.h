@@ -72,13 +72,16 @@ class Plugin {
   bool loaded_ = false;
 };
 
-enum class ImageMode { HostMemory, OpenClQueue };
+// OpenClEnabledWithoutQueue: host memory, with OpenCL render enabled and no queue given.
+enum class ImageMode { HostMemory, OpenClQueue, OpenClEnabledWithoutQueue };
 
 struct RenderRequest {
   double time = 0.0;
   // Defaults to the output image's bounds.
   std::optional<OfxRectI> window;
   ImageMode mode = ImageMode::HostMemory;
+  // The new output image starts filled with NaN (float depth) rather than zeros.
+  bool nan_output = false;
 };
 
 // An effect instance. The destructor sends kOfxActionDestroyInstance unless destroy ran.
