@@ -139,6 +139,13 @@ TEST_F(RenderTest, SetupFailuresAreOneMessageAndNoGpuWork) {
        ImageMode::HostMemory, "Source or output image is missing"},
       {"enabled without queue", [](ofxhost::Instance&) {}, ImageMode::OpenClEnabledWithoutQueue,
        "OpenCL render enabled without a command queue"},
+      {"source depth differs",
+       [](ofxhost::Instance& test) {
+         test.clip(kOfxImageEffectSimpleSourceClipName)
+             ->properties()
+             .set_value(kOfxImageEffectPropPixelDepth, ofxhost::Texts{kOfxBitDepthHalf});
+       },
+       ImageMode::HostMemory, "kOfxStatErrValue"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
