@@ -98,7 +98,8 @@ OfxStatus Instance::render(const RenderRequest& request) {
   PropertySet& output_properties = output_clip->properties();
   auto output = std::make_shared<HostImage>(
       HostImage::blank(output_properties.get_string(kOfxImageEffectPropPixelDepth),
-                       output_properties.get_string(kOfxImageEffectPropComponents), bounds));
+                       output_properties.get_string(kOfxImageEffectPropComponents),
+                       request.output_bounds.value_or(bounds), request.output_row_padding));
   if (request.nan_output && output->depth == kOfxBitDepthFloat) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (size_t at = 0; at + sizeof(float) <= output->pixels.size(); at += sizeof(float)) {
@@ -106,7 +107,7 @@ OfxStatus Instance::render(const RenderRequest& request) {
     }
   }
   output_clip->set_image(std::move(output));
-  const OfxRectI window = request.window.value_or(bounds);
+  const OfxRectI window = request.window.value_or(request.output_bounds.value_or(bounds));
   set_time(request.time);
 
   PropertySet args;

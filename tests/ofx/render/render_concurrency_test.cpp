@@ -1,5 +1,5 @@
-// Two frames of two instances failing for texture memory at the same moment: the warning
-// slot is taken once.
+// Frames on several threads: two instances failing for texture memory at the same moment
+// take the warning slot once; a change made while a frame processes shows from the next.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "gpu/memory_exception.h"
 #include "tests/ofx/render/render_plugin.h"
@@ -40,7 +41,7 @@ TEST_F(RenderConcurrencyTest, FramesFailingTogetherSendOneWarning) {
 
   OfxStatus first_status = kOfxStatFailed;
   OfxStatus second_status = kOfxStatFailed;
-  std::thread other([&] { second_status = (*second)->render(ofxhost::RenderRequest{}); });
+  std::thread other([&] { second_status = (*second)->render(request(ofxhost::ImageMode::HostMemory)); });
   first_status = render();
   other.join();
   EXPECT_EQ(first_status, kOfxStatOK);
@@ -54,6 +55,44 @@ TEST_F(RenderConcurrencyTest, FramesFailingTogetherSendOneWarning) {
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(errors, 2);
   EXPECT_EQ((*second)->destroy(), kOfxStatOK);
+}
+
+TEST_F(RenderConcurrencyTest, ChangeDuringABlockedFrameShowsFromTheNextFrame) {
+  std::mutex mutex;
+  std::condition_variable moved;
+  bool blocked = false;
+  bool released = false;
+  std::vector<bool> half;
+  ProcessorSeams seams;
+  // The first frame waits in its chain until the change has been made.
+  seams.run_chain = [&](QueueHandle, const State& state, const Texture&, const Texture&) {
+    std::unique_lock lock(mutex);
+    half.push_back(state.input.precision_half);
+    if (half.size() > 1) return;
+    blocked = true;
+    moved.notify_all();
+    moved.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+  };
+  set_processor_seams(seams);
+  frame().enabled = true;
+  create("normal");
+
+  std::thread first([&] { EXPECT_EQ(render(), kOfxStatOK); });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(moved.wait_for(lock, std::chrono::seconds(10), [&] { return blocked; }));
+  }
+  // The frame holds no lock while it processes its copy.
+  EXPECT_EQ(instance->set_param("precisionComputation", ofxhost::ParamValue{{}, "half"}), kOfxStatOK);
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  moved.notify_all();
+  first.join();
+  ASSERT_EQ(render(), kOfxStatOK);
+  EXPECT_EQ(half, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(host.messages().empty());
 }
 
 }  // namespace

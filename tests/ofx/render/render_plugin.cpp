@@ -108,8 +108,17 @@ void RenderTest::create(const std::string& precision, bool vignette) {
   instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(source);
 }
 
+ofxhost::RenderRequest RenderTest::request(ofxhost::ImageMode mode) {
+  ofxhost::RenderRequest made;
+  made.mode = mode;
+  made.nan_output = true;
+  return made;
+}
+
 OfxStatus RenderTest::render(ofxhost::ImageMode mode, std::optional<OfxRectI> window) {
-  return instance->render(ofxhost::RenderRequest{.window = window, .mode = mode, .nan_output = true});
+  ofxhost::RenderRequest made = request(mode);
+  made.window = window;
+  return instance->render(made);
 }
 
 namespace {

@@ -33,6 +33,8 @@ class RenderTest : public ::testing::Test {
   // "vignettePosition" and "vignettePositionInteraction".
   void create(const std::string& precision = "normal", bool vignette = true);
   void release();
+  // A request for a NaN-filled output.
+  static ofxhost::RenderRequest request(ofxhost::ImageMode mode);
   // Renders with a NaN-filled output; the host's answer.
   OfxStatus render(ofxhost::ImageMode mode = ofxhost::ImageMode::HostMemory,
                    std::optional<OfxRectI> window = std::nullopt);

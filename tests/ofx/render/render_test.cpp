@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <functional>
 #include <map>
 #include <new>
@@ -127,35 +130,83 @@ TEST_F(RenderTest, ChainErrorIsOneMessageAndTheSourcePassesThrough) {
   }
 }
 
-TEST_F(RenderTest, SetupFailuresAreOneMessageAndNoGpuWork) {
+// The fixture's source values in an image whose rows carry padding.
+std::shared_ptr<ofxhost::HostImage> padded(const ofxhost::HostImage& packed, int padding) {
+  auto image = std::make_shared<ofxhost::HostImage>(
+      ofxhost::HostImage::blank(packed.depth, packed.components, packed.bounds, padding));
+  const size_t row = static_cast<size_t>(packed.width() * packed.bytes_per_pixel());
+  const size_t rows = static_cast<size_t>(packed.height()) - (padding < 0 ? 1 : 0);
+  for (size_t y = 0; y < rows; ++y) {
+    std::memcpy(image->pixels.data() + y * image->row_bytes(), packed.pixels.data() + y * row,
+                std::min(row, image->pixels.size() - y * image->row_bytes()));
+  }
+  return image;
+}
+
+TEST_F(RenderTest, SetupAndLayoutFailuresAreOneMessageAndNoGpuWork) {
   struct Row {
     std::string name;
-    std::function<void(ofxhost::Instance&)> arrange;
     ImageMode mode;
+    int source_padding;
+    std::optional<OfxRectI> output_bounds;
+    std::function<void(ofxhost::Instance&)> arrange;
     std::string text;
   };
+  const auto nothing = [](ofxhost::Instance&) {};
   const std::vector<Row> rows{
-      {"missing source", [](ofxhost::Instance& test) { test.clip(kOfxImageEffectSimpleSourceClipName)->set_image(nullptr); },
-       ImageMode::HostMemory, "Source or output image is missing"},
-      {"enabled without queue", [](ofxhost::Instance&) {}, ImageMode::OpenClEnabledWithoutQueue,
+      {"missing source", ImageMode::HostMemory, 0, std::nullopt,
+       [](ofxhost::Instance& test) { test.clip(kOfxImageEffectSimpleSourceClipName)->set_image(nullptr); },
+       "Source or output image is missing"},
+      {"enabled without queue", ImageMode::OpenClEnabledWithoutQueue, 0, std::nullopt, nothing,
        "OpenCL render enabled without a command queue"},
-      {"source depth differs",
+      {"source depth differs", ImageMode::HostMemory, 0, std::nullopt,
        [](ofxhost::Instance& test) {
          test.clip(kOfxImageEffectSimpleSourceClipName)
              ->properties()
              .set_value(kOfxImageEffectPropPixelDepth, ofxhost::Texts{kOfxBitDepthHalf});
        },
-       ImageMode::HostMemory, "kOfxStatErrValue"},
+       "kOfxStatErrValue"},
+      {"output size differs", ImageMode::HostMemory, 0, OfxRectI{0, 0, 7, 6}, nothing,
+       "Source and output images differ in size"},
+      {"host rows too short", ImageMode::HostMemory, -16, std::nullopt, nothing,
+       "Image row bytes do not match its width"},
+      {"padded device rows", ImageMode::OpenClQueue, 16, std::nullopt, nothing,
+       "Image row bytes do not match its width"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     create();
     host.clear_reports();
+    if (row.source_padding != 0) {
+      instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(padded(*source, row.source_padding));
+    }
     row.arrange(*instance);
-    ASSERT_EQ(render(row.mode), kOfxStatOK);
+    ofxhost::RenderRequest made = request(row.mode);
+    made.output_bounds = row.output_bounds;
+    ASSERT_EQ(instance->render(made), kOfxStatOK);
     EXPECT_EQ(host.messages(), std::vector<Message>{error(row.text)});
     EXPECT_TRUE(output_untouched());
     EXPECT_EQ(made_device_cache(), nullptr);
+  }
+}
+
+TEST_F(RenderTest, PaddedHostRowsAreReadAndWrittenRowByRow) {
+  create();
+  instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(padded(*source, 32));
+  ofxhost::RenderRequest made = request(ImageMode::HostMemory);
+  made.output_row_padding = 48;
+  ASSERT_EQ(instance->render(made), kOfxStatOK);
+  EXPECT_TRUE(host.messages().empty());
+  const ofxhost::HostImage& output = *instance->output();
+  const size_t row = static_cast<size_t>(source->width() * source->bytes_per_pixel());
+  for (int y = 0; y < source->height(); ++y) {
+    SCOPED_TRACE(y);
+    const unsigned char* written = output.pixels.data() + y * output.row_bytes();
+    EXPECT_EQ(std::memcmp(written, source->pixels.data() + y * row, row), 0);
+    // The padding stays as the host filled it.
+    float pad;
+    std::memcpy(&pad, written + row, sizeof(float));
+    EXPECT_TRUE(std::isnan(pad));
   }
 }
 
