@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <functional>
 #include <map>
 #include <new>
@@ -67,6 +68,29 @@ TEST_F(RenderTest, DisabledStatePassesTheSourceInEveryModeAndPrecision) {
     expect_near(output_values(), source_values(), row.tolerance);
     EXPECT_TRUE(host.messages().empty());
     EXPECT_EQ(made_device_cache() != nullptr, row.mode == ImageMode::HostMemory);
+  }
+}
+
+TEST_F(RenderTest, ImagesAreDoneWithWhenRenderReturns) {
+  for (const auto& [mode, enabled] : std::vector<std::pair<ImageMode, bool>>{
+           {ImageMode::HostMemory, false}, {ImageMode::HostMemory, true}, {ImageMode::OpenClQueue, true}}) {
+    SCOPED_TRACE(std::string(enabled ? "the Film chain" : "passed through") +
+                 (mode == ImageMode::HostMemory ? " in host memory" : " on the host queue"));
+    frame().enabled = enabled;
+    create();
+    const std::vector<float> expected = source_values();
+    // The clip holds the only copy of the source, and frees it straight after the frame.
+    auto only = std::make_shared<ofxhost::HostImage>(*source);
+    instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(only);
+    only.reset();
+    ASSERT_EQ(render(mode), kOfxStatOK);
+    instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(nullptr);
+    EXPECT_TRUE(host.messages().empty());
+    const std::vector<float> output = output_values();
+    if (!enabled) {
+      expect_near(output, expected, 0.0f);
+    }
+    for (float value : output) EXPECT_TRUE(std::isfinite(value));
   }
 }
 
