@@ -1,8 +1,8 @@
-// FastBlur (weight mode 0) against cv::GaussianBlur with the same Gaussian (4 ceil(r) - 1
-// taps, sigma = 2r / 3) on one 1920x1080 RGBA float frame, in place as the bloom's
-// inverse-mask blur runs it; counter "opencv_over_fastblur" is OpenCV's time over ours,
-// both the fastest of their runs (the machine is shared, so the minimum is the steadiest
-// figure). GaussianBlur runs at the halation's default radii.
+// FastBlur (weight mode 0) against OpenCV's separable filter with the same weights and edge
+// (repeated) on one 1920x1080 RGBA float frame, in place as the bloom's inverse-mask blur
+// runs it; OpenCV runs on every core (row strips through cv::parallel_for_), and its result
+// is checked equal to ours within 1e-6 (more for tables over 256 taps) before the timing. GaussianBlur runs at the
+// halation's default radii.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,8 +13,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "bench/all_cores.h"
 #include "bench/bench_queue.h"
 #include "bench/bench_settings.h"
+#include "bench/ratio.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/fast_blur.h"
 #include "gpu/kernels/gaussian_blur.h"
@@ -37,28 +39,19 @@ Texture frame_texture(QueueHandle queue, const std::vector<float>& pixels) {
                              pixels.data());
 }
 
-// Seconds of one in-place FastBlur, finished on the device.
-double fast_blur_seconds(QueueHandle queue, const Texture& texture, float radius) {
-  const auto t0 = Clock::now();
-  FastBlur(queue, texture, texture, radius, 0).process();
-  backend().finish(queue);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// The fastest of up to three runs, fewer when one run takes over a second.
-double opencv_seconds(const std::vector<float>& pixels, float radius) {
-  const int ksize = 4 * int(std::ceil(radius)) - 1;
-  cv::Mat image(kHeight, kWidth, CV_32FC4, const_cast<float*>(pixels.data()));
-  cv::Mat out;
-  double best = 1e9;
-  for (int run = 0; run < 3 && best > 0.0 && (run == 0 || best < 1.0); ++run) {
-    const auto t0 = Clock::now();
-    cv::GaussianBlur(image, out, cv::Size(ksize, ksize), 2.0 * radius / 3.0, 2.0 * radius / 3.0,
-                     cv::BORDER_REPLICATE);
-    benchmark::DoNotOptimize(out.data);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return best;
+// The separable filter of `weights` over `image` into `out`: the row pass, then the column
+// pass (which reads the rows around its strip), each in row strips on every core.
+void opencv_blur(const cv::Mat& image, cv::Mat& rows_done, cv::Mat& out, const cv::Mat& weights) {
+  const cv::Mat one = cv::Mat::ones(1, 1, CV_32F);
+  const auto pass = [&](const cv::Mat& in, cv::Mat& result, const cv::Mat& kx, const cv::Mat& ky) {
+    bench::parallel_strips(std::size_t(kHeight), [&](std::size_t begin, std::size_t end) {
+      cv::Mat strip = result.rowRange(int(begin), int(end));
+      cv::sepFilter2D(in.rowRange(int(begin), int(end)), strip, CV_32F, kx, ky,
+                      cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    });
+  };
+  pass(image, rows_done, weights, one);
+  pass(rows_done, out, one, weights);
 }
 
 void BM_FastBlurAgainstOpenCV(benchmark::State& state) {
@@ -70,19 +63,38 @@ void BM_FastBlurAgainstOpenCV(benchmark::State& state) {
   const float radius = float(state.range(0)) / 10.0f;
   const std::vector<float> pixels = frame();
   const Texture texture = frame_texture(queue, pixels);
-  fast_blur_seconds(queue, texture, radius);  // builds the program, warms the allocator
-  double ours = 1e9;
-  for (auto _ : state) {
-    const double seconds = fast_blur_seconds(queue, texture, radius);
-    ours = std::min(ours, seconds);
-    state.SetIterationTime(seconds);
+  FastBlur blur(queue, texture, texture, radius, 0);
+  const std::vector<float>& table = blur.get_table().weights;
+  const cv::Mat weights(1, int(table.size()), CV_32F, const_cast<float*>(table.data()));
+  const cv::Mat image(kHeight, kWidth, CV_32FC4, const_cast<float*>(pixels.data()));
+  cv::Mat rows_done(kHeight, kWidth, CV_32FC4), out(kHeight, kWidth, CV_32FC4);
+  blur.process();
+  opencv_blur(image, rows_done, out, weights);
+  std::vector<float> ours(pixels.size());
+  texture->read(ours.data(), 0);
+  double difference = 0.0;
+  const auto* theirs = reinterpret_cast<const float*>(out.data);
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    difference = std::max(difference, double(std::fabs(ours[i] - theirs[i])));
   }
-  if (bench_smoke_run()) return;  // the OpenCV reference alone takes seconds
-  const double theirs = opencv_seconds(pixels, radius);
-  state.counters["opencv_ms"] = theirs * 1e3;
-  state.counters["opencv_over_fastblur"] = theirs / ours;
-  std::printf("radius %.1f: FastBlur %.1f ms, cv::GaussianBlur %.1f ms, ratio %.1fx\n", radius,
-              ours * 1e3, theirs * 1e3, theirs / ours);
+  state.counters["max_difference"] = difference;
+  // A float sum's rounding grows with its terms: 1e-6 up to 256 taps, in proportion beyond.
+  const double tolerance = 1e-6 * std::max(1.0, double(table.size()) / 256.0);
+  if (difference > tolerance) {
+    char error[96];
+    std::snprintf(error, sizeof error, "OpenCV's result differs by %g", difference);
+    state.SkipWithError(error);
+    return;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "FastBlur r = %.1f", radius);
+  bench::measure_ratio(
+      state, name, "OpenCV on all cores",
+      [&] {
+        blur.process();
+        backend().finish(queue);
+      },
+      [&] { opencv_blur(image, rows_done, out, weights); });
 }
 
 void BM_GaussianBlurHalation(benchmark::State& state) {

@@ -1,10 +1,17 @@
 // The stream transform on a UHD frame against a plain copy of the same frame, on the first
 // OpenCL device. Each stream-transform run reports `vs_copy`: its time per frame over the
-// copy's, measured in the same process.
+// copy's, measured in the same process. The table lookup runs against a trilinear loop of
+// ours over the same frame and table on every core (ratio).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "bench/all_cores.h"
+#include "bench/ratio.h"
+#include "framework/shaders/shared/lut3d.h"
+
+#include "bench/bench_settings.h"
 #include "bench/vs_copy.h"
 #include "kernels/stream_transform.h"
 #include "processor/stream_input.h"
@@ -32,6 +39,60 @@ void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t di
   });
 }
 
+// The table's value at `rgb` (edge n, RGBA texels, red fastest), as the device interpolates.
+void trilinear(const float* table, int n, const float* rgb, float* out) {
+  int a[3], b[3];
+  float f[3];
+  for (int c = 0; c < 3; ++c) {
+    const float p = vntr_lut_position(rgb[c], n);
+    a[c] = vntr_lut_cell(p, n);
+    b[c] = std::min(a[c] + 1, n - 1);
+    f[c] = vntr_lut_weight(p, a[c], n);
+  }
+  const auto at = [&](int x, int y, int z) {
+    return table + 4 * ((std::size_t(z) * n + std::size_t(y)) * n + std::size_t(x));
+  };
+  for (int k = 0; k < 4; ++k) {
+    const auto lerp = [&](float u, float v, float w) { return u + (v - u) * w; };
+    const float x00 = lerp(at(a[0], a[1], a[2])[k], at(b[0], a[1], a[2])[k], f[0]);
+    const float x10 = lerp(at(a[0], b[1], a[2])[k], at(b[0], b[1], a[2])[k], f[0]);
+    const float x01 = lerp(at(a[0], a[1], b[2])[k], at(b[0], a[1], b[2])[k], f[0]);
+    const float x11 = lerp(at(a[0], b[1], b[2])[k], at(b[0], b[1], b[2])[k], f[0]);
+    out[k] = lerp(lerp(x00, x10, f[1]), lerp(x01, x11, f[1]), f[2]);
+  }
+}
+
+void BM_TableLookup(benchmark::State& state) {
+  const auto& list = spaces();
+  const StreamSpace& space =
+      list.get_space(static_cast<std::size_t>(list.index_of_space_id("aces_cct_ap1")));
+  const Texture table_texture =
+      impl::stream_lut_cache::instance().get(testing::queue(), space, VNTR_Inverse);
+  const int n = int(table_texture->get_width());
+  std::vector<float> table(std::size_t(n) * n * n * 4);
+  table_texture->read(table.data(), 0);
+  std::vector<float> pixels(bench::kWidth * bench::kHeight * 4);
+  bench::frame().source->read(pixels.data(), 0);
+  std::vector<float> out(pixels.size());
+  bench::measure_ratio(
+      state, "table lookup, " + std::to_string(n) + "^3", "C++ trilinear loop on all cores",
+      [&] {
+        StreamTransform(testing::queue(), bench::frame().source, bench::frame().destination,
+                        space, VNTR_Inverse, 1.0f, true)
+            .process();
+      },
+      [&] {
+        bench::parallel_strips(pixels.size() / 4, [&](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            trilinear(table.data(), n, &pixels[4 * i], &out[4 * i]);
+            out[4 * i + 3] = pixels[4 * i + 3];
+          }
+        });
+        benchmark::ClobberMemory();
+      });
+}
+
+BENCHMARK(BM_TableLookup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamTransform, identity, "rec_709_g22", VNTR_Inverse)
     ->Unit(benchmark::kMillisecond)->UseRealTime();

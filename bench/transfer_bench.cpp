@@ -1,64 +1,69 @@
-// Host -> texture -> host round trip of a 3840x2160 RGBA float frame, against a plain
-// memcpy of the same bytes in the same run (counter "ratio_to_memcpy").
+// Moving a 3840x2160 RGBA float frame, each against an all-core memcpy of the same bytes in
+// the same run: host -> texture -> host against two copies (there and back), a PassKernel
+// texture copy against one.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <vector>
 
-#include "bench/bench_queue.h"
+#include "bench/all_cores.h"
 #include "bench/bench_settings.h"
+#include "bench/ratio.h"
+#include "bench/vs_copy.h"
 #include "gpu/image_transfer.h"
 
 namespace vantrell {
 namespace {
 
-constexpr std::size_t kWidth = 3840;
-constexpr std::size_t kHeight = 2160;
+constexpr std::size_t kPixels = bench::kWidth * bench::kHeight;
+constexpr std::size_t kBytes = kPixels * 4 * sizeof(float);
 
 void round_trip(benchmark::State& state, bool half) {
-  const QueueHandle queue = bench_queue();
-  if (!queue) {
-    state.SkipWithError("no OpenCL device");
-    return;
-  }
-  std::vector<float> source(kWidth * kHeight * 4);
+  const QueueHandle queue = testing::queue();
+  std::vector<float> source(kPixels * 4);
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = float(i % 1021) / 1021.0f;
   std::vector<float> back(source.size());
   std::vector<float> copy(source.size());
-  const std::size_t bytes = source.size() * sizeof(float);
-  // One untimed pass builds the program and warms the allocator.
-  RgbaFromTexture(queue, back.data(), kWidth, kHeight, 0,
-                  Rgba2Texture(queue, source.data(), kWidth, kHeight, 0, false, half).get_texture(),
-                  false, half);
-
-  using Clock = std::chrono::steady_clock;
-  double transfer_seconds = 0.0;
-  double memcpy_seconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    Rgba2Texture upload(queue, source.data(), kWidth, kHeight, 0, false, half);
-    RgbaFromTexture(queue, back.data(), kWidth, kHeight, 0, upload.get_texture(), false, half);
-    const auto t1 = Clock::now();
-    // The plain copy moves the same bytes twice (there and back).
-    std::memcpy(copy.data(), source.data(), bytes);
-    std::memcpy(back.data(), copy.data(), bytes);
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    const double transfer = std::chrono::duration<double>(t1 - t0).count();
-    transfer_seconds += transfer;
-    memcpy_seconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(transfer);
-  }
-  state.counters["ratio_to_memcpy"] = transfer_seconds / memcpy_seconds;
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes) * 2);
+  bench::measure_ratio(
+      state, half ? "round trip, half" : "round trip", "all-core memcpy, there and back",
+      [&] {
+        Rgba2Texture upload(queue, source.data(), bench::kWidth, bench::kHeight, 0, false, half);
+        RgbaFromTexture(queue, back.data(), bench::kWidth, bench::kHeight, 0, upload.get_texture(),
+                        false, half);
+      },
+      [&] {
+        bench::all_core_memcpy(copy.data(), source.data(), kBytes);
+        bench::all_core_memcpy(back.data(), copy.data(), kBytes);
+        benchmark::ClobberMemory();
+      });
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes) * 2);
 }
 
 void BM_RoundTripFull(benchmark::State& state) { round_trip(state, false); }
 void BM_RoundTripHalf(benchmark::State& state) { round_trip(state, true); }
 
-BENCHMARK(BM_RoundTripFull)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
-BENCHMARK(BM_RoundTripHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
+void BM_PassKernelCopy(benchmark::State& state) {
+  std::vector<float> source(kPixels * 4, 0.5f);
+  std::vector<float> copy(source.size());
+  bench::measure_ratio(
+      state, "PassKernel copy", "all-core memcpy", [] { bench::copy_frame(); },
+      [&] {
+        bench::all_core_memcpy(copy.data(), source.data(), kBytes);
+        benchmark::ClobberMemory();
+      });
+}
+
+BENCHMARK(BM_RoundTripFull)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(20));
+BENCHMARK(BM_RoundTripHalf)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(20));
+BENCHMARK(BM_PassKernelCopy)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(20));
 
 }  // namespace
 }  // namespace vantrell

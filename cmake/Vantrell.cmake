@@ -29,7 +29,8 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
 add_custom_target(vantrell_concurrency_tests)
 
 # vantrell_test(<name> SOURCES ... LIBS ... [LABELS <label>])
-# A GoogleTest binary whose cases are registered with CTest one by one, with the label given.
+# A GoogleTest binary whose cases are registered with CTest one by one, with the label given
+# (`device` when none is given and LIBS holds vantrell_test_opencl).
 # Cases of a suite named *ConcurrencyTest carry the label `concurrency` instead, and their
 # binary joins vantrell_concurrency_tests. (The discovery passes one label per case: a list
 # does not survive it.)
@@ -42,6 +43,11 @@ function(vantrell_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE VANTRELL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Tests on the OpenCL back end carry `device`, so CI can run them again in the other
+  # texture storage.
+  if(NOT T_LABELS AND "vantrell_test_opencl" IN_LIST T_LIBS)
+    set(T_LABELS device)
+  endif()
   set(label_property "")
   if(T_LABELS)
     set(label_property PROPERTIES LABELS ${T_LABELS})
@@ -99,8 +105,8 @@ function(vantrell_benchmark name)
     return()
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  add_executable(${name} ${B_SOURCES} ${PROJECT_SOURCE_DIR}/bench/bench_main.cpp)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark ${OpenCV_LIBS})
   add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0)
   set_tests_properties(bench.${name} PROPERTIES LABELS bench ENVIRONMENT VANTRELL_BENCH_SMOKE=1)
 endfunction()

@@ -38,6 +38,13 @@ class Backend {
   // `length` bytes); the memory stays the caller's and outlives the holder.
   virtual std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
                                                     std::size_t length) = 0;
+  // A buffer over host memory of `length` bytes that kernels read and write in place, for
+  // devices that share the host's memory; null where copies are the better path (the
+  // default). The memory must outlive every launch that uses the buffer.
+  virtual std::shared_ptr<MemoryHolder> wrap_host(QueueHandle /*queue*/, void* /*host*/,
+                                                  std::size_t /*length*/) {
+    return nullptr;
+  }
   // Runs the named device function once; waits for completion when `wait` is set.
   virtual void launch(QueueHandle queue, const std::string& kernel_name,
                       const std::string& library_path, bool wait,

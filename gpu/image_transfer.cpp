@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpu/arg_list.h"
+#include "gpu/backend.h"
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
 
@@ -67,7 +68,11 @@ void run_transfer(QueueHandle queue, const std::string& kernel_name, bool wait,
     } else {
       args.texture(*texture).buffer(buffer);
     }
-    return texture->size();
+    LaunchSize size = texture->size();
+    if (kernel_name == kBufferToTextureKernel || kernel_name == kTextureToBufferKernel) {
+      size.width = (size.width + kTransferPixelsPerWorkItem - 1) / kTransferPixelsPerWorkItem;
+    }
+    return size;
   });
 }
 
@@ -88,8 +93,12 @@ Rgba2Texture::Rgba2Texture(QueueHandle queue, const void* pixels, std::size_t wi
   }
   texture_ = TextureHolder::Make(queue, desc);
   Buffer buffer;
+  bool host_wrapped = false;
   if (buffer_on_device) {
     buffer = MemoryHolder::Wrap(queue, const_cast<void*>(pixels), rows.bytes());
+  } else if (rows.is_packed() &&
+             (buffer = backend().wrap_host(queue, const_cast<void*>(pixels), rows.bytes()))) {
+    host_wrapped = true;  // the kernel reads the host pixels in place
   } else if (rows.is_packed()) {
     buffer = MemoryHolder::Make(queue, pixels, rows.bytes());
   } else {
@@ -98,6 +107,7 @@ Rgba2Texture::Rgba2Texture(QueueHandle queue, const void* pixels, std::size_t wi
     buffer = MemoryHolder::Make(queue, packed.data(), packed.size());
   }
   run_transfer(queue, kernel_name, wait_completed, library_path, texture_, *buffer, true);
+  if (host_wrapped) backend().finish(queue);
 }
 
 Image2Texture::Image2Texture(QueueHandle queue, const ofx::image_rect& image,
@@ -131,6 +141,13 @@ RgbaFromTexture::RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t wi
     run_transfer(queue, kernel_name, wait_completed, library_path, texture, *buffer, false);
     backend().finish(queue);
     return;
+  }
+  if (rows.is_packed()) {
+    if (const Buffer host = backend().wrap_host(queue, pixels, rows.bytes())) {
+      run_transfer(queue, kernel_name, wait_completed, library_path, texture, *host, false);
+      backend().finish(queue);
+      return;
+    }
   }
   const bool direct = !half && kernel_name == kTextureToBufferKernel;
   if (direct && rows.stride > 0) {

@@ -12,13 +12,16 @@ namespace vantrell {
 
 inline const std::string kBufferToTextureKernel{"kernel_buffer_to_texture"};
 inline const std::string kTextureToBufferKernel{"kernel_texture_to_buffer"};
+// Pixels along a row one work item of those two moves (other kernels named here move one).
+inline constexpr std::size_t kTransferPixelsPerWorkItem = 4;
 
 // Uploads RGBA float pixels into a new 2D texture (pixel format 0, half floats on the
 // device when `half` is set). `pixels` is host memory, or the back end's device buffer when
 // `buffer_on_device` is set. Host rows are `row_bytes` apart (0: packed, negative:
 // bottom-up); device buffers hold packed rows. A device buffer is copied straight into the
 // texture when the kernel is "kernel_buffer_to_texture" at full precision; otherwise the
-// named kernel copies the pixels from a buffer (argument 0) into the texture (argument 1).
+// named kernel copies the pixels from a buffer (argument 0) into the texture (argument 1);
+// packed host rows are that buffer themselves where the back end wraps host memory.
 // Allocation failures throw texture::memory_exception, other failures runtime errors.
 class Rgba2Texture : public Command {
  public:
@@ -46,7 +49,8 @@ class Image2Texture : public Rgba2Texture {
 // height (host memory with rows `row_bytes` apart, or a device buffer of packed rows). The
 // named kernel copies the texture (argument 0) into a buffer (argument 1) unless the kernel
 // is "kernel_texture_to_buffer" at full precision and the pixels are in host memory, where
-// the texture is read back directly. The pixels are written when the constructor returns.
+// the texture is read back directly; packed host rows the back end wraps (Backend::wrap_host)
+// are written by the kernel in place. The pixels are written when the constructor returns.
 class RgbaFromTexture : public Command {
  public:
   RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t width, std::size_t height,

@@ -1,5 +1,6 @@
 #include "gpu/kernel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "gpu/arg_list.h"
@@ -69,9 +70,10 @@ void Kernel::launch(const std::string& name, const Texture& source, const Textur
         if (source) args.texture(*source);
         if (target) args.texture(*target);
         bind(encoder);
-        if (target) return target->size();
-        if (source) return source->size();
-        return get_encoder_size();
+        LaunchSize size = target ? target->size() : source ? source->size() : get_encoder_size();
+        const auto n = static_cast<std::size_t>(std::max(1, pixels_per_work_item()));
+        size.width = (size.width + n - 1) / n;
+        return size;
       });
 }
 

@@ -22,7 +22,7 @@ using SetupCallback = std::function<void(CommandEncoder&)>;
 // A device function bound to a source and a destination texture. Either may be empty.
 // process() binds the source at 0 (when set) and the destination next, calls setup() for
 // the remaining arguments and launches over the destination's size (else the source's,
-// else get_encoder_size()).
+// else get_encoder_size(), divided across by pixels_per_work_item()).
 //
 // In place: a kernel whose work items read only the texel they write (of every input) runs
 // with its destination equal to an input; a kernel that reads neighbours writes through a
@@ -63,6 +63,9 @@ class Kernel : public Command {
   virtual std::vector<Texture> get_extra_inputs() const { return {}; }
   // Whether a work item reads texels other than the one it writes (of any input).
   virtual bool reads_neighbours() const { return false; }
+  // Pixels along a row one work item of the device function processes (its own
+  // declaration, 1 by default): the launch covers ceil(width / n) work items across.
+  virtual int pixels_per_work_item() const { return 1; }
   // Whether process() needs both a source and a destination (else it throws).
   virtual bool requires_textures() const { return false; }
   // True when the destination is the source or an extra input and the kernel may not write

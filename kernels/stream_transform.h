@@ -46,6 +46,7 @@ class StreamTransform : public Kernel {
   // Arguments 2 to 11. Throws when the colour table cannot be made, so the kernel is never
   // launched without one.
   void setup(CommandEncoder& encoder) override;
+  int pixels_per_work_item() const override { return 4; }
 
   const StreamSpace& get_space() const { return space_; }
   VNTR_TransformDirection get_direction() const { return direction_; }

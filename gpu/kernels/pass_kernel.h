@@ -18,6 +18,7 @@ class PassKernel : public Kernel {
 
   // The box average of another size reads a window of texels.
   bool reads_neighbours() const override;
+  int pixels_per_work_item() const override { return 4; }
 };
 
 }  // namespace vantrell

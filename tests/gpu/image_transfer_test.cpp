@@ -88,7 +88,8 @@ TEST_F(ImageTransferTest, UploadChoosesDirectCopyOnlyForDeviceBuffersAtFullPreci
     EXPECT_EQ(l.library_path, "lib");
     EXPECT_TRUE(l.wait);
     EXPECT_EQ(texture_arg(l, 1), texture.get());
-    EXPECT_EQ(l.size, (LaunchSize{5, 3, 1}));
+    // The built-in upload moves four pixels per work item.
+    EXPECT_EQ(l.size, (LaunchSize{c.kernel == kBufferToTextureKernel ? 2u : 5u, 3, 1}));
     EXPECT_EQ(seen->length, 5u * 3 * 16);
     // A device buffer is wrapped, host pixels are copied.
     EXPECT_EQ(seen->data == reinterpret_cast<std::uint8_t*>(pixels.data()), c.on_device);

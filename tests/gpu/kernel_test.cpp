@@ -78,6 +78,25 @@ TEST_F(KernelTest, NeitherTextureNeedsEncoderSize) {
   EXPECT_EQ(backend_->launches().back().size, (LaunchSize{5, 6, 7}));
 }
 
+TEST_F(KernelTest, PixelsPerWorkItemDivideTheLaunchAcrossRoundingUp) {
+  struct Wide : Kernel {
+    Wide(QueueHandle queue, Texture source, int n)
+        : Kernel(queue, "kernel_wide", std::move(source)), n(n) {}
+    int pixels_per_work_item() const override { return n; }
+    int n;
+  };
+  const struct {
+    std::uint64_t width;
+    int n;
+    std::size_t launched;
+  } cases[] = {{37, 4, 10}, {36, 4, 9}, {3, 4, 1}, {37, 1, 37}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " / " + std::to_string(c.n));
+    Wide(queue_, texture(c.width, 5), c.n).process();
+    EXPECT_EQ(backend_->launches().back().size, (LaunchSize{c.launched, 5, 1}));
+  }
+}
+
 TEST_F(KernelTest, ProcessWithTexturesStoresThemAndSharesTheRecord) {
   auto src = texture(2, 2), dst = texture(4, 4);
   Kernel kernel(queue_, "kernel_probe");

@@ -109,7 +109,7 @@ TEST_F(StreamTransformTest, ArgumentTable) {
     EXPECT_EQ(value_at<bool>(launch, 9), c.function) << c.what;
     EXPECT_EQ(value_at<bool>(launch, 10), c.aces) << c.what;
     EXPECT_EQ(value_at<float>(launch, 11), 0.625f) << c.what;
-    EXPECT_EQ(launch.size, (LaunchSize{8, 4, 1})) << c.what;
+    EXPECT_EQ(launch.size, (LaunchSize{2, 4, 1})) << c.what;  // four pixels per work item
   }
 }
 

@@ -41,11 +41,13 @@ __kernel void image_to_one_channel(VNTR_TEX2D_IN source, __global float* lines, 
 // shift = (max_taps - taps) / 2. Each work item computes VNTR_LINE_BLOCK neighbouring
 // outputs and writes them transposed: output i of row r to
 // out[c x out_plane + out_first + i x out_stride + out_pad + r]. With out_pad > 0 the first
-// and last row also fill the apron of the transposed rows.
-__kernel void kernel_convolve2_line(__global const float* in, int in_plane, int in_stride,
-                                    int length, int lines, __global const float* weights,
-                                    int max_taps, int4 taps, __global float* out, int out_plane,
-                                    int out_first, int out_stride, int out_pad, int edge_mode) {
+// and last row also fill the apron of the transposed rows. One work item per group keeps
+// PoCL from spreading the float16 sums across work items.
+__kernel __attribute__((reqd_work_group_size(1, 1, 1)))
+void kernel_convolve2_line(__global const float* in, int in_plane, int in_stride, int length,
+                           int lines, __global const float* weights, int max_taps, int4 taps,
+                           __global float* out, int out_plane, int out_first, int out_stride,
+                           int out_pad, int edge_mode) {
   const int x0 = get_global_id(0) * VNTR_LINE_BLOCK;
   const int row = get_global_id(1);
   const int c = get_global_id(2);

@@ -2,37 +2,217 @@
 
 #include "shared/lut3d.h"
 #include "shared/resample.h"
+#include "shared/texture_header.h"
 
 // Texture access. Device code reaches a texture only through what this section declares, so
-// the storage behind a texture (an image today) can change here alone.
+// the storage behind a texture can change here alone: an image, or with VNTR_TEX_BUFFERS (set
+// by the back end for buffer storage) a buffer holding a VNTR_TextureHeader and its texels.
 //
-// Parameter types, used as `VNTR_TEX2D_IN source`:
+// Parameter types, used as `VNTR_TEX2D_IN source`; sizes in texels (vntr_tex_size gives
+// (width, height)); texel reads and writes at integer coordinates inside the texture
+// (normalised and float formats read as float4, the 32-bit unsigned format through
+// vntr_tex_read_ui); sampled reads with the hardware convention: texel i covers [i, i + 1)
+// (its centre is i + 0.5) in unnormalised coordinates, [i / n, (i + 1) / n) in normalised
+// ones, clamped to the edge or mirrored. vntr_tex_read4 / vntr_tex_write4 move the four texels
+// from p along the row as one float16 (all four inside the texture).
+#ifdef VNTR_TEX_BUFFERS
+
+typedef VNTR_TextureHeader vntr_tex2d;
+typedef VNTR_TextureHeader vntr_tex3d;
+#define VNTR_TEX2D_IN __global const vntr_tex2d*
+#define VNTR_TEX2D_OUT __global vntr_tex2d*
+#define VNTR_TEX3D_IN __global const vntr_tex3d*
+#define VNTR_TEX3D_OUT __global vntr_tex3d*
+
+#define vntr_tex_width(t) ((t)->width)
+#define vntr_tex_height(t) ((t)->height)
+#define vntr_tex_depth(t) ((t)->depth)
+
+#define VNTR_TEX_DATA(t, type) ((__global const type*)((__global const uchar*)(t) + \
+                                                       kVntrTextureDataOffset))
+#define VNTR_TEX_DATA_OUT(t, type) ((__global type*)((__global uchar*)(t) + \
+                                                     kVntrTextureDataOffset))
+
+static inline float4 vntr_buffer_texel_r(float r) { return (float4)(r, 0.0f, 0.0f, 1.0f); }
+
+// The texel at index i of a texture in a format other than RGBA float.
+static inline float4 vntr_buffer_load_other(__global const VNTR_TextureHeader* t, size_t i) {
+  const int one = t->channels == 1;
+  switch (t->format) {
+    case kVntrTexelHalf:
+      return one ? vntr_buffer_texel_r(vload_half(i, VNTR_TEX_DATA(t, half)))
+                 : vload_half4(i, VNTR_TEX_DATA(t, half));
+    case kVntrTexelUnorm8:
+      return one ? vntr_buffer_texel_r((float)VNTR_TEX_DATA(t, uchar)[i] / 255.0f)
+                 : convert_float4(vload4(i, VNTR_TEX_DATA(t, uchar))) / 255.0f;
+    case kVntrTexelUnorm16:
+      return one ? vntr_buffer_texel_r((float)VNTR_TEX_DATA(t, ushort)[i] / 65535.0f)
+                 : convert_float4(vload4(i, VNTR_TEX_DATA(t, ushort))) / 65535.0f;
+    case kVntrTexelUInt32:
+      return one ? vntr_buffer_texel_r((float)VNTR_TEX_DATA(t, uint)[i])
+                 : convert_float4(vload4(i, VNTR_TEX_DATA(t, uint)));
+    default:
+      return vntr_buffer_texel_r(VNTR_TEX_DATA(t, float)[i]);
+  }
+}
+
+static inline float4 vntr_buffer_load(__global const VNTR_TextureHeader* t, size_t i) {
+  if (t->format == kVntrTexelFloat && t->channels == 4) return vload4(i, VNTR_TEX_DATA(t, float));
+  return vntr_buffer_load_other(t, i);
+}
+
+static inline uint4 vntr_buffer_load_ui(__global const VNTR_TextureHeader* t, size_t i) {
+  if (t->channels == 1) return (uint4)(VNTR_TEX_DATA(t, uint)[i], 0u, 0u, 1u);
+  return vload4(i, VNTR_TEX_DATA(t, uint));
+}
+
+static inline void vntr_buffer_store_other(__global VNTR_TextureHeader* t, size_t i, float4 v) {
+  const int one = t->channels == 1;
+  switch (t->format) {
+    case kVntrTexelHalf:
+      if (one) vstore_half_rte(v.x, i, VNTR_TEX_DATA_OUT(t, half));
+      else vstore_half4_rte(v, i, VNTR_TEX_DATA_OUT(t, half));
+      return;
+    case kVntrTexelUnorm8:
+      if (one) VNTR_TEX_DATA_OUT(t, uchar)[i] = convert_uchar_sat_rte(v.x * 255.0f);
+      else vstore4(convert_uchar4_sat_rte(v * 255.0f), i, VNTR_TEX_DATA_OUT(t, uchar));
+      return;
+    case kVntrTexelUnorm16:
+      if (one) VNTR_TEX_DATA_OUT(t, ushort)[i] = convert_ushort_sat_rte(v.x * 65535.0f);
+      else vstore4(convert_ushort4_sat_rte(v * 65535.0f), i, VNTR_TEX_DATA_OUT(t, ushort));
+      return;
+    case kVntrTexelUInt32:
+      if (one) VNTR_TEX_DATA_OUT(t, uint)[i] = convert_uint_sat_rte(v.x);
+      else vstore4(convert_uint4_sat_rte(v), i, VNTR_TEX_DATA_OUT(t, uint));
+      return;
+    default:
+      VNTR_TEX_DATA_OUT(t, float)[i] = v.x;
+  }
+}
+
+static inline void vntr_buffer_store(__global VNTR_TextureHeader* t, size_t i, float4 v) {
+  if (t->format == kVntrTexelFloat && t->channels == 4) {
+    vstore4(v, i, VNTR_TEX_DATA_OUT(t, float));
+    return;
+  }
+  vntr_buffer_store_other(t, i, v);
+}
+
+static inline size_t vntr_buffer_index(__global const VNTR_TextureHeader* t, int x, int y, int z) {
+  return ((size_t)z * (size_t)t->slice) + (size_t)y * (size_t)t->pitch + (size_t)x;
+}
+
+#define vntr_tex_read(t, p) \
+  vntr_buffer_load((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0))
+#define vntr_tex_read_ui(t, p) \
+  vntr_buffer_load_ui((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0))
+#define vntr_tex_read3(t, p) \
+  vntr_buffer_load((t), vntr_buffer_index((t), ((int4)(p)).x, ((int4)(p)).y, ((int4)(p)).z))
+#define vntr_tex_write(t, p, v) \
+  vntr_buffer_store((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0), (float4)(v))
+#define vntr_tex_write3(t, p, v)                                                              \
+  vntr_buffer_store((t), vntr_buffer_index((t), ((int4)(p)).x, ((int4)(p)).y, ((int4)(p)).z), \
+                    (float4)(v))
+
+static inline float16 vntr_buffer_load4(__global const VNTR_TextureHeader* t, size_t i) {
+  if (t->format == kVntrTexelFloat && t->channels == 4) {
+    return vload16(0, VNTR_TEX_DATA(t, float) + 4 * i);
+  }
+  return (float16)(vntr_buffer_load_other(t, i), vntr_buffer_load_other(t, i + 1),
+                   vntr_buffer_load_other(t, i + 2), vntr_buffer_load_other(t, i + 3));
+}
+
+static inline void vntr_buffer_store4(__global VNTR_TextureHeader* t, size_t i, float16 v) {
+  if (t->format == kVntrTexelFloat && t->channels == 4) {
+    vstore16(v, 0, VNTR_TEX_DATA_OUT(t, float) + 4 * i);
+    return;
+  }
+  vntr_buffer_store_other(t, i, v.s0123);
+  vntr_buffer_store_other(t, i + 1, v.s4567);
+  vntr_buffer_store_other(t, i + 2, v.s89ab);
+  vntr_buffer_store_other(t, i + 3, v.scdef);
+}
+
+#define vntr_tex_read4(t, p) \
+  vntr_buffer_load4((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0))
+#define vntr_tex_write4(t, p, v) \
+  vntr_buffer_store4((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0), (float16)(v))
+
+// Sampled reads in software, as the OpenCL samplers define them.
+static inline int vntr_buffer_clamp(int i, int n) { return clamp(i, 0, n - 1); }
+
+static inline float4 vntr_buffer_nearest(__global const VNTR_TextureHeader* t, float2 p) {
+  const int x = vntr_buffer_clamp((int)floor(p.x), t->width);
+  const int y = vntr_buffer_clamp((int)floor(p.y), t->height);
+  return vntr_buffer_load(t, vntr_buffer_index(t, x, y, 0));
+}
+
+// Bilinear between texels i0 and i1 (each already inside the texture) with weights a.
+static inline float4 vntr_buffer_bilinear(__global const VNTR_TextureHeader* t, int2 i0, int2 i1,
+                                          float2 a) {
+  const float4 top = mix(vntr_buffer_load(t, vntr_buffer_index(t, i0.x, i0.y, 0)),
+                         vntr_buffer_load(t, vntr_buffer_index(t, i1.x, i0.y, 0)), a.x);
+  const float4 bottom = mix(vntr_buffer_load(t, vntr_buffer_index(t, i0.x, i1.y, 0)),
+                            vntr_buffer_load(t, vntr_buffer_index(t, i1.x, i1.y, 0)), a.x);
+  return mix(top, bottom, a.y);
+}
+
+static inline float4 vntr_buffer_linear(__global const VNTR_TextureHeader* t, float2 p) {
+  const float2 u = p - 0.5f;
+  const float2 base = floor(u);
+  const int2 i0 = convert_int2(base);
+  const int2 size = (int2)(t->width, t->height);
+  return vntr_buffer_bilinear(t, clamp(i0, (int2)(0), size - 1),
+                              clamp(i0 + 1, (int2)(0), size - 1), u - base);
+}
+
+static inline float4 vntr_buffer_linear_mirror(__global const VNTR_TextureHeader* t, float2 uv) {
+  const float2 size = (float2)((float)t->width, (float)t->height);
+  const float2 folded = fabs(uv - 2.0f * rint(0.5f * uv));
+  const float2 u = folded * size - 0.5f;
+  const float2 base = floor(u);
+  const int2 i0 = convert_int2(base);
+  const int2 last = (int2)(t->width, t->height) - 1;
+  return vntr_buffer_bilinear(t, max(i0, (int2)(0)), min(i0 + 1, last), u - base);
+}
+
+#define vntr_tex_sample_nearest(t, p) vntr_buffer_nearest((t), (float2)(p))
+#define vntr_tex_sample_linear(t, p) vntr_buffer_linear((t), (float2)(p))
+#define vntr_tex_sample_nearest_norm(t, uv) \
+  vntr_buffer_nearest((t), (float2)(uv) * (float2)((float)(t)->width, (float)(t)->height))
+#define vntr_tex_sample_linear_norm(t, uv) \
+  vntr_buffer_linear((t), (float2)(uv) * (float2)((float)(t)->width, (float)(t)->height))
+#define vntr_tex_sample_linear_mirror(t, uv) vntr_buffer_linear_mirror((t), (float2)(uv))
+
+#else
+
 #define VNTR_TEX2D_IN read_only image2d_t
 #define VNTR_TEX2D_OUT write_only image2d_t
 #define VNTR_TEX3D_IN read_only image3d_t
 #define VNTR_TEX3D_OUT write_only image3d_t
 
-// Sizes in texels; vntr_tex_size gives (width, height).
 #define vntr_tex_width(t) ((int)get_image_width(t))
 #define vntr_tex_height(t) ((int)get_image_height(t))
 #define vntr_tex_depth(t) ((int)get_image_depth(t))
-#define vntr_tex_size(t) ((int2)(vntr_tex_width(t), vntr_tex_height(t)))
 
-// Texel reads and writes at integer coordinates inside the texture. Normalised and float
-// formats read as float4, the 32-bit unsigned format through vntr_tex_read_ui.
 #define vntr_tex_read(t, p) read_imagef((t), (int2)(p))
 #define vntr_tex_read_ui(t, p) read_imageui((t), (int2)(p))
 #define vntr_tex_read3(t, p) read_imagef((t), (int4)(p))
 #define vntr_tex_write(t, p, v) write_imagef((t), (int2)(p), (float4)(v))
 #define vntr_tex_write3(t, p, v) write_imagef((t), (int4)(p), (float4)(v))
+#define vntr_tex_read4(t, p)                                                     \
+  ((float16)(vntr_tex_read((t), (int2)(p)), vntr_tex_read((t), (int2)(p) + (int2)(1, 0)), \
+             vntr_tex_read((t), (int2)(p) + (int2)(2, 0)),                       \
+             vntr_tex_read((t), (int2)(p) + (int2)(3, 0))))
+#define vntr_tex_write4(t, p, v)                                        \
+  do {                                                                  \
+    const float16 vntr_v = (v);                                         \
+    vntr_tex_write((t), (int2)(p), vntr_v.s0123);                       \
+    vntr_tex_write((t), (int2)(p) + (int2)(1, 0), vntr_v.s4567);        \
+    vntr_tex_write((t), (int2)(p) + (int2)(2, 0), vntr_v.s89ab);        \
+    vntr_tex_write((t), (int2)(p) + (int2)(3, 0), vntr_v.scdef);        \
+  } while (0)
 
-// The texel at (x, y) with both coordinates clamped to the texture.
-#define vntr_tex_read_clamped(t, x, y)                                   \
-  vntr_tex_read((t), (int2)(clamp((int)(x), 0, vntr_tex_width(t) - 1), \
-                            clamp((int)(y), 0, vntr_tex_height(t) - 1)))
-
-// Sampled reads with the hardware convention: texel i covers [i, i + 1) (its centre is
-// i + 0.5) in unnormalised coordinates, [i / n, (i + 1) / n) in normalised ones.
 __constant sampler_t vntr_nearest_clamp =
     CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
 __constant sampler_t vntr_linear_clamp =
@@ -49,6 +229,15 @@ __constant sampler_t vntr_linear_mirror_norm =
 #define vntr_tex_sample_nearest_norm(t, uv) read_imagef((t), vntr_nearest_clamp_norm, (float2)(uv))
 #define vntr_tex_sample_linear_norm(t, uv) read_imagef((t), vntr_linear_clamp_norm, (float2)(uv))
 #define vntr_tex_sample_linear_mirror(t, uv) read_imagef((t), vntr_linear_mirror_norm, (float2)(uv))
+
+#endif
+
+#define vntr_tex_size(t) ((int2)(vntr_tex_width(t), vntr_tex_height(t)))
+
+// The texel at (x, y) with both coordinates clamped to the texture.
+#define vntr_tex_read_clamped(t, x, y)                                   \
+  vntr_tex_read((t), (int2)(clamp((int)(x), 0, vntr_tex_width(t) - 1), \
+                            clamp((int)(y), 0, vntr_tex_height(t) - 1)))
 
 // The one 3D table lookup (interpolation in shared/lut3d.h): the table's value at `rgb`.
 #define VNTR_LUT3D_FETCH(x, y, z) vntr_tex_read3(vntr_lut, (int4)((x), (y), (z), 0))

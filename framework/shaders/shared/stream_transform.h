@@ -36,52 +36,66 @@ typedef vntr_int VNTR_TransformDirection;
 #define VNTR_LUT_FORWARD_LOW (-0.01f)
 #define VNTR_LUT_FORWARD_HIGH 1.009f
 
-// x^y for x >= 0 and y > 0 (0 at x = 0), as exp2(y log2 x).
-VNTR_DEVICE float vntr_power(float x, float y) { return exp2(y * log2(x)); }
+// The transfer maths for a type T: float on both sides and, on the device, float16 (four
+// RGBA pixels a call, which PoCL computes in vector registers). A condition on a vector
+// selects per lane, so both forms give the same values.
+#ifdef __OPENCL_VERSION__
+#define VNTR_TRANSFER_OVERLOAD __attribute__((overloadable))
+#else
+#define VNTR_TRANSFER_OVERLOAD
+#endif
 
-VNTR_DEVICE float vntr_gamma_forward(const VNTR_GammaParameters p, float x) {
-  if (x >= p.lin_side_break) {
-    return vntr_power(fmax(p.lin_side_coeff * x + p.lin_side_offset, 0.0f), p.base);
+#define VNTR_TRANSFER_FUNCTIONS(T)                                                            \
+  /* x^y for x >= 0 and y > 0 (0 at x = 0), as exp2(y log2 x). */                             \
+  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_power(T x, float y) { return exp2(y * log2(x)); } \
+                                                                                              \
+  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_gamma_forward(const VNTR_GammaParameters p, T x) { \
+    return x >= p.lin_side_break                                                              \
+               ? vntr_power(fmax(p.lin_side_coeff * x + p.lin_side_offset, 0.0f), p.base)     \
+               : p.lin_side_slope * x;                                                        \
+  }                                                                                           \
+                                                                                              \
+  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_gamma_inverse(const VNTR_GammaParameters p, T y) { \
+    return y >= p.gamma_side_break                                                            \
+               ? (vntr_power(fmax(y, 0.0f), 1.0f / p.base) - p.lin_side_offset) /             \
+                     p.lin_side_coeff                                                         \
+               : y / p.lin_side_slope;                                                        \
+  }                                                                                           \
+                                                                                              \
+  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_log_forward(const VNTR_LogParameters p, T x) {    \
+    return x > p.lin_side_break                                                               \
+               ? p.log_side_slope * log2(p.lin_side_slope * x + p.lin_side_offset) /          \
+                         p.log2_base +                                                        \
+                     p.log_side_offset                                                        \
+               : p.linear_slope * x + p.linear_offset;                                        \
+  }                                                                                           \
+                                                                                              \
+  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_log_inverse(const VNTR_LogParameters p, T y) {    \
+    return y > p.log_side_break                                                               \
+               ? (exp2((y - p.log_side_offset) / p.log_side_slope * p.log2_base) -            \
+                  p.lin_side_offset) /                                                        \
+                     p.lin_side_slope                                                         \
+               : (y - p.linear_offset) / p.linear_slope;                                      \
+  }                                                                                           \
+                                                                                              \
+  /* The transfer function in a direction; VNTR_None leaves the value alone. */               \
+  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_transfer(const VNTR_GammaParameters gamma_params, \
+                                                     const VNTR_LogParameters log_params,     \
+                                                     VNTR_TransformDirection direction, T v) { \
+    if (direction == VNTR_Forward) {                                                          \
+      if (log_params.enabled) v = vntr_log_forward(log_params, v);                            \
+      if (gamma_params.enabled) v = vntr_gamma_forward(gamma_params, v);                      \
+    } else if (direction == VNTR_Inverse) {                                                   \
+      if (gamma_params.enabled) v = vntr_gamma_inverse(gamma_params, v);                      \
+      if (log_params.enabled) v = vntr_log_inverse(log_params, v);                            \
+    }                                                                                         \
+    return v;                                                                                 \
   }
-  return p.lin_side_slope * x;
-}
 
-VNTR_DEVICE float vntr_gamma_inverse(const VNTR_GammaParameters p, float y) {
-  if (y >= p.gamma_side_break) {
-    return (vntr_power(fmax(y, 0.0f), 1.0f / p.base) - p.lin_side_offset) / p.lin_side_coeff;
-  }
-  return y / p.lin_side_slope;
-}
-
-VNTR_DEVICE float vntr_log_forward(const VNTR_LogParameters p, float x) {
-  if (x > p.lin_side_break) {
-    return p.log_side_slope * log2(p.lin_side_slope * x + p.lin_side_offset) / p.log2_base +
-           p.log_side_offset;
-  }
-  return p.linear_slope * x + p.linear_offset;
-}
-
-VNTR_DEVICE float vntr_log_inverse(const VNTR_LogParameters p, float y) {
-  if (y > p.log_side_break) {
-    return (exp2((y - p.log_side_offset) / p.log_side_slope * p.log2_base) - p.lin_side_offset) /
-           p.lin_side_slope;
-  }
-  return (y - p.linear_offset) / p.linear_slope;
-}
-
-// The transfer function in a direction; VNTR_None leaves the value alone.
-VNTR_DEVICE float vntr_transfer(const VNTR_GammaParameters gamma_params,
-                                const VNTR_LogParameters log_params,
-                                VNTR_TransformDirection direction, float v) {
-  if (direction == VNTR_Forward) {
-    if (log_params.enabled) v = vntr_log_forward(log_params, v);
-    if (gamma_params.enabled) v = vntr_gamma_forward(gamma_params, v);
-  } else if (direction == VNTR_Inverse) {
-    if (gamma_params.enabled) v = vntr_gamma_inverse(gamma_params, v);
-    if (log_params.enabled) v = vntr_log_inverse(log_params, v);
-  }
-  return v;
-}
+VNTR_TRANSFER_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_TRANSFER_FUNCTIONS(float16)
+#endif
 
 // Before an inverse lookup: [ACEScct floor, log break] onto [table floor, log break].
 VNTR_DEVICE float vntr_acescct_shadows_to_table(float v) {

@@ -18,17 +18,27 @@ cl_mem_flags access_flags(std::uint32_t mem_flags) {
   }
 }
 
-ClBuffer::ClBuffer(QueueHandle queue, const void* bytes, std::size_t length, std::uint32_t flags)
-    : MemoryHolder(queue, length) {
+ClBuffer::ClBuffer(QueueHandle queue, const void* bytes, std::size_t length, std::uint32_t flags,
+                   std::shared_ptr<MemoryPool> pool)
+    : MemoryHolder(queue, length), pool_(std::move(pool)) {
   if (length == 0) throw std::runtime_error("Invalid buffer size 0");
-  cl_mem_flags cl_flags = access_flags(flags);
-  if (bytes) cl_flags |= CL_MEM_COPY_HOST_PTR;
+  const cl_mem_flags cl_flags = access_flags(flags);
+  key_ = "b" + std::to_string(cl_flags) + ":" + std::to_string(length);
+  const MemoryPool::Create create = [&](cl_int& code) {
+    return clCreateBuffer(context_of(cl_queue()), cl_flags, length, nullptr, &code);
+  };
   cl_int code = CL_SUCCESS;
-  buffer_ =
-      clCreateBuffer(context_of(cl_queue()), cl_flags, length, const_cast<void*>(bytes), &code);
+  buffer_ = acquire_from(pool_.get(), key_, length, create, code);
   if (code != CL_SUCCESS) {
     throw_allocation_error(code, "clCreateBuffer", device_of(cl_queue()),
                            std::source_location::current());
+  }
+  if (!bytes) return;
+  try {
+    write(bytes, length, 0);
+  } catch (...) {
+    release();
+    throw;
   }
 }
 
@@ -46,7 +56,9 @@ ClBuffer::ClBuffer(QueueHandle queue, cl_mem existing, std::size_t length)
   buffer_ = existing;
 }
 
-ClBuffer::~ClBuffer() { clReleaseMemObject(buffer_); }
+void ClBuffer::release() { release_to(pool_.get(), key_, length_, buffer_); }
+
+ClBuffer::~ClBuffer() { release(); }
 
 void ClBuffer::check_range(std::size_t size, std::size_t offset) const {
   if (offset > length_ || size > length_ - offset) {

@@ -41,11 +41,13 @@ std::vector<std::string> argument_type_names(cl_kernel kernel, const std::string
   return names;
 }
 
-const char* image_type_name(const TextureHolder& texture) {
+// The parameter type a texture is bound to in its storage (sampling.h).
+const char* texture_type_name(const ClTexture& texture) {
+  const bool buffer = texture.storage() == TextureStorage::kBuffer;
   switch (texture.get_desc().type) {
-    case kTexture1D: return "image1d_t";
-    case kTexture3D: return "image3d_t";
-    default: return "image2d_t";
+    case kTexture1D: return buffer ? "vntr_tex2d*" : "image1d_t";
+    case kTexture3D: return buffer ? "vntr_tex3d*" : "image3d_t";
+    default: return buffer ? "vntr_tex2d*" : "image2d_t";
   }
 }
 
@@ -100,7 +102,7 @@ void ClEncoder::check_complete() const {
 
 void ClEncoder::set_texture(const TextureHolder& texture, int index) {
   const cl_mem mem = native_mem<ClTexture>(texture, kernel_name_, index, "OpenCL texture");
-  bind(index, image_type_name(texture), &mem, sizeof mem);
+  bind(index, texture_type_name(dynamic_cast<const ClTexture&>(texture)), &mem, sizeof mem);
 }
 
 void ClEncoder::set_buffer(const MemoryHolder& buffer, int index) {

@@ -18,8 +18,8 @@ using DeviceSizeOf = std::function<std::uint64_t(const std::string& type_name)>;
 // the matrix a float16 in row-major order.
 //
 // Checking (a `size_of` given; the program built with -cl-kernel-arg-info): each setter is
-// compared with the parameter's CL_KERNEL_ARG_TYPE_NAME (a texture with image2d_t or
-// image3d_t by its type, a buffer with a pointer, set_int with int, set_bool with uint,
+// compared with the parameter's CL_KERNEL_ARG_TYPE_NAME (a texture with what its storage
+// declares: image2d_t or image3d_t by its type, or vntr_tex2d* or vntr_tex3d*; a buffer with a pointer, set_int with int, set_bool with uint,
 // set_float with float, set_float2 with float2, set_matrix4 with float16, set_bytes with a
 // type whose device sizeof is the byte count), and check_complete() names the first
 // parameter left unbound. Failures throw std::runtime_error naming the kernel and index.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/shaders/shared/texture_header.h"
 #include "gpu/memory_exception.h"
 #include "src/platforms/opencl/cl_buffer.h"
 #include "src/platforms/opencl/cl_devices.h"
@@ -55,6 +56,28 @@ void check_transfer(cl_int code, const char* call, cl_command_queue queue,
   if (code != CL_SUCCESS) throw_allocation_error(code, call, device_of(queue), where);
 }
 
+std::size_t texel_bytes(const TextureDesc& desc) {
+  return desc.channels * desc.bytes_per_channel();
+}
+
+VNTR_TextureHeader texture_header(const TextureDesc& desc) {
+  VNTR_TextureHeader header{};
+  header.width = static_cast<vntr_int>(desc.width);
+  header.height = static_cast<vntr_int>(desc.height);
+  header.depth = static_cast<vntr_int>(desc.depth);
+  header.pitch = header.width;
+  header.slice = header.width * header.height;
+  header.channels = static_cast<vntr_int>(desc.channels);
+  switch (image_format(desc).image_channel_data_type) {
+    case CL_HALF_FLOAT: header.format = kVntrTexelHalf; break;
+    case CL_UNORM_INT8: header.format = kVntrTexelUnorm8; break;
+    case CL_UNORM_INT16: header.format = kVntrTexelUnorm16; break;
+    case CL_UNSIGNED_INT32: header.format = kVntrTexelUInt32; break;
+    default: header.format = kVntrTexelFloat;
+  }
+  return header;
+}
+
 }  // namespace
 
 LaunchSize max_image_size(cl_device_id device, std::uint32_t type) {
@@ -89,42 +112,79 @@ cl_image_format image_format(const TextureDesc& desc) {
 }
 
 ClTexture::ClTexture(QueueHandle queue, const TextureDesc& desc, const void* initial,
-                     bool initial_on_device)
-    : TextureHolder(queue, desc) {
-  const cl_mem_object_type type = image_type(desc);
-  const cl_image_format format = image_format(desc);
-  const cl_device_id device = device_of(cl_queue());
-  check_size(desc, device);
-  cl_image_desc image{};
-  image.image_type = type;
-  image.image_width = desc.width;
-  image.image_height = type == CL_MEM_OBJECT_IMAGE1D ? 0 : desc.height;
-  image.image_depth = type == CL_MEM_OBJECT_IMAGE3D ? desc.depth : 0;
+                     bool initial_on_device, std::shared_ptr<MemoryPool> pool)
+    : TextureHolder(queue, desc),
+      storage_(texture_storage(device_of(cl_queue()))),
+      pool_(std::move(pool)) {
+  image_type(desc);
+  image_format(desc);
+  check_size(desc, device_of(cl_queue()));
+  const bool buffer = storage_ == TextureStorage::kBuffer;
+  key_ = std::string(buffer ? "t" : "i") + std::to_string(desc.type) + ":" +
+         std::to_string(desc.width) + "x" + std::to_string(desc.height) + "x" +
+         std::to_string(desc.depth) + ":" + std::to_string(desc.channels) + ":" +
+         std::to_string(desc.pixel_format) + ":" + std::to_string(desc.half) + ":" +
+         std::to_string(desc.mem_flags);
+  const MemoryPool::Create create = [&](cl_int& code) {
+    return buffer ? make_buffer(code) : make_image(code);
+  };
   cl_int code = CL_SUCCESS;
-  image_ = clCreateImage(context_of(cl_queue()), access_flags(desc.mem_flags), &format, &image,
-                         nullptr, &code);
+  image_ = acquire_from(pool_.get(), key_, desc.length(), create, code);
   if (code != CL_SUCCESS) {
-    throw_allocation_error(code, "clCreateImage", device, std::source_location::current());
+    throw_allocation_error(code, buffer ? "clCreateBuffer" : "clCreateImage",
+                           device_of(cl_queue()), std::source_location::current());
   }
   if (!initial) return;
   try {
     if (initial_on_device) {
+      const auto source = static_cast<cl_mem>(const_cast<void*>(initial));
+      if (buffer) {
+        check_transfer(clEnqueueCopyBuffer(cl_queue(), source, image_, 0, kVntrTextureDataOffset,
+                                           desc.length(), 0, nullptr, nullptr),
+                       "clEnqueueCopyBuffer", cl_queue());
+        return;
+      }
       const std::size_t origin[3] = {0, 0, 0};
       const std::size_t region[3] = {desc.width, desc.height, desc.depth};
-      const auto buffer = static_cast<cl_mem>(const_cast<void*>(initial));
-      check_transfer(clEnqueueCopyBufferToImage(cl_queue(), buffer, image_, 0, origin, region, 0,
+      check_transfer(clEnqueueCopyBufferToImage(cl_queue(), source, image_, 0, origin, region, 0,
                                                 nullptr, nullptr),
                      "clEnqueueCopyBufferToImage", cl_queue());
     } else {
       write(initial, 0);
     }
   } catch (...) {
-    clReleaseMemObject(image_);
+    release();
     throw;
   }
 }
 
-ClTexture::~ClTexture() { clReleaseMemObject(image_); }
+cl_mem ClTexture::make_image(cl_int& code) const {
+  const cl_mem_object_type type = image_type(desc_);
+  const cl_image_format format = image_format(desc_);
+  cl_image_desc image{};
+  image.image_type = type;
+  image.image_width = desc_.width;
+  image.image_height = type == CL_MEM_OBJECT_IMAGE1D ? 0 : desc_.height;
+  image.image_depth = type == CL_MEM_OBJECT_IMAGE3D ? desc_.depth : 0;
+  return clCreateImage(context_of(cl_queue()), access_flags(desc_.mem_flags), &format, &image,
+                       nullptr, &code);
+}
+
+cl_mem ClTexture::make_buffer(cl_int& code) const {
+  const cl_mem mem = clCreateBuffer(context_of(cl_queue()), CL_MEM_READ_WRITE,
+                                    kVntrTextureDataOffset + desc_.length(), nullptr, &code);
+  if (code != CL_SUCCESS) return nullptr;
+  const VNTR_TextureHeader header = texture_header(desc_);
+  code = clEnqueueWriteBuffer(cl_queue(), mem, CL_TRUE, 0, sizeof header, &header, 0, nullptr,
+                              nullptr);
+  if (code == CL_SUCCESS) return mem;
+  clReleaseMemObject(mem);
+  return nullptr;
+}
+
+void ClTexture::release() { release_to(pool_.get(), key_, desc_.length(), image_); }
+
+ClTexture::~ClTexture() { release(); }
 
 std::size_t ClTexture::row_pitch(std::size_t row_bytes) const {
   return desc_.type == kTexture1D ? 0 : row_bytes;
@@ -135,6 +195,10 @@ std::size_t ClTexture::slice_pitch(std::size_t row_bytes) const {
 }
 
 void ClTexture::write(const void* host, std::size_t row_bytes) {
+  if (storage_ == TextureStorage::kBuffer) {
+    write_buffer(host, row_bytes);
+    return;
+  }
   const std::size_t origin[3] = {0, 0, 0};
   const std::size_t region[3] = {desc_.width, desc_.height, desc_.depth};
   check_transfer(
@@ -144,12 +208,48 @@ void ClTexture::write(const void* host, std::size_t row_bytes) {
 }
 
 void ClTexture::read(void* host, std::size_t row_bytes) const {
+  if (storage_ == TextureStorage::kBuffer) {
+    read_buffer(host, row_bytes);
+    return;
+  }
   const std::size_t origin[3] = {0, 0, 0};
   const std::size_t region[3] = {desc_.width, desc_.height, desc_.depth};
   check_transfer(
       clEnqueueReadImage(cl_queue(), image_, CL_TRUE, origin, region, row_pitch(row_bytes),
                          slice_pitch(row_bytes), host, 0, nullptr, nullptr),
       "clEnqueueReadImage", cl_queue());
+}
+
+// The texels as a rectangle of rows; host rows `row_bytes` apart (0: packed).
+struct TexelRect {
+  std::size_t buffer_origin[3];
+  std::size_t host_origin[3] = {0, 0, 0};
+  std::size_t region[3];
+  std::size_t row, slice, host_row, host_slice;
+
+  TexelRect(const TextureDesc& desc, std::size_t row_bytes)
+      : buffer_origin{kVntrTextureDataOffset, 0, 0},
+        region{desc.width * texel_bytes(desc), desc.height, desc.depth},
+        row(region[0]),
+        slice(row * desc.height),
+        host_row(row_bytes ? row_bytes : row),
+        host_slice(host_row * desc.height) {}
+};
+
+void ClTexture::write_buffer(const void* host, std::size_t row_bytes) {
+  const TexelRect r(desc_, row_bytes);
+  check_transfer(clEnqueueWriteBufferRect(cl_queue(), image_, CL_TRUE, r.buffer_origin,
+                                          r.host_origin, r.region, r.row, r.slice, r.host_row,
+                                          r.host_slice, host, 0, nullptr, nullptr),
+                 "clEnqueueWriteBufferRect", cl_queue());
+}
+
+void ClTexture::read_buffer(void* host, std::size_t row_bytes) const {
+  const TexelRect r(desc_, row_bytes);
+  check_transfer(clEnqueueReadBufferRect(cl_queue(), image_, CL_TRUE, r.buffer_origin,
+                                         r.host_origin, r.region, r.row, r.slice, r.host_row,
+                                         r.host_slice, host, 0, nullptr, nullptr),
+                 "clEnqueueReadBufferRect", cl_queue());
 }
 
 }  // namespace vantrell::opencl

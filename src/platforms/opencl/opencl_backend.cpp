@@ -1,5 +1,6 @@
 #include "src/platforms/opencl/opencl_backend.h"
 
+#include <source_location>
 #include <stdexcept>
 
 #include "common/env.h"
@@ -10,6 +11,7 @@
 #include "src/platforms/opencl/cl_texture.h"
 #include "src/platforms/opencl/program_cache.h"
 #include "src/platforms/opencl/record_layout.h"
+#include "src/platforms/opencl/texture_storage.h"
 
 namespace vantrell::opencl {
 namespace {
@@ -26,11 +28,16 @@ OpenCLBackend::OpenCLBackend() {
   argument_checks_ = checks && *checks != "0";
 }
 
-std::string OpenCLBackend::build_options() const {
-  return std::string(kBuildOptions) + (argument_checks_ ? " -cl-kernel-arg-info" : "");
+std::string OpenCLBackend::build_options(QueueHandle queue) const {
+  return std::string(kBuildOptions) + (argument_checks_ ? " -cl-kernel-arg-info" : "") +
+         storage_build_option(texture_storage(device_of(cl_queue(queue))));
 }
 
 OpenCLBackend::~OpenCLBackend() {
+  for (auto& [queue, pool] : pools_) {
+    pool->clear();
+    clReleaseCommandQueue(queue);
+  }
   for (auto& [context, entry] : programs_) {
     entry->built.reset();
     clReleaseContext(entry->context);
@@ -42,19 +49,52 @@ std::shared_ptr<TextureHolder> OpenCLBackend::make_texture(QueueHandle queue,
                                                            const void* initial,
                                                            bool initial_on_device) {
   cl_queue(queue);
-  return std::make_shared<ClTexture>(queue, desc, initial, initial_on_device);
+  return std::make_shared<ClTexture>(queue, desc, initial, initial_on_device, pool(queue));
 }
 
 std::shared_ptr<MemoryHolder> OpenCLBackend::make_buffer(QueueHandle queue, const void* bytes,
                                                          std::size_t length, std::uint32_t flags) {
   cl_queue(queue);
-  return std::make_shared<ClBuffer>(queue, bytes, length, flags);
+  return std::make_shared<ClBuffer>(queue, bytes, length, flags, pool(queue));
 }
 
 std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_buffer(QueueHandle queue, void* device,
                                                          std::size_t length) {
   cl_queue(queue);
   return std::make_shared<ClBuffer>(queue, static_cast<cl_mem>(device), length);
+}
+
+std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_host(QueueHandle queue, void* host,
+                                                        std::size_t length) {
+  const cl_command_queue q = cl_queue(queue);
+  const auto type = device_value<cl_device_type>(device_of(q), CL_DEVICE_TYPE);
+  if (!(type & CL_DEVICE_TYPE_CPU)) return nullptr;
+  cl_int code = CL_SUCCESS;
+  const cl_mem mem =
+      clCreateBuffer(opencl::context_of(q), CL_MEM_READ_WRITE | CL_MEM_USE_HOST_PTR, length, host, &code);
+  if (code != CL_SUCCESS) {
+    throw_allocation_error(code, "clCreateBuffer", device_of(q), std::source_location::current());
+  }
+  const auto buffer = std::make_shared<ClBuffer>(queue, mem, length);
+  clReleaseMemObject(mem);
+  return buffer;
+}
+
+std::shared_ptr<MemoryPool> OpenCLBackend::pool(QueueHandle queue) {
+  const cl_command_queue q = cl_queue(queue);
+  std::lock_guard lock(pools_mutex_);
+  auto& slot = pools_[q];
+  if (!slot) {
+    check(clRetainCommandQueue(q), "clRetainCommandQueue");
+    slot = std::make_shared<MemoryPool>(pool_limit_);
+  }
+  return slot;
+}
+
+void OpenCLBackend::set_pool_limit(std::uint64_t bytes) {
+  std::lock_guard lock(pools_mutex_);
+  pool_limit_ = bytes;
+  for (auto& [queue, pool] : pools_) pool->set_limit(bytes);
 }
 
 std::shared_ptr<OpenCLBackend::ContextProgram> OpenCLBackend::entry(QueueHandle queue) {
@@ -75,7 +115,7 @@ const BuiltProgram& OpenCLBackend::program(QueueHandle queue) {
   std::lock_guard lock(slot->mutex);
   if (!slot->built) {
     slot->built = std::make_unique<BuiltProgram>(build_program(
-        slot->context, device_of(cl_queue(queue)), program_source(), build_options(),
+        slot->context, device_of(cl_queue(queue)), program_source(), build_options(queue),
         opencl_cache()));
   }
   return *slot->built;
@@ -115,8 +155,13 @@ void OpenCLBackend::launch_from(cl_program program, QueueHandle queue,
   encoder.check_complete();
   const std::size_t global[3] = {size.width, size.height, size.depth};
   const cl_uint dimensions = size.depth > 1 ? 3 : (size.height > 1 ? 2 : 1);
-  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global, nullptr, 0, nullptr,
-                               nullptr),
+  // A kernel declaring reqd_work_group_size runs in groups of that size.
+  std::size_t required[3] = {0, 0, 0};
+  check(clGetKernelWorkGroupInfo(kernel.get(), device_of(q), CL_KERNEL_COMPILE_WORK_GROUP_SIZE,
+                                 sizeof required, required, nullptr),
+        "clGetKernelWorkGroupInfo(" + kernel_name + ")");
+  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global,
+                               required[0] ? required : nullptr, 0, nullptr, nullptr),
         "clEnqueueNDRangeKernel(" + kernel_name + ")");
   if (wait) finish(queue);
 }

@@ -10,6 +10,7 @@
 
 #include "gpu/backend.h"
 #include "src/platforms/opencl/cl_devices.h"
+#include "src/platforms/opencl/memory_pool.h"
 #include "src/platforms/opencl/program_builder.h"
 
 namespace vantrell::opencl {
@@ -29,8 +30,9 @@ class OpenCLBackend final : public Backend {
   // first launch on a context.
   void set_argument_checks(bool on) { argument_checks_ = on; }
   bool argument_checks() const { return argument_checks_; }
-  // The options programs are built with.
-  std::string build_options() const;
+  // The options programs for the queue's device are built with (its texture storage's
+  // included).
+  std::string build_options(QueueHandle queue) const;
 
   // `initial` on the device is a cl_mem buffer.
   std::shared_ptr<TextureHolder> make_texture(QueueHandle queue, const TextureDesc& desc,
@@ -40,10 +42,13 @@ class OpenCLBackend final : public Backend {
   // `device` is a cl_mem buffer.
   std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
                                             std::size_t length) override;
+  // On a CPU device (CL_DEVICE_TYPE), a CL_MEM_USE_HOST_PTR buffer; null elsewhere.
+  std::shared_ptr<MemoryHolder> wrap_host(QueueHandle queue, void* host,
+                                          std::size_t length) override;
   // The library path must be empty: every kernel is in the embedded program.
   void launch(QueueHandle queue, const std::string& kernel_name, const std::string& library_path,
               bool wait, const EncoderCallback& encode) override;
-  // Runs a kernel of `program` (built for the queue's context with build_options()) as
+  // Runs a kernel of `program` (built for the queue's context with build_options(queue)) as
   // launch() runs the embedded program's, checks included.
   void launch_from(cl_program program, QueueHandle queue, const std::string& kernel_name,
                    bool wait, const EncoderCallback& encode);
@@ -52,6 +57,12 @@ class OpenCLBackend final : public Backend {
   // The queue's cl_context (an image retains its context).
   ContextHandle context_of(QueueHandle queue) override;
   DeviceProvider& device_provider() override { return devices_; }
+
+  // The memory pool of a queue (made on first use; the queue is retained while the back end
+  // lives). Textures and buffers made through the back end take their memory from it.
+  std::shared_ptr<MemoryPool> pool(QueueHandle queue);
+  // The byte limit of every pool, present and future (0: the pool's default).
+  void set_pool_limit(std::uint64_t bytes);
 
   // The program of the queue's context, built on first use.
   const BuiltProgram& program(QueueHandle queue);
@@ -73,6 +84,9 @@ class OpenCLBackend final : public Backend {
   DeviceProvider devices_;
   std::mutex mutex_;
   std::map<cl_context, std::shared_ptr<ContextProgram>> programs_;
+  std::mutex pools_mutex_;
+  std::uint64_t pool_limit_ = 0;
+  std::map<cl_command_queue, std::shared_ptr<MemoryPool>> pools_;
 };
 
 // Makes an OpenCL back end and installs it as the process's back end.

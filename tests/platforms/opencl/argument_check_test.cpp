@@ -14,16 +14,17 @@
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/program_builder.h"
 #include "src/platforms/opencl/program_cache.h"
+#include "src/platforms/opencl/texture_storage.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell::opencl {
 namespace {
 
 const std::string kProbe = R"(
-__kernel void kernel_probe_args(read_only image2d_t source, write_only image2d_t destination,
-                                int mode, float amount, VNTR_GammaParameters gamma) {
+__kernel void kernel_probe_args(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, int mode,
+                                float amount, VNTR_GammaParameters gamma) {
   const int2 p = (int2)(get_global_id(0), get_global_id(1));
-  write_imagef(destination, p, read_imagef(source, p) * amount + (float)mode + gamma.base);
+  vntr_tex_write(destination, p, vntr_tex_read(source, p) * amount + (float)mode + gamma.base);
 }
 )";
 
@@ -51,8 +52,8 @@ class ArgumentCheckDeviceTest : public testing::DeviceTest {
   void run(ProbeKernel& kernel) {
     static const BuiltProgram built = [&] {
       const auto q = static_cast<cl_command_queue>(queue());
-      return build_program(context_of(q), device_of(q), shared_headers_source() + kProbe,
-                           testing::backend().build_options(), opencl_cache());
+      return build_program(context_of(q), device_of(q), program_source() + kProbe,
+                           testing::backend().build_options(queue()), opencl_cache());
     }();
     testing::backend().launch_from(
         built.program.get(), queue(), kernel.get_kernel_name(), true,
@@ -113,7 +114,12 @@ TEST_F(ArgumentCheckDeviceTest, ATextureOfAnotherDimensionFails) {
     run(kernel);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "kernel_probe_args: argument 0 is image2d_t on the device, bound as image3d_t");
+    const bool buffers = texture_storage(device_of(static_cast<cl_command_queue>(queue()))) ==
+                         TextureStorage::kBuffer;
+    EXPECT_STREQ(e.what(), buffers ? "kernel_probe_args: argument 0 is vntr_tex2d* on the device, "
+                                     "bound as vntr_tex3d*"
+                                   : "kernel_probe_args: argument 0 is image2d_t on the device, "
+                                     "bound as image3d_t");
   }
 }
 

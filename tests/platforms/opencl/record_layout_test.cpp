@@ -11,6 +11,7 @@
 #include "framework/shaders/shared/film_damage.h"
 #include "framework/shaders/shared/portable.h"
 #include "framework/shaders/shared/stream_transform.h"
+#include "framework/shaders/shared/texture_header.h"
 #include "framework/shaders/shared/transfer_params.h"
 #include "tests/support/opencl_test_queue.h"
 
@@ -53,6 +54,7 @@ using Gamma = VNTR_GammaParameters;
 using Log = VNTR_LogParameters;
 using Patch = patch_params_t;
 using Probe = VNTR_ProbeRecord;
+using Header = VNTR_TextureHeader;
 
 const std::vector<Record>& records() {
   static const std::vector<Record> list = {
@@ -70,6 +72,10 @@ const std::vector<Record>& records() {
         FIELD(Patch, angle), FIELD(Patch, warp), FIELD(Patch, opacity), FIELD(Patch, chromaticity),
         FIELD(Patch, flip_vertical), FIELD(Patch, flip_horizontal), FIELD(Patch, inverse),
         FIELD(Patch, overlay), FIELD(Patch, mask_mode)}},
+      {"VNTR_TextureHeader", sizeof(Header), 64,
+       {FIELD(Header, width), FIELD(Header, height), FIELD(Header, depth), FIELD(Header, pitch),
+        FIELD(Header, slice), FIELD(Header, format), FIELD(Header, channels),
+        FIELD(Header, reserved)}},
       {"VNTR_ProbeRecord", sizeof(Probe), 64,
        {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
         FIELD(Probe, mode)},
