@@ -18,8 +18,9 @@ int component_count(const std::string& components) {
   return 0;
 }
 
-HostImage HostImage::blank(const std::string& depth, const std::string& components, OfxRectI bounds) {
-  HostImage image{depth, components, bounds, {}};
+HostImage HostImage::blank(const std::string& depth, const std::string& components, OfxRectI bounds,
+                           int row_padding) {
+  HostImage image{depth, components, bounds, {}, row_padding};
   image.pixels.assign(image.row_bytes() * static_cast<size_t>(image.height()), 0);
   return image;
 }

@@ -1,3 +1,5 @@
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "tools/ofxhost/opencl_queue.h"
@@ -94,10 +96,18 @@ OfxStatus Instance::render(const RenderRequest& request) {
     bounds = OfxRectI{0, 0, static_cast<int>(size[0]), static_cast<int>(size[1])};
   }
   PropertySet& output_properties = output_clip->properties();
-  output_clip->set_image(std::make_shared<HostImage>(
+  auto output = std::make_shared<HostImage>(
       HostImage::blank(output_properties.get_string(kOfxImageEffectPropPixelDepth),
-                       output_properties.get_string(kOfxImageEffectPropComponents), bounds)));
-  const OfxRectI window = request.window.value_or(bounds);
+                       output_properties.get_string(kOfxImageEffectPropComponents),
+                       request.output_bounds.value_or(bounds), request.output_row_padding));
+  if (request.nan_output && output->depth == kOfxBitDepthFloat) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (size_t at = 0; at + sizeof(float) <= output->pixels.size(); at += sizeof(float)) {
+      std::memcpy(output->pixels.data() + at, &nan, sizeof(float));
+    }
+  }
+  output_clip->set_image(std::move(output));
+  const OfxRectI window = request.window.value_or(request.output_bounds.value_or(bounds));
   set_time(request.time);
 
   PropertySet args;
@@ -107,7 +117,8 @@ OfxStatus Instance::render(const RenderRequest& request) {
   args.define(kOfxImageEffectPropRenderScale, Doubles{1.0, 1.0});
   args.define(kOfxImageEffectPropSequentialRenderStatus, Ints{0});
   args.define(kOfxImageEffectPropInteractiveRenderStatus, Ints{0});
-  args.define(kOfxImageEffectPropOpenCLEnabled, Ints{0});
+  args.define(kOfxImageEffectPropOpenCLEnabled,
+              Ints{request.mode == ImageMode::OpenClEnabledWithoutQueue ? 1 : 0});
   args.define(kOfxImageEffectPropOpenCLCommandQueue, Pointers{nullptr});
   args.define(kOfxImageEffectPropCudaEnabled, Ints{0});
   args.define(kOfxImageEffectPropCudaStream, Pointers{nullptr});

@@ -72,13 +72,19 @@ class Plugin {
   bool loaded_ = false;
 };
 
-enum class ImageMode { HostMemory, OpenClQueue };
+// OpenClEnabledWithoutQueue: host memory, with OpenCL render enabled and no queue given.
+enum class ImageMode { HostMemory, OpenClQueue, OpenClEnabledWithoutQueue };
 
 struct RenderRequest {
   double time = 0.0;
   // Defaults to the output image's bounds.
   std::optional<OfxRectI> window;
   ImageMode mode = ImageMode::HostMemory;
+  // The new output image starts filled with NaN (float depth) rather than zeros.
+  bool nan_output = false;
+  // The new output image's row padding in bytes, and bounds other than the source's.
+  int output_row_padding = 0;
+  std::optional<OfxRectI> output_bounds = std::nullopt;
 };
 
 // An effect instance. The destructor sends kOfxActionDestroyInstance unless destroy ran.
@@ -109,7 +115,8 @@ class Instance {
   OfxStatus notify_changed(const std::string& name, const std::string& reason);
 
   // Renders into a new output image in the output clip's pixel depth and components, with
-  // the source image's bounds (the project size without a source).
+  // the source image's bounds (the project size without a source) unless the request
+  // gives others.
   OfxStatus render(const RenderRequest& request);
   HostImage* output() { return clip(kOfxImageEffectOutputClipName)->image(); }
 

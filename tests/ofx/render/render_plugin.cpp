@@ -1,0 +1,153 @@
+#include "tests/ofx/render/render_plugin.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ofx/contexts/effect_context.h"
+#include "ofx/support/ofx_support.h"
+#include "ofx/position_interact.h"
+#include "ofx/tool_table.h"
+#include "tests/ofx/filter_plugin.h"
+
+namespace vantrell::ofx::testing {
+namespace {
+
+using VantrellNimbraOpenCL_x86_64::v7::VignetteCenterInteractParam;
+
+std::string& next_precision() {
+  static std::string precision = "normal";
+  return precision;
+}
+
+bool& next_vignette() {
+  static bool vignette = true;
+  return vignette;
+}
+
+class FrameContext : public EffectContext {
+ public:
+  using EffectContext::EffectContext;
+  State update_state(State state, const OFX::RenderArguments&) override {
+    ++RenderTest::frame().updates;
+    state.enabled = RenderTest::frame().enabled;
+    state.grain_options.enabled = true;
+    state.halation_options.enabled = true;
+    state.bloom_options.enabled = true;
+    state.gate_weave.enabled = true;
+    state.film_breath.enabled = true;
+    return state;
+  }
+};
+
+}  // namespace
+
+class RenderFactory : public OFX::PluginFactoryHelper<RenderFactory> {
+ public:
+  RenderFactory() : OFX::PluginFactoryHelper<RenderFactory>("org.vantrell.test.render", 7, 4) {}
+
+  void describe(OFX::ImageEffectDescriptor& desc) override {
+    describe_filter(desc, "Render");
+  }
+
+  void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) override {
+    OFX::PageParamDescriptor* page = describe_filter_clips(desc);
+    OFX::StrChoiceParamDescriptor* choice = desc.defineStrChoiceParam("precisionComputation");
+    choice->appendOption("half", "Normal - fast");
+    choice->appendOption("normal", "High - slow");
+    choice->setDefault(next_precision());
+    page->addChild(*choice);
+    if (next_vignette()) {
+      page->addChild(*desc.defineDouble2DParam(VignetteCenterInteractParam::kPosition));
+      page->addChild(*desc.defineBooleanParam(VignetteCenterInteractParam::kInteraction));
+    }
+    desc.setOverlayInteractDescriptor(new PositionOverlayDescriptor<VignetteCenterInteractParam>);
+  }
+
+  OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override {
+    return new VantrellNimbraOpenCL_x86_64::v7::Plugin(handle, nullptr);
+  }
+};
+
+namespace {
+ContextMaker previous_maker;
+}  // namespace
+
+FrameValues& RenderTest::frame() {
+  static FrameValues values;
+  return values;
+}
+
+void RenderTest::SetUp() {
+  frame().enabled = false;
+  frame().updates = 0;
+  set_processor_seams({});
+  reset_memory_warning();
+  previous_maker = set_context_maker(Tool::Input, [](const ContextArgs& args) {
+    return std::make_shared<FrameContext>(args.tool_mask, args.default_on_mask, args.container, args.effect);
+  });
+  source = std::make_shared<ofxhost::HostImage>(
+      ofxhost::HostImage::blank(kOfxBitDepthFloat, kOfxImageComponentRGBA, OfxRectI{0, 0, 8, 6}));
+  auto* values = reinterpret_cast<float*>(source->pixels.data());
+  for (size_t i = 0; i < source->pixels.size() / sizeof(float); ++i) values[i] = 0.25f + 0.01f * float(i);
+}
+
+void RenderTest::TearDown() {
+  release();
+  set_context_maker(Tool::Input, previous_maker);
+  set_processor_seams({});
+}
+
+void RenderTest::release() { stop_filter(plugin, instance); }
+
+void RenderTest::create(const std::string& precision, bool vignette) {
+  release();
+  next_precision() = precision;
+  next_vignette() = vignette;
+  start_filter(host, plugin, instance, "render_test");
+  ASSERT_TRUE(instance);
+  instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(source);
+}
+
+ofxhost::RenderRequest RenderTest::request(ofxhost::ImageMode mode) {
+  ofxhost::RenderRequest made;
+  made.mode = mode;
+  made.nan_output = true;
+  return made;
+}
+
+OfxStatus RenderTest::render(ofxhost::ImageMode mode, std::optional<OfxRectI> window) {
+  ofxhost::RenderRequest made = request(mode);
+  made.window = window;
+  return instance->render(made);
+}
+
+namespace {
+std::vector<float> floats(const ofxhost::HostImage& image) {
+  std::vector<float> values(image.pixels.size() / sizeof(float));
+  std::memcpy(values.data(), image.pixels.data(), values.size() * sizeof(float));
+  return values;
+}
+}  // namespace
+
+std::vector<float> RenderTest::output_values() { return floats(*instance->output()); }
+std::vector<float> RenderTest::source_values() { return floats(*source); }
+
+bool RenderTest::output_untouched() {
+  for (float value : output_values()) {
+    if (!std::isnan(value)) return false;
+  }
+  return true;
+}
+
+void RenderTest::set_output_format(const std::string& depth, const std::string& components) {
+  ofxhost::PropertySet& properties = instance->clip(kOfxImageEffectOutputClipName)->properties();
+  properties.set_value(kOfxImageEffectPropPixelDepth, ofxhost::Texts{depth});
+  properties.set_value(kOfxImageEffectPropComponents, ofxhost::Texts{components});
+}
+
+}  // namespace vantrell::ofx::testing
+
+void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
+  static vantrell::ofx::testing::RenderFactory factory;
+  ids.push_back(&factory);
+}
