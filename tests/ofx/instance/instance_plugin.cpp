@@ -1,6 +1,7 @@
 #include "tests/ofx/instance/instance_plugin.h"
 
 #include "ofx/support/ofx_support.h"
+#include "tests/ofx/test_effect.h"
 
 namespace vantrell::ofx::testing {
 namespace {
@@ -24,15 +25,11 @@ class InstanceFactory : public OFX::PluginFactoryHelper<InstanceFactory> {
   InstanceFactory() : OFX::PluginFactoryHelper<InstanceFactory>("org.vantrell.test.instance", 7, 4) {}
 
   void describe(OFX::ImageEffectDescriptor& desc) override {
-    desc.setLabels("Instance", "Instance", "Instance");
-    desc.addSupportedContext(OFX::eContextFilter);
-    desc.addSupportedBitDepth(OFX::eBitDepthFloat);
+    describe_test_effect(desc, "Instance");
   }
 
   void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) override {
-    desc.defineClip(kOfxImageEffectSimpleSourceClipName)->addSupportedComponent(OFX::ePixelComponentRGBA);
-    desc.defineClip(kOfxImageEffectOutputClipName)->addSupportedComponent(OFX::ePixelComponentRGBA);
-    OFX::PageParamDescriptor* page = desc.definePageParam("main_page");
+    OFX::PageParamDescriptor* page = define_test_clips_and_page(desc);
     for (const char* name : {"exportButton", "allDisableButton", "updateButton", "filmDownloadButton",
                              "printDownloadButton", "cameraDownloadButton", "otherButton"}) {
       page->addChild(*desc.definePushButtonParam(name));
@@ -58,32 +55,11 @@ class InstanceFactory : public OFX::PluginFactoryHelper<InstanceFactory> {
 
 void InstanceTest::create(const InstanceConfig& config) {
   next_config() = config;
-  plugin = std::make_unique<ofxhost::Plugin>(host, *OfxGetPlugin(0), "instance_test");
-  ASSERT_EQ(plugin->load(), kOfxStatOK);
-  ASSERT_EQ(plugin->describe(), kOfxStatOK);
-  ASSERT_EQ(plugin->describe_in_context(kOfxImageEffectContextFilter), kOfxStatOK);
-  auto made = plugin->create_instance(kOfxImageEffectContextFilter);
-  ASSERT_TRUE(made) << made.error();
-  instance = std::move(*made);
-  core_ = dynamic_cast<Interaction*>(OFX::ImageEffect::fromHandle(instance->effect().handle()));
-  ASSERT_NE(core_, nullptr);
-}
-
-void InstanceTest::release() {
-  if (instance) {
-    EXPECT_EQ(instance->destroy(), kOfxStatOK);
-    instance.reset();
-  }
-  if (plugin) {
-    EXPECT_EQ(plugin->unload(), kOfxStatOK);
-    plugin.reset();
-  }
-  core_ = nullptr;
+  load_and_create("instance_test");
 }
 
 void InstanceTest::TearDown() {
-  release();
-  EXPECT_TRUE(host.faults().empty()) << host.faults().front();
+  InProcessPlugin::TearDown();
   Recorder::get().reset();
 }
 
