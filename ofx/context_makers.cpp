@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/vignette_context.h"
 #include "ofx/tool_table.h"
 
 namespace vantrell::ofx {
@@ -17,6 +18,9 @@ void install(Tool tool) {
 
 }  // namespace
 
-void install_context_makers() { install<FilmExpandContext>(Tool::FilmExpand); }
+void install_context_makers() {
+  install<FilmExpandContext>(Tool::FilmExpand);
+  install<VignetteContext>(Tool::Vignette);
+}
 
 }  // namespace vantrell::ofx

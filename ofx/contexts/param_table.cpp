@@ -34,6 +34,25 @@ std::int32_t choice_value(const IndexChoice& choice, OFX::ChoiceParam* param, do
                                                                                : choice.values[0];
 }
 
+bool read_flag(OFX::BooleanParam& param, Read read, double time) {
+  return read == Read::AtTime ? param.getValueAtTime(time) : param.getValue();
+}
+
+// A boolean as every table defines one: default, three labels, EvaluateOnChange on, Animates
+// off, in the group and on the page.
+OFX::BooleanParamDescriptor* define_switch(OFX::ImageEffectDescriptor& descriptor, const std::string& name,
+                                           const std::string& label, bool default_value,
+                                           OFX::PageParamDescriptor& page, OFX::GroupParamDescriptor& group) {
+  OFX::BooleanParamDescriptor* param = descriptor.defineBooleanParam(name);
+  param->setDefault(default_value);
+  param->setLabels(label, label, label);
+  param->setEvaluateOnChange(true);
+  param->setAnimates(false);
+  param->setParent(group);
+  page.addChild(*param);
+  return param;
+}
+
 }  // namespace
 
 TableContext::TableContext(const ParamTable& table, std::int32_t tool_mask, std::int32_t default_on_mask,
@@ -49,6 +68,8 @@ TableContext::TableContext(const ParamTable& table, std::int32_t tool_mask, std:
     handles_[i] = std::visit(Overloaded{
                                  [&](const Slider&) -> OFX::ValueParam* { return effect_->fetchDoubleParam(name); },
                                  [&](const IndexChoice&) -> OFX::ValueParam* { return effect_->fetchChoiceParam(name); },
+                                 [&](const Switch&) -> OFX::ValueParam* { return effect_->fetchBooleanParam(name); },
+                                 [&](const Position&) -> OFX::ValueParam* { return effect_->fetchDouble2DParam(name); },
                              },
                              table_.rows[i]);
   }
@@ -76,18 +97,33 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
                      for (std::string_view option : c.names) choice->appendOption(std::string(option), std::string(option));
                      choice->setAnimates(c.animates);
                    },
+                   [&](const Switch& b) {
+                     define_switch(descriptor, b.name, b.label, b.flag(const_cast<State&>(defaults)), page, *group)
+                         ->setIsSecret(b.secret);
+                   },
+                   [&](const Position& p) {
+                     OFX::Double2DParamDescriptor* param = descriptor.defineDouble2DParam(p.name);
+                     param->setLabel(p.label);
+                     param->setHint(p.hint);
+                     const std::array<float, 2>& at = p.coord(const_cast<State&>(defaults));
+                     param->setDefault(at[0], at[1]);
+                     param->setDoubleType(OFX::eDoubleTypePlain);
+                     param->setParent(*group);
+                     page.addChild(*param);
+                   },
                },
                row);
   }
   if (const auto& e = table_.enabled) {
-    OFX::BooleanParamDescriptor* param = descriptor.defineBooleanParam(e->name);
-    param->setDefault(enabled_default(*e, default_on_bits(), defaults));
-    param->setLabels(e->label, e->label, e->label);
-    param->setEvaluateOnChange(true);
-    param->setAnimates(false);
-    param->setParent(*group);
-    page.addChild(*param);
+    define_switch(descriptor, e->name, e->label, enabled_default(*e, default_on_bits(), defaults), page, *group);
   }
+}
+
+bool TableContext::fetched(std::string_view name) const {
+  for (std::size_t i = 0; i < table_.rows.size(); ++i) {
+    if (row_name(table_.rows[i]) == name) return handles_[i] != nullptr;
+  }
+  return false;
 }
 
 State TableContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
@@ -107,12 +143,25 @@ State TableContext::update_state(State state, const OFX::RenderArguments& args) 
                    [&](const IndexChoice& c) {
                      c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handles_[i]), args.time));
                    },
+                   [&](const Switch& b) {
+                     if (auto* param = static_cast<OFX::BooleanParam*>(handles_[i])) {
+                       b.flag(state) = read_flag(*param, b.read, args.time);
+                     } else if (b.missing == Missing::WriteFalse) {
+                       b.flag(state) = false;
+                     }
+                   },
+                   [&](const Position& p) {
+                     if (auto* param = static_cast<OFX::Double2DParam*>(handles_[i])) {
+                       const OfxPointD at = param->getValueAtTime(args.time);
+                       p.coord(state) = {static_cast<float>(at.x), static_cast<float>(at.y)};
+                     }
+                   },
                },
                table_.rows[i]);
   }
   if (const auto& e = table_.enabled) {
     if (enabled_ != nullptr) {
-      e->flag(state) = enabled_->getValueAtTime(args.time);
+      e->flag(state) = read_flag(*enabled_, e->read, args.time);
     } else if (e->missing == Missing::WriteFalse) {
       e->flag(state) = false;
     }

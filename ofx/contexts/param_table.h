@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,32 +75,61 @@ struct IndexChoice {
   std::function<void(State&, std::int32_t)> write;
 };
 
+// What a frame writes into a field whose parameter the instance lacks.
+enum class Missing : std::uint8_t { Keep, WriteFalse };
+
+// A boolean over a flag of the State, which gives its default; Animates off.
+struct Switch {
+  template <class Field>
+  Switch(std::string name_, std::string label_, Field field, Read read_ = Read::AtTime,
+         Missing missing_ = Missing::WriteFalse, bool secret_ = false)
+      : name(std::move(name_)), label(std::move(label_)), read(read_), missing(missing_), secret(secret_),
+        flag([field](State& s) -> bool& { return field(s); }) {}
+
+  std::string name, label;
+  Read read;
+  Missing missing;
+  bool secret;
+  std::function<bool&(State&)> flag;
+};
+
+// A 2D position over two floats of the State, which give its default; plain values, no
+// coordinate system and no host handle, read at the frame's time. Only the label is set.
+struct Position {
+  template <class Field>
+  Position(std::string name_, std::string label_, std::string hint_, Field field)
+      : name(std::move(name_)), label(std::move(label_)), hint(std::move(hint_)),
+        coord([field](State& s) -> std::array<float, 2>& { return field(s); }) {}
+
+  std::string name, label, hint;
+  std::function<std::array<float, 2>&(State&)> coord;
+};
+
 // How the Enabled switch takes its default: the tool's bit of the default-on mask OR the
 // default State's flag; the whole default-on mask equal to `bit`; the flag alone; off.
 enum class EnabledDefault : std::uint8_t { BitOrFlag, MaskEquals, FlagOnly, Off };
 
-// What a frame writes into a field whose parameter the instance lacks.
-enum class Missing : std::uint8_t { Keep, WriteFalse };
-
-// The tool's Enabled switch over its `enabled` flag, read at the frame's time. `disable` sets
+// The tool's Enabled switch over its `enabled` flag. `disable` sets
 // the parameter off when present and writes the flag false; `disables` off leaves the tool
 // alone.
 struct Enabled {
   template <class Field>
   Enabled(std::string name_, std::uint32_t bit_, Field field, EnabledDefault rule_ = EnabledDefault::BitOrFlag,
-          Missing missing_ = Missing::Keep, bool disables_ = true, std::string label_ = "Enabled")
-      : name(std::move(name_)), label(std::move(label_)), bit(bit_), rule(rule_), missing(missing_),
+          Read read_ = Read::AtTime, Missing missing_ = Missing::Keep, bool disables_ = true,
+          std::string label_ = "Enabled")
+      : name(std::move(name_)), label(std::move(label_)), bit(bit_), rule(rule_), read(read_), missing(missing_),
         disables(disables_), flag([field](State& s) -> bool& { return field(s); }) {}
 
   std::string name, label;
   std::uint32_t bit;
   EnabledDefault rule;
+  Read read;
   Missing missing;
   bool disables;
   std::function<bool&(State&)> flag;
 };
 
-using Row = std::variant<Slider, IndexChoice>;
+using Row = std::variant<Slider, IndexChoice, Switch, Position>;
 
 // One tool declared once: its group, its rows in definition order and its Enabled switch
 // (defined last).
@@ -122,6 +152,9 @@ class TableContext : public EffectContext {
   State update_state(State state, const OFX::RenderArguments& args) override;
 
  protected:
+  // Whether the instance has the row named `name`.
+  bool fetched(std::string_view name) const;
+
   const ParamTable& table_;
 
  private:

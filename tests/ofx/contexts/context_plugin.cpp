@@ -53,6 +53,7 @@ void ContextTest::SetUp() { install_context_makers(); }
 
 void ContextTest::create(const ContextConfig& config) {
   next_config() = config;
+  config_ = config;
   load_and_create("context_test");
 }
 
@@ -83,6 +84,13 @@ void ContextTest::change(const std::string& name, const std::string& reason) {
 State ContextTest::frame(double time) {
   core().update_frame_state(OFX::RenderArguments{.time = time});
   return core().param_state();
+}
+
+State ContextTest::update(Tool tool, State state) {
+  const ContextArgs args{.tool_mask = as_mask(config_.tool_mask),
+                         .default_on_mask = as_mask(config_.default_on_mask),
+                         .effect = &core()};
+  return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
 }
 
 }  // namespace vantrell::ofx::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ofx/interaction.h"
+#include "ofx/tool_table.h"
 #include "tests/ofx/test_effect.h"
 #include "tools/ofxhost/plugin.h"
 
@@ -41,6 +42,12 @@ class ContextTest : public InProcessPlugin {
   void change(const std::string& name, const std::string& reason);
   // Runs a frame pass at `time` and returns the State it wrote.
   State frame(double time = 0.0);
+  // One context of the tool over the instance's parameters, given `state` at the instance's
+  // time: what its `update_state` returns.
+  State update(Tool tool, State state);
+
+ private:
+  ContextConfig config_;
 };
 
 }  // namespace vantrell::ofx::testing
