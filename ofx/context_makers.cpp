@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "ofx/contexts/film_compression_context.h"
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
 #include "ofx/tool_table.h"
 
@@ -19,8 +21,10 @@ void install(Tool tool) {
 }  // namespace
 
 void install_context_makers() {
+  install<FilmCompressionContext>(Tool::FilmCompression);
   install<FilmExpandContext>(Tool::FilmExpand);
   install<VignetteContext>(Tool::Vignette);
+  install<OutputContext>(Tool::Output);
 }
 
 }  // namespace vantrell::ofx

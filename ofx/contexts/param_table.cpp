@@ -79,7 +79,7 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
                             OFX::ContextEnum) {
   const Group& g = table_.group;
   OFX::GroupParamDescriptor* group = descriptor.defineGroupParam(g.name);
-  group->setLabels(g.label, g.label, g.label);
+  group->setLabels(g.label, g.label, g.long_label);
   group->setHint(g.hint);
   if (g.open) group->setOpen(*g.open);
   if (g.open_when_mask != 0) group->setOpen(default_on_bits() == g.open_when_mask);
@@ -137,8 +137,11 @@ State TableContext::update_state(State state, const OFX::RenderArguments& args) 
   for (std::size_t i = 0; i < table_.rows.size(); ++i) {
     std::visit(Overloaded{
                    [&](const Slider& s) {
-                     if (auto* param = static_cast<OFX::DoubleParam*>(handles_[i]))
+                     if (auto* param = static_cast<OFX::DoubleParam*>(handles_[i])) {
                        s.write(state, param->getValueAtTime(args.time));
+                     } else if (s.missing == Missing::WriteMax) {
+                       s.write(state, s.bounds(state).max);
+                     }
                    },
                    [&](const IndexChoice& c) {
                      c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handles_[i]), args.time));

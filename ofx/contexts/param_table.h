@@ -20,25 +20,30 @@ namespace vantrell::ofx {
 // When a row's value is read in `update_state`: at the frame's time or as the current value.
 enum class Read : std::uint8_t { AtTime, Current };
 
-// A tool's group. Labels and hint are all `label` unless `hint` is given; `open` on, off or
-// the host's; with `open_when_mask` set the group is open exactly when the default-on mask
-// equals it.
+// A tool's group. Labels and hint are all `label` unless `hint` or `long_label` is given;
+// `open` on, off or the host's; with `open_when_mask` set the group is open exactly when the
+// default-on mask equals it.
 struct Group {
   std::string name;
   std::string label;
   std::string hint = label;
   std::optional<bool> open{};
   std::uint32_t open_when_mask = 0;
+  std::string long_label = label;
 };
+
+// What a frame writes into a field whose parameter the instance lacks: nothing, false, or a
+// slider field's own maximum.
+enum class Missing : std::uint8_t { Keep, WriteFalse, WriteMax };
 
 // A double slider over a value-and-range field of the State (a Cut or a RangedValue): its
 // default and range come from that field of the default State.
 struct Slider {
   template <class Field>
   Slider(std::string name_, std::string label_, std::string hint_, Field field, double increment_ = 1.0,
-         bool evaluate_ = true)
+         bool evaluate_ = true, Missing missing_ = Missing::Keep)
       : name(std::move(name_)), label(std::move(label_)), hint(std::move(hint_)), increment(increment_),
-        evaluate(evaluate_),
+        evaluate(evaluate_), missing(missing_),
         write([field](State& s, double v) { field(s).value = static_cast<float>(v); }),
         bounds([field](const State& s) { return bounds_of(field(const_cast<State&>(s))); }) {}
 
@@ -51,6 +56,7 @@ struct Slider {
   std::string name, label, hint;
   double increment;
   bool evaluate;
+  Missing missing;
   std::function<void(State&, double)> write;
   std::function<Bounds(const State&)> bounds;
 };
@@ -74,9 +80,6 @@ struct IndexChoice {
   bool animates;
   std::function<void(State&, std::int32_t)> write;
 };
-
-// What a frame writes into a field whose parameter the instance lacks.
-enum class Missing : std::uint8_t { Keep, WriteFalse };
 
 // A boolean over a flag of the State, which gives its default; Animates off.
 struct Switch {

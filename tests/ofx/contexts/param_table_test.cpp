@@ -17,6 +17,8 @@ ParamTable partial_table(Missing enabled_missing) {
               Read::Current},
        Switch{"noSuchSwitch", "Switch", [](State& s) -> auto& { return s.grain_options.enabled; }},
        Slider{"noSuchSlider", "Slider", "", [](State& s) -> auto& { return s.vignette_options.exposure; }},
+       Slider{"noSuchImpact", "Impact", "", [](State& s) -> auto& { return s.output.opacity; }, 1.0, true,
+              Missing::WriteMax},
        IndexChoice{"noSuchChoice", "Choice", "", states::expand_mode_names, states::expand_mode_values,
                    [](State& s) -> auto& { return s.expand.value.mode; }}},
       Enabled{"noSuchEnabled", 0x1000, [](State& s) -> auto& { return s.vignette_options.enabled; },
@@ -34,6 +36,7 @@ TEST_F(ParamTableTest, MissingHandlesFollowTheirRowsPolicy) {
   incoming.grain_options.enabled = true;
   incoming.vignette_options.exposure.value = 1.75f;
   incoming.expand.value.mode = VNTR_Luminosity;
+  incoming.output.opacity = {20.0f, 0.0f, 70.0f, 0.0f, 1.0f};
   for (const Missing missing : {Missing::WriteFalse, Missing::Keep}) {
     SCOPED_TRACE(static_cast<int>(missing));
     const ParamTable table = partial_table(missing);
@@ -44,6 +47,7 @@ TEST_F(ParamTableTest, MissingHandlesFollowTheirRowsPolicy) {
     EXPECT_FALSE(out.grain_options.enabled);
     EXPECT_EQ(out.vignette_options.exposure.value, 1.75f);
     EXPECT_EQ(out.expand.value.mode, VNTR_Normal);
+    EXPECT_EQ(out.output.opacity.value, 70.0f);
     // Disable writes the flag whether or not the parameter exists.
     EXPECT_FALSE(context.disable(incoming, OFX::InstanceChangedArgs{}, "allDisableButton").vignette_options.enabled);
   }
