@@ -18,13 +18,20 @@ void install(Tool tool) {
   });
 }
 
+// A tool whose context is its table alone.
+void install(Tool tool, const ParamTable& table) {
+  set_context_maker(tool, [&table](const ContextArgs& args) -> std::shared_ptr<EffectContext> {
+    return std::make_shared<TableContext>(table, args.tool_mask, args.default_on_mask, args.container, args.effect);
+  });
+}
+
 }  // namespace
 
 void install_context_makers() {
-  install<FilmCompressionContext>(Tool::FilmCompression);
+  install(Tool::FilmCompression, film_compression_table());
   install<FilmExpandContext>(Tool::FilmExpand);
   install<VignetteContext>(Tool::Vignette);
-  install<OutputContext>(Tool::Output);
+  install(Tool::Output, output_table());
 }
 
 }  // namespace vantrell::ofx

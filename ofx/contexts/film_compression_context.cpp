@@ -1,7 +1,5 @@
 #include "ofx/contexts/film_compression_context.h"
 
-#include <utility>
-
 namespace vantrell::ofx {
 namespace {
 
@@ -23,8 +21,6 @@ const ParamTable kFilmCompression{
 
 }  // namespace
 
-FilmCompressionContext::FilmCompressionContext(std::int32_t tool_mask, std::int32_t default_on_mask,
-                                               std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
-    : TableContext(kFilmCompression, tool_mask, default_on_mask, std::move(container), effect) {}
+const ParamTable& film_compression_table() { return kFilmCompression; }
 
 }  // namespace vantrell::ofx

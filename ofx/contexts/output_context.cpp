@@ -1,7 +1,5 @@
 #include "ofx/contexts/output_context.h"
 
-#include <utility>
-
 namespace vantrell::ofx {
 namespace {
 
@@ -12,8 +10,6 @@ const ParamTable kOutput{
 
 }  // namespace
 
-OutputContext::OutputContext(std::int32_t tool_mask, std::int32_t default_on_mask,
-                             std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
-    : TableContext(kOutput, tool_mask, default_on_mask, std::move(container), effect) {}
+const ParamTable& output_table() { return kOutput; }
 
 }  // namespace vantrell::ofx

@@ -4,11 +4,8 @@
 
 namespace vantrell::ofx {
 
-// The output tool: the global impact of the whole emulation; "Disable All Tools" leaves it.
-class OutputContext : public TableContext {
- public:
-  OutputContext(std::int32_t tool_mask, std::int32_t default_on_mask, std::shared_ptr<platform::User> container,
-                OFX::ImageEffect* effect);
-};
+// The output tool, a TableContext over this table: the global impact of the whole emulation;
+// "Disable All Tools" leaves it.
+const ParamTable& output_table();
 
 }  // namespace vantrell::ofx
