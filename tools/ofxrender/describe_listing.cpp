@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -48,6 +49,44 @@ std::string range_of(const PropertySet& props) {
   return " range [" + joined(min, " ") + ", " + joined(max, " ") + "]";
 }
 
+// A text in quotes with its line breaks written as \n.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out + "\"";
+}
+
+// The descriptive properties the parameter has, each as " key value", in a fixed order.
+std::string details_of(const PropertySet& props) {
+  std::string out;
+  const auto text = [&](const char* name, const char* key, const char* prefix = "") {
+    if (!props.has(name)) return;
+    std::string value = props.get_string(name);
+    if (value.starts_with(prefix)) value = value.substr(std::string_view(prefix).size());
+    out += std::string(" ") + key + " " + (*prefix == 0 ? quoted(value) : value);
+  };
+  const auto flag = [&](const char* name, const char* key) {
+    if (props.has(name)) out += std::string(" ") + key + " " + (props.get_int(name) != 0 ? "on" : "off");
+  };
+  text(kOfxPropShortLabel, "short");
+  text(kOfxPropLongLabel, "long");
+  text(kOfxParamPropHint, "hint");
+  text(kOfxParamPropScriptName, "script");
+  if (props.has(kOfxParamPropIncrement)) {
+    char increment[32];
+    std::snprintf(increment, sizeof increment, "%.17g", props.doubles(kOfxParamPropIncrement).front());
+    out += std::string(" increment ") + increment;
+  }
+  text(kOfxParamPropDoubleType, "type", "OfxParamDoubleType");
+  text(kOfxParamPropDefaultCoordinateSystem, "coordinates", "OfxParamCoordinates");
+  flag(kOfxParamPropUseHostOverlayHandle, "host-handle");
+  flag(kOfxParamPropEvaluateOnChange, "evaluate");
+  flag(kOfxParamPropAnimates, "animates");
+  flag(kOfxParamPropEnabled, "enabled");
+  flag(kOfxParamPropGroupOpen, "open");
+  return out;
+}
+
 std::string param_line(const Param& param) {
   const PropertySet& props = param.properties();
   std::string kind = param.type().substr(std::string("OfxParamType").size());
@@ -70,7 +109,7 @@ std::string param_line(const Param& param) {
   }
   if (props.has(kOfxParamPropPageChild)) line += " children [" + joined(props.strings(kOfxParamPropPageChild), ", ") + "]";
   if (props.get_int(kOfxParamPropSecret) != 0) line += " secret";
-  return line;
+  return line + details_of(props);
 }
 
 void list_params(std::ostringstream& out, const ofxhost::ParamSet& set, const std::string& parent, int depth) {

@@ -1,7 +1,7 @@
 #include "tests/ofx/instance/instance_plugin.h"
 
 #include "ofx/support/ofx_support.h"
-#include "tests/ofx/filter_plugin.h"
+#include "tests/ofx/test_effect.h"
 
 namespace vantrell::ofx::testing {
 namespace {
@@ -55,20 +55,11 @@ class InstanceFactory : public OFX::PluginFactoryHelper<InstanceFactory> {
 
 void InstanceTest::create(const InstanceConfig& config) {
   next_config() = config;
-  start_filter(host, plugin, instance, "instance_test");
-  ASSERT_TRUE(instance);
-  core_ = dynamic_cast<Interaction*>(OFX::ImageEffect::fromHandle(instance->effect().handle()));
-  ASSERT_NE(core_, nullptr);
-}
-
-void InstanceTest::release() {
-  stop_filter(plugin, instance);
-  core_ = nullptr;
+  load_and_create("instance_test");
 }
 
 void InstanceTest::TearDown() {
-  release();
-  EXPECT_TRUE(host.faults().empty()) << host.faults().front();
+  InProcessPlugin::TearDown();
   Recorder::get().reset();
 }
 

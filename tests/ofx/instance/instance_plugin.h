@@ -9,6 +9,7 @@
 
 #include "ofx/interaction.h"
 #include "tests/ofx/instance/recording_contexts.h"
+#include "tests/ofx/test_effect.h"
 #include "tools/ofxhost/plugin.h"
 
 namespace vantrell::ofx::testing {
@@ -26,7 +27,7 @@ struct InstanceConfig {
 // recording companions, driven through the test host. The effect describes the common
 // buttons, "grainEnabled" and, as configured, "precisionComputation"; render runs the frame
 // update.
-class InstanceTest : public ::testing::Test {
+class InstanceTest : public InProcessPlugin {
  protected:
   void SetUp() override { Recorder::get().reset(); }
   void TearDown() override;
@@ -34,22 +35,13 @@ class InstanceTest : public ::testing::Test {
   // Loads and describes the plug-in and creates an instance (a test failure when any step
   // fails).
   void create(const InstanceConfig& config = {});
-
-  // Destroys the instance and unloads the plug-in, checking both answers.
-  void release();
-
-  Interaction& core() { return *core_; }
   // A change as the host reports it, inside begin and end; the change action's status.
   OfxStatus change(const std::string& name, const std::string& reason);
   void frame(double time);
 
-  ofxhost::Host host;
-  std::unique_ptr<ofxhost::Plugin> plugin;
-  std::unique_ptr<ofxhost::Instance> instance;
 
  private:
   RecordingMakers makers_;
-  Interaction* core_ = nullptr;
 };
 
 }  // namespace vantrell::ofx::testing

@@ -1,0 +1,37 @@
+#include "ofx/context_makers.h"
+
+#include <memory>
+
+#include "ofx/contexts/film_compression_context.h"
+#include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/output_context.h"
+#include "ofx/contexts/vignette_context.h"
+#include "ofx/tool_table.h"
+
+namespace vantrell::ofx {
+namespace {
+
+template <class Context>
+void install(Tool tool) {
+  set_context_maker(tool, [](const ContextArgs& args) -> std::shared_ptr<EffectContext> {
+    return std::make_shared<Context>(args.tool_mask, args.default_on_mask, args.container, args.effect);
+  });
+}
+
+// A tool whose context is its table alone.
+void install(Tool tool, const ParamTable& table) {
+  set_context_maker(tool, [&table](const ContextArgs& args) -> std::shared_ptr<EffectContext> {
+    return std::make_shared<TableContext>(table, args.tool_mask, args.default_on_mask, args.container, args.effect);
+  });
+}
+
+}  // namespace
+
+void install_context_makers() {
+  install(Tool::FilmCompression, film_compression_table());
+  install<FilmExpandContext>(Tool::FilmExpand);
+  install<VignetteContext>(Tool::Vignette);
+  install(Tool::Output, output_table());
+}
+
+}  // namespace vantrell::ofx

@@ -1,0 +1,101 @@
+#include "tests/ofx/contexts/context_plugin.h"
+
+#include <sstream>
+
+#include "ofx/context_makers.h"
+#include "ofx/support/ofx_support.h"
+#include "tests/ofx/test_effect.h"
+#include "tools/ofxrender/describe_listing.h"
+
+namespace vantrell::ofx::testing {
+namespace {
+
+ContextConfig& next_config() {
+  static ContextConfig config;
+  return config;
+}
+
+std::int32_t as_mask(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
+
+class ContextInstance : public Interaction {
+ public:
+  explicit ContextInstance(OfxImageEffectHandle handle)
+      : Interaction(handle, nullptr, as_mask(next_config().tool_mask), as_mask(next_config().default_on_mask)) {}
+
+  void render(const OFX::RenderArguments& args) override { update_frame_state(args); }
+};
+
+class ContextFactory : public OFX::PluginFactoryHelper<ContextFactory> {
+ public:
+  ContextFactory() : OFX::PluginFactoryHelper<ContextFactory>("org.vantrell.test.contexts", 7, 4) {}
+
+  void describe(OFX::ImageEffectDescriptor& desc) override {
+    describe_filter(desc, "Contexts");
+  }
+
+  void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override {
+    OFX::PageParamDescriptor* page = describe_filter_clips(desc);
+    const ContextArgs args{.tool_mask = as_mask(next_config().tool_mask),
+                           .default_on_mask = as_mask(next_config().default_on_mask)};
+    for (Tool tool : kDescribeOrder) {
+      if (auto describer = make_context(tool, args)) describer->describe(*page, desc, context);
+    }
+  }
+
+  OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override {
+    return new ContextInstance(handle);
+  }
+};
+
+}  // namespace
+
+void ContextTest::SetUp() { install_context_makers(); }
+
+void ContextTest::create(const ContextConfig& config) {
+  next_config() = config;
+  config_ = config;
+  load_and_create("context_test");
+}
+
+std::vector<std::string> ContextTest::group_listing(const std::string& name) {
+  std::istringstream text(ofxrender::describe_listing(*plugin));
+  const std::string head = "  group " + name + " ";
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with(head)) {
+      lines.push_back(line.substr(2));
+    } else if (!lines.empty() && line.starts_with("    ")) {
+      lines.push_back(line.substr(4));
+    } else if (!lines.empty()) {
+      break;
+    }
+  }
+  return lines;
+}
+
+void ContextTest::set(const std::string& name, const ofxhost::ParamValue& value) {
+  ASSERT_EQ(instance->set_param(name, value), kOfxStatOK) << name;
+}
+
+void ContextTest::change(const std::string& name, const std::string& reason) {
+  ASSERT_EQ(instance->notify_changed(name, reason), kOfxStatOK) << name;
+}
+
+State ContextTest::frame(double time) {
+  core().update_frame_state(OFX::RenderArguments{.time = time});
+  return core().param_state();
+}
+
+State ContextTest::update(Tool tool, State state) {
+  const ContextArgs args{.tool_mask = as_mask(config_.tool_mask),
+                         .default_on_mask = as_mask(config_.default_on_mask),
+                         .effect = &core()};
+  return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+}
+
+}  // namespace vantrell::ofx::testing
+
+void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
+  static vantrell::ofx::testing::ContextFactory factory;
+  ids.push_back(&factory);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ofx/interaction.h"
+#include "ofx/tool_table.h"
+#include "tests/ofx/test_effect.h"
+#include "tools/ofxhost/plugin.h"
+
+namespace vantrell::ofx::testing {
+
+// A parameter value of numbers.
+inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
+
+// The masks the next instance of the context test plug-in is built with.
+struct ContextConfig {
+  std::uint32_t tool_mask = 0x139BF;
+  std::uint32_t default_on_mask = 0x100;
+};
+
+// A test plug-in with its own factory that describes through the tool table and whose
+// instances run the installed contexts, driven through the test host. The State a frame
+// pass returns is the instance's parameter state.
+class ContextTest : public InProcessPlugin {
+ protected:
+  void SetUp() override;
+
+  // Loads and describes the plug-in and creates an instance.
+  void create(const ContextConfig& config = {});
+  // The lines of the described group `name` in the filter context's listing, its own line
+  // first, without indent.
+  std::vector<std::string> group_listing(const std::string& name);
+
+  // Sets a parameter as the user does (the host reports the change).
+  void set(const std::string& name, const ofxhost::ParamValue& value);
+  // A change as the host reports it, inside begin and end.
+  void change(const std::string& name, const std::string& reason);
+  // Runs a frame pass at `time` and returns the State it wrote.
+  State frame(double time = 0.0);
+  // One context of the tool over the instance's parameters, given `state` at the instance's
+  // time: what its `update_state` returns.
+  State update(Tool tool, State state);
+
+ private:
+  ContextConfig config_;
+};
+
+}  // namespace vantrell::ofx::testing
