@@ -37,6 +37,10 @@ std::size_t blocks(int length) {
   return static_cast<std::size_t>((length + VNTR_LINE_BLOCK - 1) / VNTR_LINE_BLOCK);
 }
 
+std::size_t row_groups(int rows) {
+  return static_cast<std::size_t>((rows + VNTR_LINE_ROWS - 1) / VNTR_LINE_ROWS);
+}
+
 std::size_t runs(int length) {
   return static_cast<std::size_t>((length + VNTR_PIXEL_RUN - 1) / VNTR_PIXEL_RUN);
 }
@@ -65,7 +69,7 @@ void blur_same_size(const Command& command, const std::string& library_path,
     ArgList args(e, 0);
     args.texture(*source).buffer(*lines).i32(plane).i32(max_half).i32(stride).i32(edge_mode);
     bind_transform(args, transform, blurred, transform.split_direction());
-    return LaunchSize{std::size_t(width + 2 * max_half), std::size_t(height)};
+    return LaunchSize{runs(width + 2 * max_half), std::size_t(height)};
   });
 
   if (max_half > 0) {
@@ -102,7 +106,7 @@ void blur_same_size(const Command& command, const std::string& library_path,
             .i32(out_stride)
             .i32(out_pad)
             .i32(edge_mode);
-        return LaunchSize{blocks(length), std::size_t(rows), 4};
+        return LaunchSize{blocks(length), row_groups(rows), 4};
       });
     };
     line_pass(lines, plane, stride, width, height, columns, column_plane, 0, column_stride, max_half);

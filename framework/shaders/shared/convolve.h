@@ -18,11 +18,13 @@ using std::pow;
 //
 // Line buffers hold rows of `pad + length + pad` samples plus VNTR_LINE_BLOCK samples of
 // slack, so that one work item may read a whole block past the row's end. A work item
-// computes VNTR_LINE_BLOCK neighbouring outputs of a row, as four independent 16-wide
-// vector sums (which keeps the vector units busy on a CPU device).
+// computes VNTR_LINE_BLOCK neighbouring outputs of VNTR_LINE_ROWS rows, 16 at a time as
+// one 16-wide vector sum per row (which keeps the vector units busy on a CPU device).
 
 #define VNTR_LINE_BLOCK 64
-// Pixels that one work item joins.
+// Rows that one work item of the line pass convolves (four sums, one per row).
+#define VNTR_LINE_ROWS 4
+// Pixels that one work item splits or joins.
 #define VNTR_PIXEL_RUN 32
 
 // Edge modes: samples outside the image repeat the edge (0) or are zero (1).
