@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "gpu/launch_log.h"
+#include "common/random.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "processor/base.h"
+#include "processor/film.h"
 #include "processor/post.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/texture_io.h"
 
 namespace vantrell::processor {
 namespace {
@@ -81,6 +85,75 @@ TEST_F(ChainsDeviceTest, DefaultPostRunsOnlyTheOutputBlend) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].function, OutputBlendKernel::kName);
   EXPECT_EQ(read(destination), read(source));
+}
+
+// The default state with every enabled byte off.
+State all_off() {
+  State s = get_default_state();
+  s.input.enabled = s.input.camera.enabled = s.input.ca_reduction.enabled = false;
+  s.film_compression.enabled = s.film.enabled = s.expand.enabled = false;
+  s.print_options.enabled = s.print_options.color_head.enabled = false;
+  s.print_options.print_media.enabled = false;
+  s.grain_options.enabled = s.halation_options.enabled = s.bloom_options.enabled = false;
+  s.vignette_options.enabled = s.film_breath.enabled = s.gate_weave.enabled = false;
+  s.output.false_colors.enabled = s.output.clipping_colors.enabled = false;
+  s.overscan.enabled = s.film_damage.enabled = false;
+  return s;
+}
+
+// The destination of a Film run over the source into a w x h destination.
+std::vector<float> run_film(const State& state, const Texture& source, std::uint64_t w,
+                            std::uint64_t h) {
+  const Texture destination =
+      TextureHolder::Make(testing::queue(), make_texture_desc_2d(w, h, kPixelFloatFull));
+  Film film(testing::queue(), state, nullptr, nullptr, nullptr, true, "");
+  film.set_source(source);
+  film.set_destination(destination);
+  film.process();
+  return testing::download_pixels(destination);
+}
+
+TEST_F(ChainsDeviceTest, FilmWithEverythingOffPassesTheFrame) {
+  struct Case {
+    const char* what;
+    std::uint64_t w, h, dw, dh;
+  } cases[] = {{"same size", kW, kH, kW, kH}, {"scaled up", 960, 540, 1920, 1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Texture source = texture(c.w, c.h, picture(c.w, c.h));
+    const Texture expected = blank(c.dw, c.dh);
+    PassKernel(queue(), source, expected, true).process();
+    const auto want = read(expected);
+    const auto got = run_film(all_off(), source, c.dw, c.dh);
+    ASSERT_EQ(got.size(), want.size());
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - want[i]));
+    EXPECT_LT(worst, 1e-3f);
+  }
+}
+
+TEST_F(ChainsDeviceTest, FilmWithEveryLandedToolOnIsFiniteKeepsAlphaAndRepeats) {
+  State state = get_default_state();
+  state.film_breath.include = state.gate_weave.include = true;
+  state.input.enabled = state.input.ca_reduction.enabled = state.film_compression.enabled = true;
+  state.print_options.color_head.enabled = state.halation_options.enabled = true;
+  state.bloom_options.enabled = state.vignette_options.enabled = true;
+  state.film_breath.enabled = state.gate_weave.enabled = true;
+  state.print_options.cineon_print_space = true;
+  constexpr std::uint64_t w = 640, h = 360;
+  auto pixels = picture(w, h);
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0.5f;
+  const Texture source = texture(w, h, pixels);
+  const auto run = [&] {
+    random::seed_all(7);
+    return run_film(state, source, w, h);
+  };
+  const auto first = run();
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(first[i])) << i;
+    if (i % 4 == 3) ASSERT_EQ(first[i], 0.5f) << i;
+  }
+  EXPECT_EQ(run(), first);
 }
 
 }  // namespace
