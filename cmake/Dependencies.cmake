@@ -11,3 +11,6 @@ find_package(SQLiteCpp REQUIRED)
 find_package(OpenCL REQUIRED)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The package's flags enable OpenSSL as it was built.
+pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)

@@ -4,35 +4,27 @@
 
 namespace vantrell::random {
 
-Engine::Engine() : engine_(std::random_device{}()) {}
-
-std::uint32_t Engine::next() {
-  std::lock_guard lock(mutex_);
-  return static_cast<std::uint32_t>(engine_());
-}
-
-float Engine::uniform01() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
-
-float Engine::uniform(float a, float b) { return a + (b - a) * uniform01(); }
-
-void Engine::seed(std::uint32_t value) {
-  std::lock_guard lock(mutex_);
-  engine_.seed(value);
-}
-
 namespace {
 
-std::array<Engine, static_cast<std::size_t>(Stream::kCount)>& engines() {
-  static std::array<Engine, static_cast<std::size_t>(Stream::kCount)> all;
+template <typename E, typename S>
+std::array<E, static_cast<std::size_t>(S::kCount)>& engines() {
+  static std::array<E, static_cast<std::size_t>(S::kCount)> all;
   return all;
 }
 
 }  // namespace
 
-Engine& engine(Stream stream) { return engines()[static_cast<std::size_t>(stream)]; }
+Engine& engine(Stream stream) {
+  return engines<Engine, Stream>()[static_cast<std::size_t>(stream)];
+}
+
+Engine64& engine(Stream64 stream) {
+  return engines<Engine64, Stream64>()[static_cast<std::size_t>(stream)];
+}
 
 void seed_all(std::uint32_t value) {
-  for (auto& e : engines()) e.seed(value);
+  for (auto& e : engines<Engine, Stream>()) e.seed(value);
+  for (auto& e : engines<Engine64, Stream64>()) e.seed(value);
 }
 
 }  // namespace vantrell::random

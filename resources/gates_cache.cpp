@@ -27,7 +27,7 @@ std::optional<std::uniform_int_distribution<int>> range_over(const ImageList* im
 }
 
 int draw(std::uniform_int_distribution<int>& range) {
-  return random::engine(random::Stream::Gates).with([&](std::mt19937& engine) {
+  return random::engine(random::Stream64::Gates).with([&](std::mt19937_64& engine) {
     return range(engine);
   });
 }

@@ -39,6 +39,19 @@ TEST(RandomTest, StreamsAreSeparateAndAllReseeded) {
   EXPECT_NE(engine(Stream::ScanGrain).next(), scan);
 }
 
+// The 64-bit streams are MT19937-64 engines, reseeded by seed_all and separate from each
+// other; u takes the top 24 of their 64 bits.
+TEST(RandomTest, SixtyFourBitStreams) {
+  seed_all(5);
+  std::mt19937_64 reference(5);
+  const std::uint64_t first = reference();
+  for (int i = 0; i < 3; ++i) engine(Stream64::DamageJitter).next();
+  EXPECT_EQ(engine(Stream64::DamagePatches).next(), first);
+  EXPECT_EQ(engine(Stream64::Gates).uniform01(), float(first >> 40) / 16777216.0f);
+  seed_all(5);
+  EXPECT_EQ(engine(Stream64::DamageJitter).next(), first);
+}
+
 // Without the engine's lock, draws of several threads repeat or lose values, or break the
 // engine's state: all of them together are exactly the engine's first draws.
 TEST(RandomConcurrencyTest, DrawsOfFourThreadsAreTheFirstDrawsOfOne) {

@@ -25,6 +25,7 @@
 #include "kernels/color_head.h"
 #include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_damage.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
@@ -35,6 +36,9 @@
 #include "kernels/input.h"
 #include "kernels/output_blend.h"
 #include "kernels/overlay.h"
+#include "kernels/overscan.h"
+#include "kernels/overscan_assembly.h"
+#include "resources/gates_cache.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "tests/kernels/film_profile_fixtures.h"
@@ -187,6 +191,37 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
       {"GateWeave", [&](auto q, auto& s, auto& d) { GateWeaveKernel(q, views, s, d).process(); }},
       {"ColorChecker", [](auto q, auto& s, auto& d) {
          ColorCheckerKernel(q, color_checker_cc24, s, d).process();
+       }},
+      {"OverscanOverlay", [&](auto q, auto& s, auto& d) {
+         OverscanOverlayKernel(q, s, d, narrow_overlay, 0.8f).process();
+       }},
+      {"OverscanOverlay onto its overlay", [&](auto q, auto& s, auto& d) {
+         OverscanOverlayKernel(q, overlay, d, s, 0.8f).process();
+       }},
+      {"Transform", [](auto q, auto& s, auto& d) {
+         TransformKernel(q, {0.1f, -0.05f, 0.2f, 0.8f, 0.9f}, s, d).process();
+       }},
+      {"ViewportOverlay", [&](auto q, auto& s, auto& d) {
+         ViewportOverlayKernel(q, s, d, narrow_overlay, {3.0f, 2.0f}).process();
+       }},
+      {"ViewportOverlay onto its overlay", [&](auto q, auto& s, auto& d) {
+         ViewportOverlayKernel(q, overlay, d, s, {0.0f, 0.0f}).process();
+       }},
+      {"FilmDamage", [&](auto q, auto& s, auto& d) {
+         random::seed_all(9);
+         State on = effect;
+         on.film_damage.enabled = true;
+         on.film_damage.amount_jitter = false;
+         for (auto& type : on.film_damage.get_damage_types()) type.amount.value = 8.0f;
+         FilmDamageKernel(q, on, s, d).process();
+       }},
+      {"Overscan", [&](auto q, auto& s, auto& d) {
+         // The same gate and perforation draws on both runs.
+         get_gates_cache()->refresh();
+         random::seed_all(9);
+         State on = effect;
+         on.overscan.enabled = true;
+         OverscanKernel(q, on, s, d).process();
        }},
   };
   const std::vector<float> pixels = picture(kW, kH);

@@ -28,6 +28,7 @@
 #include "kernels/color_head.h"
 #include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_damage.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
@@ -38,6 +39,7 @@
 #include "kernels/input.h"
 #include "kernels/output_blend.h"
 #include "kernels/overlay.h"
+#include "kernels/overscan_assembly.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "src/platforms/opencl/program_builder.h"
@@ -106,8 +108,14 @@ std::vector<std::string> launched_names() {
       ClippingColorsKernel::kName,
       GateWeaveKernel::kName,
       ColorCheckerKernel::kName,
+      OverscanAssembleKernel::kName,
+      OverscanOverlayKernel::kName,
+      TransformKernel::kName,
+      ViewportOverlayKernel::kName,
   };
   names.insert(names.end(), std::begin(ResampleKernel::kNames), std::end(ResampleKernel::kNames));
+  names.insert(names.end(), std::begin(impl::PatchNxKernel::kNames),
+               std::end(impl::PatchNxKernel::kNames));
   return names;
 }
 

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/shaders/shared/film_damage.h"
+#include "framework/shaders/shared/overscan.h"
 #include "framework/shaders/shared/portable.h"
 #include "framework/shaders/shared/stream_transform.h"
 #include "framework/shaders/shared/texture_header.h"
@@ -39,8 +41,12 @@ struct Field {
   std::uint64_t alignment;
 };
 
-#define FIELD(T, member) \
-  Field { #member, VNTR_OFFSETOF(T, member), sizeof(T::member), alignof(decltype(T::member)) }
+// `member` may name a member of a nested record ("gate.l_offset").
+#define FIELD(T, member)                                                      \
+  Field {                                                                     \
+    #member, VNTR_OFFSETOF(T, member), sizeof(std::declval<T&>().member),     \
+        alignof(decltype(std::declval<T&>().member))                          \
+  }
 
 struct Record {
   const char* name;
@@ -55,6 +61,7 @@ using Log = VNTR_LogParameters;
 using Patch = patch_params_t;
 using Probe = VNTR_ProbeRecord;
 using Header = VNTR_TextureHeader;
+using Overscan = overscan_params_t;
 
 const std::vector<Record>& records() {
   static const std::vector<Record> list = {
@@ -76,6 +83,13 @@ const std::vector<Record>& records() {
        {FIELD(Header, width), FIELD(Header, height), FIELD(Header, depth), FIELD(Header, pitch),
         FIELD(Header, slice), FIELD(Header, format), FIELD(Header, channels),
         FIELD(Header, reserved)}},
+      {"overscan_params_t", sizeof(Overscan), 72,
+       {FIELD(Overscan, gate.l_offset), FIELD(Overscan, gate.r_offset),
+        FIELD(Overscan, gate.t_offset), FIELD(Overscan, gate.b_offset),
+        FIELD(Overscan, perforation.l_offset), FIELD(Overscan, perforation.r_offset),
+        FIELD(Overscan, perforation.left_opacity), FIELD(Overscan, perforation.right_opacity),
+        FIELD(Overscan, perforation.exposure), FIELD(Overscan, perforation.pad),
+        FIELD(Overscan, opacity)}},
       {"VNTR_ProbeRecord", sizeof(Probe), 64,
        {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
         FIELD(Probe, mode)},

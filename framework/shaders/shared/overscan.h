@@ -1,0 +1,108 @@
+#pragma once
+
+#include "overlay.h"
+#include "portable.h"
+
+#ifndef __OPENCL_VERSION__
+using std::cos;
+using std::exp2;
+using std::sin;
+#endif
+
+// The overscan step: the gate frame and perforation strips, the overlay that lays them over
+// the picture, the picture transform and the viewport canvas.
+
+// Origins of the four gate edge pieces, added to their natural places, in fractions of the
+// frame.
+typedef struct {
+  vntr_float2 l_offset;
+  vntr_float2 r_offset;
+  vntr_float2 t_offset;
+  vntr_float2 b_offset;
+} gate_t;
+
+// The perforation strips: their origins in fractions of the frame, opacities and the
+// exposure (stops) of their light.
+typedef struct {
+  vntr_float2 l_offset;
+  vntr_float2 r_offset;
+  float left_opacity;
+  float right_opacity;
+  float exposure;
+  float pad;
+} perforation_t;
+
+// The record of "kernel_vantrell_overscan"; 72 bytes, the float2 members align it to 8.
+typedef struct {
+  gate_t gate;
+  perforation_t perforation;
+  float opacity;
+} overscan_params_t;
+
+VNTR_DEVICE overscan_params_t vntr_overscan_default_params(void) {
+  overscan_params_t p;
+  p.gate.l_offset = vntr_make_float2(0.0f, 0.0f);
+  p.gate.r_offset = p.gate.l_offset;
+  p.gate.t_offset = p.gate.l_offset;
+  p.gate.b_offset = p.gate.l_offset;
+  p.perforation.l_offset = p.gate.l_offset;
+  p.perforation.r_offset = p.gate.l_offset;
+  p.perforation.left_opacity = 1.0f;
+  p.perforation.right_opacity = 1.0f;
+  p.perforation.exposure = 0.0f;
+  p.perforation.pad = 0.0f;
+  p.opacity = 1.0f;
+  return p;
+}
+
+// `top` over `under` by top's alpha (premultiplication-free "over").
+VNTR_DEVICE vntr_float4 vntr_overscan_over(vntr_float4 under, vntr_float4 top) {
+  const float a = top.w;
+  return vntr_make_float4(under.x + (top.x - under.x) * a, under.y + (top.y - under.y) * a,
+                          under.z + (top.z - under.z) * a, a + under.w * (1.0f - a));
+}
+
+// A perforation texel as it is composed: its light times 2^exposure, its alpha times the
+// strip's opacity (the strip's coverage of the mask).
+VNTR_DEVICE vntr_float4 vntr_overscan_strip(vntr_float4 texel, float exposure, float opacity) {
+  const float k = exp2(exposure);
+  return vntr_make_float4(texel.x * k, texel.y * k, texel.z * k, texel.w * opacity);
+}
+
+// The mask value where the strips cover the frame by `left` and `right`.
+VNTR_DEVICE float vntr_overscan_mask(float left, float right) {
+  return fmin(fmax(1.0f - (left + right), 0.0f), 1.0f);
+}
+
+// Row `y` of the destination brought into [offset, offset + extent) by whole overlay
+// heights: the film strip repeats the frame above and below the overlay.
+VNTR_DEVICE float vntr_overscan_repeat_row(float y, float offset, float extent) {
+  return y - floor((y - offset) / extent) * extent;
+}
+
+// The overscan overlay over `base`: by the overlay's alpha, then by the opacity; the base's
+// alpha stays.
+VNTR_DEVICE vntr_float4 vntr_overscan_overlay(vntr_float4 base, vntr_float4 over, float opacity) {
+  return vntr_overlay_image(base, over, opacity);
+}
+
+// The viewport canvas: the overlay over opaque black by its alpha.
+VNTR_DEVICE vntr_float4 vntr_overscan_viewport(vntr_float4 over) {
+  return vntr_make_float4(over.x * over.w, over.y * over.w, over.z * over.w, 1.0f);
+}
+
+// The source position (pixels) that destination pixel centre `p` of a picture of `size`
+// shows under the transform: move by (x, y) fractions of the frame, turn by `angle`
+// radians and scale by (scale_x, scale_y), all about the frame's centre.
+VNTR_DEVICE vntr_float2 vntr_overscan_transform(vntr_float2 p, vntr_float2 size, float scale_x,
+                                                float scale_y, float x, float y, float angle) {
+  const float cx = p.x - 0.5f * size.x - x * size.x;
+  const float cy = p.y - 0.5f * size.y - y * size.y;
+  const float c = cos(angle), s = sin(angle);
+  const float rx = c * cx + s * cy, ry = -s * cx + c * cy;
+  return vntr_make_float2(rx / scale_x + 0.5f * size.x, ry / scale_y + 0.5f * size.y);
+}
+
+VNTR_DEVICE vntr_bool vntr_overscan_inside(vntr_float2 q, vntr_float2 size) {
+  return q.x >= 0.0f && q.y >= 0.0f && q.x < size.x && q.y < size.y;
+}

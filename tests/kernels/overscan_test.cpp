@@ -1,0 +1,188 @@
+#include "kernels/overscan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/shaders/shared/overscan.h"
+#include "kernels/overscan_assembly.h"
+#include "tests/support/recording_fixture.h"
+
+namespace vantrell {
+namespace {
+
+// A gate of 1000x500 pixels whose opening (700x400) lies left of centre: centre (0.45, 0.5).
+OverscanBundleDefinition off_centre_gate() {
+  OverscanBundleDefinition gate;
+  gate.frame_size = {1000.0f, 500.0f};
+  gate.corners = {math::float2{100.0f, 50.0f}, math::float2{100.0f, 450.0f},
+                  math::float2{800.0f, 450.0f}, math::float2{800.0f, 50.0f}};
+  return gate;
+}
+
+constexpr PixelSize kPicture{1920, 1080};
+
+TEST(OverscanPlacementTest, ScaleFlipAndOrientation) {
+  const OverscanBundleDefinition gate = off_centre_gate();
+  const float fx = gate.get_center().x() - 0.5f;
+  states::Overscan o;
+  o.offset_x.value = 50.0f;   // 0.25
+  o.offset_y.value = -20.0f;  // -0.1
+  o.scale.value = o.scale.in_max;
+  OverscanPlacement p = overscan_placement(gate, kPicture, o);
+  EXPECT_GT(p.fit, 1.0f);
+  EXPECT_FLOAT_EQ(p.zoom, p.fit);
+  EXPECT_FLOAT_EQ(p.g, 0.25f);
+  EXPECT_FLOAT_EQ(p.h, -0.1f);
+  o.scale.value = o.scale.in_min;
+  p = overscan_placement(gate, kPicture, o);
+  EXPECT_FLOAT_EQ(p.zoom, 1.0f);
+  EXPECT_FLOAT_EQ(p.g, fx + 0.25f);
+  o.flip = true;
+  const OverscanPlacement flipped = overscan_placement(gate, kPicture, o);
+  EXPECT_FLOAT_EQ(flipped.g, -fx + 0.25f);
+  EXPECT_FLOAT_EQ(flipped.h, p.h);
+  EXPECT_FLOAT_EQ(flipped.lens, p.lens);
+  o.flip = false;
+  o.film_orientation = 1;
+  const OverscanPlacement vertical = overscan_placement(gate, kPicture, o);
+  EXPECT_FLOAT_EQ(vertical.ox, -0.1f);
+  EXPECT_FLOAT_EQ(vertical.oy, 0.25f);
+  EXPECT_FLOAT_EQ(vertical.h, 0.25f);
+}
+
+// A centred gate no wider in aspect than the picture fits at exactly 1: no zoom room, g = ox.
+TEST(OverscanPlacementTest, CentredGateAtFitOneIsFinite) {
+  OverscanBundleDefinition gate;
+  gate.frame_size = {1000.0f, 800.0f};
+  gate.corners = {math::float2{200.0f, 200.0f}, math::float2{200.0f, 600.0f},
+                  math::float2{800.0f, 600.0f}, math::float2{800.0f, 200.0f}};
+  for (const float scale : {0.0f, 40.0f, 100.0f}) {
+    states::Overscan o;
+    o.scale.value = scale;
+    o.offset_x.value = 20.0f;
+    const OverscanPlacement p = overscan_placement(gate, kPicture, o);
+    EXPECT_FLOAT_EQ(p.fit, 1.0f) << scale;
+    EXPECT_TRUE(std::isfinite(p.g)) << scale;
+    EXPECT_FLOAT_EQ(p.g, 0.1f) << scale;
+    EXPECT_FLOAT_EQ(p.h, 0.0f) << scale;
+  }
+}
+
+TEST(OverscanParamsTest, Layout) {
+  EXPECT_EQ(sizeof(overscan_params_t), 72u);
+  const std::size_t offsets[] = {
+      VNTR_OFFSETOF(overscan_params_t, gate.l_offset),
+      VNTR_OFFSETOF(overscan_params_t, gate.r_offset),
+      VNTR_OFFSETOF(overscan_params_t, gate.t_offset),
+      VNTR_OFFSETOF(overscan_params_t, gate.b_offset),
+      VNTR_OFFSETOF(overscan_params_t, perforation.l_offset),
+      VNTR_OFFSETOF(overscan_params_t, perforation.r_offset),
+      VNTR_OFFSETOF(overscan_params_t, perforation.left_opacity),
+      VNTR_OFFSETOF(overscan_params_t, perforation.right_opacity),
+      VNTR_OFFSETOF(overscan_params_t, perforation.exposure),
+      VNTR_OFFSETOF(overscan_params_t, perforation.pad),
+      VNTR_OFFSETOF(overscan_params_t, opacity)};
+  const std::size_t expected[] = {0, 8, 16, 24, 32, 40, 48, 52, 56, 60, 64};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(offsets[i], expected[i]) << i;
+}
+
+// The perforation sides, "flip" and "perforation_mode" 2, and the right strip's origin.
+TEST(OverscanParamsTest, PerforationSides) {
+  const struct {
+    std::uint8_t has_left, has_right;
+    bool flip;
+    std::int32_t mode;
+    float left, right;
+  } cases[] = {{1, 0, false, 0, 1.0f, 0.0f}, {1, 0, true, 0, 0.0f, 1.0f},
+               {0, 1, true, 0, 1.0f, 0.0f},  {0, 0, true, 0, 1.0f, 1.0f},
+               {0, 0, false, 0, 0.0f, 0.0f}, {1, 1, true, 0, 1.0f, 1.0f},
+               {1, 1, false, 2, 0.0f, 0.0f}};
+  for (const auto& c : cases) {
+    OverscanBundleDefinition gate = off_centre_gate();
+    gate.perforations[0].has_left = c.has_left;
+    gate.perforations[0].has_right = c.has_right;
+    gate.exposure_bias = 0.5f;
+    states::Overscan o;
+    o.flip = c.flip;
+    o.perforation_mode = c.mode;
+    o.exposure = 1.0f;
+    const overscan_params_t p = OverscanAssembler::params(gate, o, 400.0f, 40.0f);
+    SCOPED_TRACE(::testing::Message() << int(c.has_left) << int(c.has_right) << c.flip << c.mode);
+    EXPECT_EQ(p.perforation.left_opacity, c.left);
+    EXPECT_EQ(p.perforation.right_opacity, c.right);
+    EXPECT_FLOAT_EQ(p.perforation.r_offset.x, 0.9f);
+    EXPECT_EQ(p.perforation.r_offset.y, 0.0f);
+    EXPECT_FLOAT_EQ(p.perforation.exposure, 1.5f);
+    EXPECT_EQ(p.opacity, 1.0f);
+  }
+}
+
+// Host maths: a transparent overlay or opacity 0 leaves the picture; the base alpha stays.
+TEST(OverscanMathsTest, OverlayKeepsPictureAndAlpha) {
+  const vntr_float4 base{0.2f, 0.4f, 0.6f, 0.3f};
+  const vntr_float4 cases[][2] = {{{0.9f, 0.1f, 0.5f, 0.0f}, {1.0f, 0, 0, 0}},
+                                  {{0.9f, 0.1f, 0.5f, 1.0f}, {0.0f, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    const vntr_float4 r = vntr_overscan_overlay(base, c[0], c[1].x);
+    EXPECT_FLOAT_EQ(r.x, base.x);
+    EXPECT_FLOAT_EQ(r.y, base.y);
+    EXPECT_FLOAT_EQ(r.z, base.z);
+    EXPECT_EQ(r.w, base.w);
+  }
+  const vntr_float4 r = vntr_overscan_overlay(base, {0.9f, 0.1f, 0.5f, 1.0f}, 1.0f);
+  EXPECT_FLOAT_EQ(r.x, 0.9f);
+  EXPECT_EQ(r.w, base.w);
+  EXPECT_EQ(vntr_overscan_mask(0.3f, 0.0f), 0.7f);
+  EXPECT_EQ(vntr_overscan_mask(0.8f, 0.7f), 0.0f);
+  EXPECT_EQ(vntr_overscan_mask(0.0f, 0.0f), 1.0f);
+  EXPECT_EQ(vntr_overscan_repeat_row(5.0f, 10.0f, 20.0f), 25.0f);
+  EXPECT_EQ(vntr_overscan_repeat_row(31.0f, 10.0f, 20.0f), 11.0f);
+  EXPECT_EQ(vntr_overscan_repeat_row(15.0f, 10.0f, 20.0f), 15.0f);
+}
+
+// The transform's inverse mapping: identity, scale 0.5 about the centre, a move in
+// fractions of the frame.
+TEST(OverscanMathsTest, TransformMapping) {
+  const vntr_float2 size{100.0f, 50.0f};
+  vntr_float2 q = vntr_overscan_transform({10.5f, 7.5f}, size, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(q.x, 10.5f);
+  EXPECT_FLOAT_EQ(q.y, 7.5f);
+  q = vntr_overscan_transform({75.0f, 37.5f}, size, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(q.x, 100.0f);
+  EXPECT_FLOAT_EQ(q.y, 50.0f);
+  q = vntr_overscan_transform({60.0f, 25.0f}, size, 1.0f, 1.0f, 0.1f, -0.2f, 0.0f);
+  EXPECT_FLOAT_EQ(q.x, 50.0f);
+  EXPECT_FLOAT_EQ(q.y, 35.0f);
+}
+
+class OverscanTest : public testing::RecordingTest {};
+
+// The offset is half the size difference, from zero on every run of the same kernel.
+TEST_F(OverscanTest, OverlayOffset) {
+  const Texture destination = texture(300, 120);
+  OverscanOverlayKernel kernel(queue_, texture(300, 120), destination, texture(300, 120), 1.0f);
+  kernel.process();
+  kernel.set_overlay(texture(200, 120));
+  kernel.process();
+  kernel.process();
+  const auto launches = launches_of(OverscanOverlayKernel::kName);
+  ASSERT_EQ(launches.size(), 3u);
+  EXPECT_EQ(float2_arg(launches[0], 6), (math::float2{0.0f, 0.0f}));
+  for (int i : {1, 2}) EXPECT_EQ(float2_arg(launches[i], 6), (math::float2{50.0f, 0.0f})) << i;
+  EXPECT_FLOAT_EQ(float_arg(launches[0], 3), 1.0f);
+  EXPECT_FALSE(bool_arg(launches[0], 4));
+  EXPECT_FALSE(bool_arg(launches[0], 5));
+}
+
+TEST_F(OverscanTest, TransformArgumentOrder) {
+  TransformKernel kernel(queue_, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, texture(30, 20), texture(30, 20));
+  kernel.process();
+  const auto launches = launches_of(TransformKernel::kName);
+  ASSERT_EQ(launches.size(), 1u);
+  const float expected[] = {4.0f, 5.0f, 1.0f, 2.0f, 3.0f};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(float_arg(launches[0], i + 2), expected[i]) << i + 2;
+}
+
+}  // namespace
+}  // namespace vantrell

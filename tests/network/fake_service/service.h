@@ -1,0 +1,83 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/network/fake_service/certificates.h"
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace vantrell::fake_service {
+
+// One scripted answer: the HTTP status, the body text, a delay before it is sent.
+struct Answer {
+  int status = 200;
+  std::string body;
+  int delay_ms = 0;
+
+  static Answer result(const nlohmann::json& value) {
+    return {200, nlohmann::json{{"result", value}}.dump(), 0};
+  }
+};
+
+// One request as it arrived.
+struct Recorded {
+  std::string method;
+  std::string id;
+  nlohmann::json params;
+  std::string body;
+  // The signature verified (see FakeService).
+  bool signature_valid = false;
+};
+
+// The keys signatures are checked under, as text forms (base58 with check).
+struct Keys {
+  std::string identity_public_key;
+  std::string service_public_key;
+};
+
+// A profile service on 127.0.0.1 over HTTPS. POST /v1/api answers each method from its
+// script: the answers given for it in turn, the last one again once they run out, and
+// HTTP 404 for a method without any. Each signature is checked with libsodium over a digest
+// built here: for "get-auth-token" over the sent "digest" under the service key, for every
+// other method over (token, cuid) under the identity key, where token is the "params"
+// "token" of "get-cuid-state" or else the access token set with accept_token.
+class FakeService {
+ public:
+  FakeService(const Credentials& server, Keys keys);
+  ~FakeService();
+  FakeService(const FakeService&) = delete;
+  FakeService& operator=(const FakeService&) = delete;
+
+  // Binds an ephemeral port and serves on its own thread.
+  void start();
+  void stop();
+  int port() const { return port_; }
+  std::string url() const;
+
+  void script(const std::string& method, Answer answer);
+  void accept_token(const std::string& token);
+  std::vector<Recorded> requests() const;
+
+ private:
+  Answer answer_for(const std::string& method);
+  bool verify(const std::string& method, const nlohmann::json& params) const;
+
+  std::unique_ptr<httplib::SSLServer> server_;
+  Keys keys_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::deque<Answer>> script_;
+  std::string token_;
+  std::vector<Recorded> requests_;
+};
+
+}  // namespace vantrell::fake_service
