@@ -49,23 +49,33 @@ Base::Base(QueueHandle command_queue, const State& state, Texture source, Textur
     film_compression_ = make<FilmCompression>(state);
     add(film_compression_, true, true);
   }
+  if (state.film_damage.include) film_damage_ = make<FilmDamageKernel>(state);
+  if (state.overscan.include) {
+    overscan_ = make<OverscanKernel>(state);
+    add_mask_hook(&Base::film_damage_);
+  }
   if (state.halation_options.include && state.bloom_options.include) {
     mixer_ = make<HalationBloomMixer>(state);
     add(mixer_, true, false);
+    add_mask_hook(&Base::mixer_);
   } else if (state.halation_options.include) {
     halation_ = make<HalationKernel>(state);
     add(halation_, true, false);
+    add_mask_hook(&Base::halation_);
   } else if (state.bloom_options.include) {
     bloom_ = make<FilmBloomKernel>(state);
     add(bloom_, true, false);
+    add_mask_hook(&Base::bloom_);
   }
   if (state.vignette_options.include) {
     vignette_ = make<VignetteKernel>(state);
     add(vignette_, true, true);
   }
+  if (overscan_) add(overscan_, true, true);
   if (state.grain_options.include) {
     film_grain_ = make<FilmGrainKernel>(state);
     scan_grain_ = make<ScanGrainKernel>(state);
+    add_mask_hook(&Base::film_grain_);
     add(film_grain_, state.grain_options.type == 0, false);
     add(scan_grain_, state.grain_options.type == 1, false);
   }
@@ -94,8 +104,10 @@ Base::Base(QueueHandle command_queue, const State& state, Texture source, Textur
   }
   if (print.color_head.include || state.film_breath.include) {
     color_head_ = make<ColorHeadKernel>(state);
+    add_mask_hook(&Base::color_head_);
     add(color_head_, false, true);
   }
+  if (film_damage_) add(film_damage_, true, true);
   if (print.include || state.film_breath.include) {
     film_saturation_ = make<FilmSaturationKernel>(state);
     add(film_saturation_, true, true);
@@ -107,6 +119,14 @@ std::shared_ptr<StreamTransform> Base::make_transform(const StreamSpace& space,
                                                       std::int32_t direction) const {
   return std::make_shared<StreamTransform>(get_command_queue(), nullptr, nullptr, space, direction,
                                            1.0f, get_wait_until_completed(), get_library_path());
+}
+
+template <class K>
+void Base::add_mask_hook(std::shared_ptr<K> Base::*member) {
+  if (!overscan_) return;
+  overscan_->add_mask_hook([this, member] {
+    if (const auto& kernel = this->*member) kernel->set_overscan_mask(overscan_->get_mask());
+  });
 }
 
 template <class K>
@@ -160,6 +180,8 @@ void Base::update(const State& state) {
   push(print_profile_, state, print.print_media.profile.is_exist && print.enabled);
   if (cineon_transform_) set_enabled(cineon_transform_, print.cineon_print_space && print.enabled);
   push(color_head_, state, breath || print.color_head.enabled);
+  push(overscan_, state, state.overscan.enabled);
+  push(film_damage_, state, state.film_damage.enabled, true);
   push(film_expand_, state, state.expand.enabled);
   if (output_transform_) set_enabled(output_transform_, transforms && state.output.space_active);
 }

@@ -8,6 +8,7 @@
 #include "kernels/ca_reduction.h"
 #include "kernels/color_head.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_damage.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
@@ -15,6 +16,7 @@
 #include "kernels/halation.h"
 #include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
+#include "kernels/overscan.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "processor/filter.h"
@@ -46,6 +48,9 @@ class Base : public Filter {
   std::shared_ptr<StreamTransform> make_transform(const StreamSpace& space,
                                                   std::int32_t direction) const;
   // Pushes the state into a built kernel (and the viewport when asked) and sets its flag.
+  // Adds the hook that hands the overscan kernel's mask to the kernel in `member`.
+  template <class K>
+  void add_mask_hook(std::shared_ptr<K> Base::*member);
   template <class K>
   void push(const std::shared_ptr<K>& kernel, const State& state, bool enabled,
             bool viewport = false);
@@ -71,6 +76,8 @@ class Base : public Filter {
   std::shared_ptr<FilmSaturationKernel> film_saturation_;
   std::shared_ptr<ColorHeadKernel> color_head_;
   std::shared_ptr<VignetteKernel> vignette_;
+  std::shared_ptr<FilmDamageKernel> film_damage_;
+  std::shared_ptr<OverscanKernel> overscan_;
   ViewportPtr viewport_;
 };
 

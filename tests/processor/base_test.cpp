@@ -32,9 +32,10 @@ class BaseTest : public testing::RecordingTest {
 TEST_F(BaseTest, BuildsTheIncludedStepsInOrderWithTheirFlags) {
   const std::vector<std::string> all = {
       "transform:11", "boost:11",      "camera:11",      "ca:10",         "wb:11",
-      "compression:11", "mixer:10",    "vignette:11",    "film_grain:10", "scan_grain:00",
-      "print:11",     "normalize:11",  "film_profile:11", "print_profile:11", "transform:01",
-      "expand:11",    "color_head:01", "saturation:11",  "transform:11"};
+      "compression:11", "mixer:10",    "vignette:11",    "overscan:11",   "film_grain:10",
+      "scan_grain:00", "print:11",     "normalize:11",   "film_profile:11", "print_profile:11",
+      "transform:01", "expand:11",     "color_head:01",  "damage:11",     "saturation:11",
+      "transform:11"};
   // `all` without the items of `drop`, the mixer replaced by `mixer` when one is given.
   const auto without = [&](std::vector<std::string> drop, std::string mixer = "") {
     std::vector<std::string> out;
@@ -63,6 +64,9 @@ TEST_F(BaseTest, BuildsTheIncludedStepsInOrderWithTheirFlags) {
        without({"print:11", "print_profile:11", "transform:01"})},
       {"no print medium", [](State& s) { s.print_options.print_media.include = false; },
        without({"print_profile:11", "transform:01"})},
+      {"no overscan, no damage",
+       [](State& s) { s.overscan.include = s.film_damage.include = false; },
+       without({"overscan:11", "damage:11"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,7 +100,8 @@ TEST_F(BaseTest, UpdateSwitchesTheItemsAsTheStateSays) {
          s.overscan.enabled = true;
          s.vignette_options.enabled = true;
        },
-       {}, {"vignette"}},
+       {"overscan"}, {"vignette"}},
+      {"film damage on", [](State& s) { s.film_damage.enabled = true; }, {"damage"}, {"overscan"}},
       {"overscan off", [](State& s) { s.vignette_options.enabled = true; }, {"vignette"}, {}},
       {"grain type 0", [](State& s) { s.grain_options.type = 0; }, {"film_grain"}, {"scan_grain"}},
       {"grain type 1", [](State& s) { s.grain_options.type = 1; }, {"scan_grain"}, {"film_grain"}},
@@ -181,7 +186,8 @@ TEST_F(BaseTest, ViewportReachesTheMaskedKernelsOnlyWithoutOverscan) {
     const auto chain = base(state, viewport);
     for (const auto& item : chain->get_items()) {
       const std::string name = testing::item_name(*item);
-      const bool takes = name == "mixer" || name == "vignette" || name == "film_grain";
+      const bool takes =
+          name == "mixer" || name == "vignette" || name == "film_grain" || name == "damage";
       EXPECT_EQ(item->kernel->get_aux_texture(), takes && !overscan ? viewport : nullptr)
           << name;
     }

@@ -11,6 +11,7 @@
 #include "kernels/color_head.h"
 #include "kernels/false_colors.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_damage.h"
 #include "kernels/film_expand.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
@@ -20,6 +21,7 @@
 #include "kernels/halation_bloom_mixer.h"
 #include "kernels/input.h"
 #include "kernels/output_blend.h"
+#include "kernels/overscan.h"
 #include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 #include "processor/filter.h"
@@ -41,7 +43,8 @@ inline std::string item_name(const impl::Item& item) {
       {typeid(FilmExpandKernel), "expand"}, {typeid(ColorHeadKernel), "color_head"},
       {typeid(FilmSaturationKernel), "saturation"}, {typeid(OutputBlendKernel), "blend"},
       {typeid(GateWeaveKernel), "weave"}, {typeid(FalseColorsKernel), "false_colors"},
-      {typeid(ClippingColorsKernel), "clipping"},
+      {typeid(ClippingColorsKernel), "clipping"}, {typeid(OverscanKernel), "overscan"},
+      {typeid(FilmDamageKernel), "damage"},
   };
   if (!item.kernel) return "filter";
   const std::type_index type = typeid(*item.kernel);

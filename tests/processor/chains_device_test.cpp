@@ -12,6 +12,8 @@
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
+#include "resources/gates_cache.h"
+#include "tests/processor/chain_items.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/texture_io.h"
 
@@ -87,6 +89,46 @@ TEST_F(ChainsDeviceTest, DefaultPostRunsOnlyTheOutputBlend) {
   EXPECT_EQ(read(destination), read(source));
 }
 
+TEST_F(ChainsDeviceTest, OverscanMaskReachesTheHookedKernelsAfterTheRun) {
+  for (const std::int32_t grain_type : {0, 1}) {
+    SCOPED_TRACE(grain_type);
+    State state = get_default_state();
+    state.overscan.enabled = state.film_damage.enabled = true;
+    state.print_options.color_head.enabled = state.halation_options.enabled = true;
+    state.grain_options.type = grain_type;
+    get_gates_cache()->refresh();
+    random::seed_all(7);
+    Base base(queue(), state, nullptr, nullptr, true, "");
+    base.update(state);
+    base.process(texture(160, 90, picture(160, 90)), blank(160, 90), true);
+
+    Texture mask;
+    std::vector<std::string> holding;
+    for (const auto& item : base.get_items()) {
+      if (auto overscan = std::dynamic_pointer_cast<OverscanKernel>(item->kernel)) {
+        mask = overscan->get_mask();
+      }
+    }
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->get_width(), 160u);
+    const auto holds = [&](const auto& kernel) { return kernel && kernel->get_overscan_mask() == mask; };
+    for (const auto& item : base.get_items()) {
+      const auto& k = item->kernel;
+      if (holds(std::dynamic_pointer_cast<FilmDamageKernel>(k)) ||
+          holds(std::dynamic_pointer_cast<FilmGrainKernel>(k)) ||
+          holds(std::dynamic_pointer_cast<ColorHeadKernel>(k)) ||
+          holds(std::dynamic_pointer_cast<HalationBloomMixer>(k))) {
+        holding.push_back(testing::item_name(*item));
+      }
+      if (auto scan = std::dynamic_pointer_cast<ScanGrainKernel>(k)) {
+        const auto inputs = scan->get_extra_inputs();
+        EXPECT_EQ(std::find(inputs.begin(), inputs.end(), mask), inputs.end());
+      }
+    }
+    EXPECT_EQ(holding, (std::vector<std::string>{"mixer", "film_grain", "color_head", "damage"}));
+  }
+}
+
 // The default state with every enabled byte off.
 State all_off() {
   State s = get_default_state();
@@ -132,7 +174,7 @@ TEST_F(ChainsDeviceTest, FilmWithEverythingOffPassesTheFrame) {
   }
 }
 
-TEST_F(ChainsDeviceTest, FilmWithEveryLandedToolOnIsFiniteKeepsAlphaAndRepeats) {
+TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
   State state = get_default_state();
   state.film_breath.include = state.gate_weave.include = true;
   state.input.enabled = state.input.ca_reduction.enabled = state.film_compression.enabled = true;
@@ -140,11 +182,13 @@ TEST_F(ChainsDeviceTest, FilmWithEveryLandedToolOnIsFiniteKeepsAlphaAndRepeats) 
   state.bloom_options.enabled = state.vignette_options.enabled = true;
   state.film_breath.enabled = state.gate_weave.enabled = true;
   state.print_options.cineon_print_space = true;
+  state.overscan.enabled = state.film_damage.enabled = true;
   constexpr std::uint64_t w = 640, h = 360;
   auto pixels = picture(w, h);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0.5f;
   const Texture source = texture(w, h, pixels);
   const auto run = [&] {
+    get_gates_cache()->refresh();
     random::seed_all(7);
     return run_film(state, source, w, h);
   };
