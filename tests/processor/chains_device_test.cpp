@@ -13,6 +13,7 @@
 #include "processor/film.h"
 #include "processor/post.h"
 #include "resources/gates_cache.h"
+#include "tests/kernels/film_profile_fixtures.h"
 #include "tests/processor/chain_items.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/texture_io.h"
@@ -183,6 +184,12 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
   state.film_breath.enabled = state.gate_weave.enabled = true;
   state.print_options.cineon_print_space = true;
   state.overscan.enabled = state.film_damage.enabled = true;
+  // A film profile file whose tables bend every channel.
+  const fixtures::FilmProfileFiles files;
+  const auto bend = fixtures::cube_of([](const fixtures::Rgb& c) {
+    return fixtures::Rgb{c[0] * c[0], c[1] * 0.9f, 0.1f + c[2] * 0.8f};
+  });
+  state.film = files.record("film", {bend, bend, bend});
   constexpr std::uint64_t w = 640, h = 360;
   auto pixels = picture(w, h);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0.5f;
@@ -198,6 +205,8 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
     if (i % 4 == 3) ASSERT_EQ(first[i], 0.5f) << i;
   }
   EXPECT_EQ(run(), first);
+  // The film profile ran from its file rather than copying.
+  EXPECT_FALSE(logged({FilmProfileKernel::kName}).empty());
 }
 
 }  // namespace
