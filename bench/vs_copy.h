@@ -83,16 +83,21 @@ double seconds_per_run(const Run& run, int runs) {
 }
 
 // Runs `run` (which must wait for its result) once to warm up, then for the benchmark's
-// iterations; reports pixels per second and `vs_copy`, its time per frame over the copy's of
-// a frame of the storage.
+// iterations; returns seconds per iteration.
 template <class Run>
-void measure_vs_copy(benchmark::State& state, const Run& run, Storage storage = Storage::Full) {
+double seconds_per_iteration(benchmark::State& state, const Run& run) {
   run();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) run();
-  const double per_frame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      static_cast<double>(state.iterations());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(state.iterations());
+}
+
+// As seconds_per_iteration; reports pixels per second and `vs_copy`, its time per frame over
+// the copy's of a frame of the storage.
+template <class Run>
+void measure_vs_copy(benchmark::State& state, const Run& run, Storage storage = Storage::Full) {
+  const double per_frame = seconds_per_iteration(state, run);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWidth * kHeight));
   state.counters["vs_copy"] = per_frame / copy_seconds(storage);
 }

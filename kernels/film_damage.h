@@ -106,6 +106,7 @@ class FilmDamageKernel : public PassKernel {
 
   void update(const State& state) { state_ = state; }
   void set_overscan_mask(Texture mask) { mask_ = std::move(mask); }
+  const Texture& get_overscan_mask() const { return mask_; }
   void process() override;
   using PassKernel::process;
 

@@ -77,6 +77,7 @@ class FilmGrainKernel : public Kernel, public OverscanMask {
 
   void update(const State& state) { settings_.update(state); }
   void set_overscan_mask(Texture mask) { overscan_mask_ = std::move(mask); }
+  const Texture& get_overscan_mask() const { return overscan_mask_; }
 
   // `max_2d` is the device's maximum 2D texture size, which caps the grain texture.
   static Plan plan(const states::Grain& grain, const states::CanvasSize& canvas,

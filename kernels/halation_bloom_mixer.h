@@ -35,6 +35,7 @@ class HalationBloomMixer : public Kernel {
   // halation mask view off, from which the sub-kernels are made.
   void update(const State& state);
   void set_overscan_mask(Texture mask) { overscan_mask_ = std::move(mask); }
+  const Texture& get_overscan_mask() const { return overscan_mask_; }
 
   // The State the sub-kernels see.
   const State& get_state() const { return state_; }

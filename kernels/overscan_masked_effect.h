@@ -15,6 +15,7 @@ class OverscanMaskedEffect : public ResampleKernel, public OverscanMask {
  public:
   void update(const State& state) { state_ = state; }
   void set_overscan_mask(Texture mask) { overscan_mask_ = std::move(mask); }
+  const Texture& get_overscan_mask() const { return overscan_mask_; }
 
   Texture get_destination() const override { return destination_; }
   void set_destination(Texture destination) override { destination_ = std::move(destination); }

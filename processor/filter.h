@@ -56,7 +56,11 @@ class Filter : public std::enable_shared_from_this<Filter> {
   // Sets the flag of the first item holding this very kernel; false when none does.
   bool set_enabled(const std::shared_ptr<Kernel>& kernel, bool enabled);
   std::string get_name() const;
+  // The items in run order: each a kernel or a sub-filter with its flags.
+  const std::vector<std::shared_ptr<impl::Item>>& get_items() const { return impl_->items; }
   QueueHandle get_command_queue() const { return impl_->command_queue; }
+  bool get_wait_until_completed() const { return impl_->wait_until_completed; }
+  const std::string& get_library_path() const { return impl_->library_path; }
 
  protected:
   void set_name(std::string name) { name_ = std::move(name); }

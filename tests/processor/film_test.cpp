@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/processor/chain_fixture.h"
+#include "tests/processor/chain_items.h"
 
 namespace vantrell::processor {
 namespace {
@@ -16,9 +17,9 @@ class FilmTest : public testing::ChainFixture {
  protected:
   FilmTest() { short_work_names_ = false; }
 
-  // A Film with one probe kernel in each chain, or none.
+  // A Film whose chains hold one probe kernel each, or nothing.
   std::shared_ptr<Film> film(bool probes) {
-    auto f = std::make_shared<Film>(queue_, get_default_state(), nullptr, nullptr, nullptr, false, "");
+    auto f = std::make_shared<Film>(queue_, testing::no_steps_state(), nullptr, nullptr, nullptr, false, "");
     if (probes) {
       f->get_base()->add(probe("base_probe"), true, false);
       f->get_post()->add(probe("post_probe"), true, false);
