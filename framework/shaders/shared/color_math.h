@@ -20,7 +20,8 @@
 
 #ifndef __OPENCL_VERSION__
 using std::cbrt;
-using std::pow;
+using std::exp2;
+using std::log2;
 #endif
 
 // ---- Lumas ----------------------------------------------------------------------------
@@ -62,24 +63,28 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 #define VNTR_SRGB_LINEAR_BREAK 0.0031308f
 #define VNTR_SRGB_CODE_BREAK 0.04045f
 
+// x^y for x > 0 as exp2(y log2 x): the curves' bases are always positive, and the general
+// pow costs many times more on CPU devices.
+VNTR_DEVICE float vntr_curve_pow(float x, float y) { return exp2(y * log2(x)); }
+
 VNTR_DEVICE float vntr_rec709_encode(float l) {
   if (l < VNTR_REC709_BETA) return 4.5f * l;
-  return VNTR_REC709_ALPHA * pow(l, 0.45f) - (VNTR_REC709_ALPHA - 1.0f);
+  return VNTR_REC709_ALPHA * vntr_curve_pow(l, 0.45f) - (VNTR_REC709_ALPHA - 1.0f);
 }
 
 VNTR_DEVICE float vntr_rec709_decode(float v) {
   if (v < 4.5f * VNTR_REC709_BETA) return v / 4.5f;
-  return pow((v + (VNTR_REC709_ALPHA - 1.0f)) / VNTR_REC709_ALPHA, 1.0f / 0.45f);
+  return vntr_curve_pow((v + (VNTR_REC709_ALPHA - 1.0f)) / VNTR_REC709_ALPHA, 1.0f / 0.45f);
 }
 
 VNTR_DEVICE float vntr_srgb_encode(float l) {
   if (l <= VNTR_SRGB_LINEAR_BREAK) return 12.92f * l;
-  return 1.055f * pow(l, 1.0f / 2.4f) - 0.055f;
+  return 1.055f * vntr_curve_pow(l, 1.0f / 2.4f) - 0.055f;
 }
 
 VNTR_DEVICE float vntr_srgb_decode(float v) {
   if (v <= VNTR_SRGB_CODE_BREAK) return v / 12.92f;
-  return pow((v + 0.055f) / 1.055f, 2.4f);
+  return vntr_curve_pow((v + 0.055f) / 1.055f, 2.4f);
 }
 
 VNTR_DEVICE vntr_float4 vntr_rec709_encode_rgb(vntr_float4 c) {
