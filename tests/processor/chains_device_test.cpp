@@ -202,7 +202,9 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
   const auto first = run();
   for (std::size_t i = 0; i < first.size(); ++i) {
     ASSERT_TRUE(std::isfinite(first[i])) << i;
-    if (i % 4 == 3) ASSERT_EQ(first[i], 0.5f) << i;
+    if (i % 4 == 3) {
+      ASSERT_EQ(first[i], 0.5f) << i;
+    }
   }
   EXPECT_EQ(run(), first);
   // The film profile ran from its file rather than copying.
