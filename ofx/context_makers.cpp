@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "ofx/contexts/blur_context.h"
+#include "ofx/contexts/color_checker_context.h"
+#include "ofx/contexts/export_context.h"
 #include "ofx/contexts/film_compression_context.h"
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
 #include "ofx/tool_table.h"
@@ -30,8 +34,12 @@ void install(Tool tool, const ParamTable& table) {
 void install_context_makers() {
   install(Tool::FilmCompression, film_compression_table());
   install<FilmExpandContext>(Tool::FilmExpand);
+  install(Tool::MonitorColors, monitor_colors_table());
   install<VignetteContext>(Tool::Vignette);
   install(Tool::Output, output_table());
+  install<ExportContext>(Tool::Export);
+  install(Tool::Blur, blur_table());
+  install(Tool::ColorChecker, color_checker_table());
 }
 
 }  // namespace vantrell::ofx

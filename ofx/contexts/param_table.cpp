@@ -186,8 +186,9 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
               finish(*choice, c.options.secret || secret, c.options.animates.value_or(false));
             },
             [&](const Switch& b) {
-              define_switch(descriptor, b.name, b.labels, b.hint, b.flag(const_cast<State&>(defaults)) != b.options.invert,
-                            b.options.evaluate, b.options.secret || secret, b.options.animates.value_or(false), page, group);
+              const bool value = b.flag(const_cast<State&>(defaults)) != b.options.invert;
+              define_switch(descriptor, b.name, b.labels, b.hint, value, b.options.evaluate, b.options.secret || secret,
+                            b.options.animates.value_or(false), page, group);
             },
             [&](const Enabled& e) {
               define_switch(descriptor, e.name, e.options.labels, {}, enabled_default(e, default_on_bits(), defaults),
@@ -362,7 +363,9 @@ State TableContext::update_rows(State state, const OFX::RenderArguments& args,
                 n.write(state, static_cast<int>(n.options.missing_value));
               }
             },
-            [&](const IndexChoice& c) { c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time)); },
+            [&](const IndexChoice& c) {
+              c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time));
+            },
             [&](const Switch& b) {
               if (auto* param = static_cast<OFX::BooleanParam*>(handle)) {
                 b.flag(state) = read_number<bool>(*param, b.options.read, time) != b.options.invert;

@@ -3,12 +3,15 @@
 #include <sstream>
 
 #include "ofx/context_makers.h"
+#include "ofx/position_interact.h"
 #include "ofx/support/ofx_support.h"
 #include "tests/ofx/test_effect.h"
 #include "tools/ofxrender/describe_listing.h"
 
 namespace vantrell::ofx::testing {
 namespace {
+
+using VantrellNimbraOpenCL_x86_64::v7::VignetteCenterInteractParam;
 
 ContextConfig& next_config() {
   static ContextConfig config;
@@ -20,7 +23,8 @@ std::int32_t as_mask(std::uint32_t bits) { return static_cast<std::int32_t>(bits
 class ContextInstance : public Interaction {
  public:
   explicit ContextInstance(OfxImageEffectHandle handle)
-      : Interaction(handle, nullptr, as_mask(next_config().tool_mask), as_mask(next_config().default_on_mask)) {}
+      : Interaction(handle, next_config().container, as_mask(next_config().tool_mask),
+                    as_mask(next_config().default_on_mask)) {}
 
   void render(const OFX::RenderArguments& args) override { update_frame_state(args); }
 };
@@ -31,6 +35,7 @@ class ContextFactory : public OFX::PluginFactoryHelper<ContextFactory> {
 
   void describe(OFX::ImageEffectDescriptor& desc) override {
     describe_filter(desc, "Contexts");
+    desc.setOverlayInteractDescriptor(new PositionOverlayDescriptor<VignetteCenterInteractParam>);
   }
 
   void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override {
@@ -60,8 +65,10 @@ void ContextTest::create(const ContextConfig& config) {
   load_and_create("context_test");
 }
 
+std::string ContextTest::describe() { return ofxrender::describe_listing(*plugin); }
+
 std::vector<std::string> ContextTest::group_listing(const std::string& name) {
-  std::istringstream text(ofxrender::describe_listing(*plugin));
+  std::istringstream text(describe());
   const std::string head = "  group " + name + " ";
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);) {
@@ -90,7 +97,7 @@ State ContextTest::frame(double time) {
 }
 
 State ContextTest::update(Tool tool, State state) {
-  const ContextArgs args{.tool_mask = as_mask(config_.tool_mask),
+  const ContextArgs args{.tool_mask = as_mask(config_.tool_mask | tool_row(tool).bits),
                          .default_on_mask = as_mask(config_.default_on_mask),
                          .effect = &core()};
   return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
