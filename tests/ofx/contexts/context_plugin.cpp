@@ -1,6 +1,7 @@
 #include "tests/ofx/contexts/context_plugin.h"
 
 #include <sstream>
+#include <utility>
 
 #include "ofx/context_makers.h"
 #include "ofx/support/ofx_support.h"
@@ -17,10 +18,30 @@ ContextConfig& next_config() {
 
 std::int32_t as_mask(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
 
+// Kavrinor as the config's function; Pernacle does nothing.
+class StandInCompanions : public Companions {
+ public:
+  explicit StandInCompanions(std::function<void()> kavrinor) : kavrinor_(std::move(kavrinor)) {}
+  void open_kavrinor() override {
+    if (kavrinor_) kavrinor_();
+  }
+  void open_pernacle(const State&) override {}
+
+ private:
+  std::function<void()> kavrinor_;
+};
+
+// The bundle's programs unless the test stands in for Kavrinor.
+std::unique_ptr<Companions> companions() {
+  if (!next_config().on_kavrinor) return nullptr;
+  return std::make_unique<StandInCompanions>(next_config().on_kavrinor);
+}
+
 class ContextInstance : public Interaction {
  public:
   explicit ContextInstance(OfxImageEffectHandle handle)
-      : Interaction(handle, nullptr, as_mask(next_config().tool_mask), as_mask(next_config().default_on_mask)) {}
+      : Interaction(handle, next_config().container, as_mask(next_config().tool_mask),
+                    as_mask(next_config().default_on_mask), companions()) {}
 
   void render(const OFX::RenderArguments& args) override { update_frame_state(args); }
 };
@@ -55,6 +76,9 @@ void ContextTest::create(const ContextConfig& config) {
   next_config() = config;
   config_ = config;
   load_and_create("context_test");
+  // The instance holds what it needs; the next test starts without them.
+  next_config().container.reset();
+  next_config().on_kavrinor = nullptr;
 }
 
 std::vector<std::string> ContextTest::group_listing(const std::string& name) {
@@ -87,10 +111,15 @@ State ContextTest::frame(double time) {
 }
 
 State ContextTest::update(Tool tool, State state) {
+  return context(tool)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+}
+
+std::shared_ptr<EffectContext> ContextTest::context(Tool tool) {
   const ContextArgs args{.tool_mask = as_mask(config_.tool_mask),
                          .default_on_mask = as_mask(config_.default_on_mask),
+                         .container = config_.container,
                          .effect = &core()};
-  return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+  return make_context(tool, args);
 }
 
 }  // namespace vantrell::ofx::testing

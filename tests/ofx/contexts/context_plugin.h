@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,14 @@ namespace vantrell::ofx::testing {
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
 
-// The masks the next instance of the context test plug-in is built with.
+// The masks, the profile container and the profile program the next instance of the context
+// test plug-in is built with; the program is `on_kavrinor` (nothing when empty), which stands
+// for a download into the stores.
 struct ContextConfig {
   std::uint32_t tool_mask = 0x139BF;
   std::uint32_t default_on_mask = 0x100;
+  std::shared_ptr<platform::User> container{};
+  std::function<void()> on_kavrinor{};
 };
 
 // A test plug-in with its own factory that describes through the tool table and whose
@@ -45,6 +50,8 @@ class ContextTest : public InProcessPlugin {
   // One context of the tool over the instance's parameters, given `state` at the instance's
   // time: what its `update_state` returns.
   State update(Tool tool, State state);
+  // A new context of the tool over the instance's parameters, as a reloaded project makes it.
+  std::shared_ptr<EffectContext> context(Tool tool);
 
  private:
   ContextConfig config_;
