@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ofx/contexts/param_table.h"
 #include "ofx/interaction.h"
 #include "ofx/tool_table.h"
 #include "tests/ofx/test_effect.h"
@@ -18,12 +19,13 @@ namespace vantrell::ofx::testing {
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
 
-// The masks, the profile container and the profile program the next instance of the context
-// test plug-in is built with; the program is `on_kavrinor` (nothing when empty), which stands
-// for a download into the stores.
+// The masks the next instance of the context test plug-in is built with, tables it describes
+// after the tools', the profile container and the profile program: `on_kavrinor` (the
+// bundle's program when empty) stands for a download into the stores.
 struct ContextConfig {
   std::uint32_t tool_mask = 0x139BF;
   std::uint32_t default_on_mask = 0x100;
+  std::vector<const ParamTable*> tables{};
   std::shared_ptr<platform::User> container{};
   std::function<void()> on_kavrinor{};
 };
@@ -52,6 +54,8 @@ class ContextTest : public InProcessPlugin {
   State update(Tool tool, State state);
   // A new context of the tool over the instance's parameters, as a reloaded project makes it.
   std::shared_ptr<EffectContext> context(Tool tool);
+  // A context of `table` over the instance's parameters, with the instance's masks.
+  TableContext table_context(const ParamTable& table);
 
  private:
   ContextConfig config_;
