@@ -4,6 +4,9 @@
 
 #include "ofx/contexts/film_compression_context.h"
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/film_print_context.h"
+#include "ofx/contexts/film_profile_context.h"
+#include "ofx/contexts/input_context.h"
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
 #include "ofx/tool_table.h"
@@ -28,6 +31,9 @@ void install(Tool tool, const ParamTable& table) {
 }  // namespace
 
 void install_context_makers() {
+  install<InputContext>(Tool::Input);
+  install<FilmProfileContext>(Tool::FilmProfile);
+  install<FilmPrintContext>(Tool::FilmPrint);
   install(Tool::FilmCompression, film_compression_table());
   install<FilmExpandContext>(Tool::FilmExpand);
   install<VignetteContext>(Tool::Vignette);

@@ -184,6 +184,7 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
               set_labels(*choice, c.labels);
               choice->setEvaluateOnChange(c.options.evaluate);
               finish(*choice, c.options.secret || secret, c.options.animates.value_or(false));
+              if (!c.options.enabled) choice->setEnabled(false);
             },
             [&](const Switch& b) {
               define_switch(descriptor, b.name, b.labels, b.hint, b.flag(const_cast<State&>(defaults)) != b.options.invert,
@@ -362,7 +363,9 @@ State TableContext::update_rows(State state, const OFX::RenderArguments& args,
                 n.write(state, static_cast<int>(n.options.missing_value));
               }
             },
-            [&](const IndexChoice& c) { c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time)); },
+            [&](const IndexChoice& c) {
+              if (c.write) c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time));
+            },
             [&](const Switch& b) {
               if (auto* param = static_cast<OFX::BooleanParam*>(handle)) {
                 b.flag(state) = read_number<bool>(*param, b.options.read, time) != b.options.invert;

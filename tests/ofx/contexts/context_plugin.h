@@ -19,6 +19,15 @@ namespace vantrell::ofx::testing {
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
 
+// The listing line of a double slider whose three labels are `label`: `numbers` holds its
+// default and range ("default 0 range [-2, 2]").
+inline std::string slider_line(const std::string& name, const std::string& label, const std::string& hint,
+                               const std::string& numbers, const std::string& increment = "1") {
+  return "double " + name + " \"" + label + "\" " + numbers + " short \"" + label + "\" long \"" + label +
+         "\" hint \"" + hint + "\" script \"" + name + "\" increment " + increment +
+         " type Scale coordinates Canonical evaluate on animates on enabled on";
+}
+
 // The masks the next instance of the context test plug-in is built with, tables it describes
 // after the tools', the profile container and the profile program: `on_kavrinor` (the
 // bundle's program when empty) stands for a download into the stores.
