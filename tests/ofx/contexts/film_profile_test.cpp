@@ -103,6 +103,21 @@ TEST_F(FilmProfileTest, SavedValueStaysWhileStoredAndWhenGone) {
   EXPECT_EQ(frame().film.profile.id, "b");
 }
 
+TEST_F(FilmProfileTest, SavedIdsReachTheStoreAsValues) {
+  add("a");
+  create_on_store();
+  for (const char* saved : {"a' OR '1'='1", "a\"; DROP TABLE profiles; --", "../../LUTs/film/a"}) {
+    SCOPED_TRACE(saved);
+    param("profileList").set_value(text(saved));
+    reopen();
+    EXPECT_EQ(value_text("profileList"), saved);
+    const State state = frame();
+    EXPECT_EQ(state.film.profile.id, saved);
+    EXPECT_FALSE(state.film.profile.is_exist);
+  }
+  EXPECT_EQ(store().get_profiles(), Strings{"a"});
+}
+
 TEST_F(FilmProfileTest, ReloadAfterADownloadTakesTheDefaultOverThePlaceholder) {
   create_on_store({.on_kavrinor = [this] {
     for (const char* id : {"b", "a", "kodak-vision3-250d"}) add(id);
