@@ -7,6 +7,9 @@
 #include "ofx/contexts/export_context.h"
 #include "ofx/contexts/film_compression_context.h"
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/film_print_context.h"
+#include "ofx/contexts/film_profile_context.h"
+#include "ofx/contexts/input_context.h"
 #include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
@@ -32,6 +35,9 @@ void install(Tool tool, const ParamTable& table) {
 }  // namespace
 
 void install_context_makers() {
+  install<InputContext>(Tool::Input);
+  install<FilmProfileContext>(Tool::FilmProfile);
+  install<FilmPrintContext>(Tool::FilmPrint);
   install(Tool::FilmCompression, film_compression_table());
   install<FilmExpandContext>(Tool::FilmExpand);
   install(Tool::MonitorColors, monitor_colors_table());

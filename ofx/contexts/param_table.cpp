@@ -184,6 +184,7 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
               set_labels(*choice, c.labels);
               choice->setEvaluateOnChange(c.options.evaluate);
               finish(*choice, c.options.secret || secret, c.options.animates.value_or(false));
+              if (!c.options.enabled) choice->setEnabled(false);
             },
             [&](const Switch& b) {
               const bool value = b.flag(const_cast<State&>(defaults)) != b.options.invert;
@@ -364,7 +365,7 @@ State TableContext::update_rows(State state, const OFX::RenderArguments& args,
               }
             },
             [&](const IndexChoice& c) {
-              c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time));
+              if (c.write) c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time));
             },
             [&](const Switch& b) {
               if (auto* param = static_cast<OFX::BooleanParam*>(handle)) {

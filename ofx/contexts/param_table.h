@@ -53,6 +53,7 @@ struct Options {
   bool invert = false;         // switches: the flag is the negated parameter, and so its default
   std::uint32_t mask = 0;
   std::uint32_t shown_with = 0;
+  bool enabled = true;  // index choices: the Enabled property at describe time
 };
 
 // A tool's group, and a row that starts a further group of the same table. Hint is the label
@@ -82,15 +83,34 @@ struct RowBase {
 // default and range come from that field of the default State; a falling range is defined
 // from its smaller to its larger bound. Animates keeps the OFX default.
 struct Slider : RowBase {
+  struct Bounds {
+    double value, min, max;
+  };
+  struct Range {
+    double min, max;
+  };
+
   template <class Field>
   Slider(std::string name_, Labels labels_, std::string hint_, Field field, Options options_ = {})
       : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_},
         write([field](State& s, double v) { field(s).value = static_cast<float>(v); }),
         bounds([field](const State& s) { return bounds_of(field(const_cast<State&>(s))); }) {}
 
-  struct Bounds {
-    double value, min, max;
-  };
+  // Over a plain float of the State, which gives the default, with a fixed range.
+  template <class Field>
+  Slider(std::string name_, Labels labels_, std::string hint_, Field field, Range range, Options options_ = {})
+      : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_},
+        write([field](State& s, double v) { field(s) = static_cast<float>(v); }),
+        bounds([field, range](const State& s) {
+          return Bounds{field(const_cast<State&>(s)), range.min, range.max};
+        }) {}
+
+  // Default and range from `bounds_`, the value stored by `write_`.
+  Slider(std::string name_, Labels labels_, std::string hint_, std::function<Bounds(const State&)> bounds_,
+         std::function<void(State&, double)> write_, Options options_ = {})
+      : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_}, write(std::move(write_)),
+        bounds(std::move(bounds_)) {}
+
   static Bounds bounds_of(const states::Cut& cut) { return {cut.value, cut.min, cut.max}; }
   static Bounds bounds_of(const RangedValue& range) { return {range.value, range.in_min, range.in_max}; }
 
@@ -150,8 +170,13 @@ struct IndexChoice : RowBase {
           target = static_cast<std::remove_reference_t<decltype(target)>>(v);
         }) {}
 
+  // A menu without options whose context fills it on the instance; it drives no field.
+  IndexChoice(std::string name_, Labels labels_, std::string hint_, Options options_ = {})
+      : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_} {}
+
   std::span<const std::string_view> names;
   std::span<const std::int32_t> values;
+  // Null without a field.
   std::function<void(State&, std::int32_t)> write;
 };
 

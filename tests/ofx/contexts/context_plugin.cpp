@@ -1,6 +1,7 @@
 #include "tests/ofx/contexts/context_plugin.h"
 
 #include <sstream>
+#include <utility>
 
 #include "ofx/context_makers.h"
 #include "ofx/position_interact.h"
@@ -20,11 +21,30 @@ ContextConfig& next_config() {
 
 std::int32_t as_mask(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
 
+// Kavrinor as the config's function; Pernacle does nothing.
+class StandInCompanions : public Companions {
+ public:
+  explicit StandInCompanions(std::function<void()> kavrinor) : kavrinor_(std::move(kavrinor)) {}
+  void open_kavrinor() override {
+    if (kavrinor_) kavrinor_();
+  }
+  void open_pernacle(const State&) override {}
+
+ private:
+  std::function<void()> kavrinor_;
+};
+
+// The bundle's programs unless the test stands in for Kavrinor.
+std::unique_ptr<Companions> companions() {
+  if (!next_config().on_kavrinor) return nullptr;
+  return std::make_unique<StandInCompanions>(next_config().on_kavrinor);
+}
+
 class ContextInstance : public Interaction {
  public:
   explicit ContextInstance(OfxImageEffectHandle handle)
       : Interaction(handle, next_config().container, as_mask(next_config().tool_mask),
-                    as_mask(next_config().default_on_mask)) {}
+                    as_mask(next_config().default_on_mask), companions()) {}
 
   void render(const OFX::RenderArguments& args) override { update_frame_state(args); }
 };
@@ -63,6 +83,9 @@ void ContextTest::create(const ContextConfig& config) {
   next_config() = config;
   config_ = config;
   load_and_create("context_test");
+  // The instance holds what it needs; the next test starts without them.
+  next_config().container.reset();
+  next_config().on_kavrinor = nullptr;
 }
 
 std::string ContextTest::describe() { return ofxrender::describe_listing(*plugin); }
@@ -97,10 +120,17 @@ State ContextTest::frame(double time) {
 }
 
 State ContextTest::update(Tool tool, State state) {
-  const ContextArgs args{.tool_mask = as_mask(config_.tool_mask | tool_row(tool).bits),
+  return context(tool)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+}
+
+std::shared_ptr<EffectContext> ContextTest::context(Tool tool) {
+  // A tool the instance lacks gets its own bits, so its parameters may be missing.
+  const std::uint32_t bits = (config_.tool_mask & tool_row(tool).bits) ? 0u : tool_row(tool).bits;
+  const ContextArgs args{.tool_mask = as_mask(config_.tool_mask | bits),
                          .default_on_mask = as_mask(config_.default_on_mask),
+                         .container = config_.container,
                          .effect = &core()};
-  return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+  return make_context(tool, args);
 }
 
 TableContext ContextTest::table_context(const ParamTable& table) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +19,24 @@ namespace vantrell::ofx::testing {
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
 
-// The masks and the user's container the next instance of the context test plug-in is built
-// with, and tables it describes after the tools'.
+// The listing line of a double slider whose three labels are `label`: `numbers` holds its
+// default and range ("default 0 range [-2, 2]").
+inline std::string slider_line(const std::string& name, const std::string& label, const std::string& hint,
+                               const std::string& numbers, const std::string& increment = "1") {
+  return "double " + name + " \"" + label + "\" " + numbers + " short \"" + label + "\" long \"" + label +
+         "\" hint \"" + hint + "\" script \"" + name + "\" increment " + increment +
+         " type Scale coordinates Canonical evaluate on animates on enabled on";
+}
+
+// The masks the next instance of the context test plug-in is built with, tables it describes
+// after the tools', the profile container and the profile program: `on_kavrinor` (the
+// bundle's program when empty) stands for a download into the stores.
 struct ContextConfig {
   std::uint32_t tool_mask = 0x139BF;
   std::uint32_t default_on_mask = 0x100;
   std::vector<const ParamTable*> tables{};
   std::shared_ptr<platform::User> container{};
+  std::function<void()> on_kavrinor{};
 };
 
 // A test plug-in with its own factory that describes through the tool table, with the
@@ -51,6 +63,8 @@ class ContextTest : public InProcessPlugin {
   // tool's bits, so the instance may lack its parameters), given `state` at the instance's
   // time: what its `update_state` returns.
   State update(Tool tool, State state);
+  // A new context of the tool over the instance's parameters, as a reloaded project makes it.
+  std::shared_ptr<EffectContext> context(Tool tool);
   // A context of `table` over the instance's parameters, with the instance's masks.
   TableContext table_context(const ParamTable& table);
   // The describe listing of the plug-in.
