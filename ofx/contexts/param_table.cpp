@@ -39,15 +39,16 @@ bool read_flag(OFX::BooleanParam& param, Read read, double time) {
 }
 
 // A boolean as every table defines one: default, three labels, EvaluateOnChange on, Animates
-// off, in the group and on the page.
+// off (or the host's default), in the group and on the page.
 OFX::BooleanParamDescriptor* define_switch(OFX::ImageEffectDescriptor& descriptor, const std::string& name,
                                            const std::string& label, bool default_value,
-                                           OFX::PageParamDescriptor& page, OFX::GroupParamDescriptor& group) {
+                                           OFX::PageParamDescriptor& page, OFX::GroupParamDescriptor& group,
+                                           bool host_animates = false) {
   OFX::BooleanParamDescriptor* param = descriptor.defineBooleanParam(name);
   param->setDefault(default_value);
   param->setLabels(label, label, label);
   param->setEvaluateOnChange(true);
-  param->setAnimates(false);
+  if (!host_animates) param->setAnimates(false);
   param->setParent(group);
   page.addChild(*param);
   return param;
@@ -75,30 +76,50 @@ TableContext::TableContext(const ParamTable& table, std::int32_t tool_mask, std:
   }
 }
 
+int IndexChoice::index_in(const State& state) const {
+  const auto at = std::find(values.begin(), values.end(), field_value(state));
+  return at == values.end() ? 0 : static_cast<int>(at - values.begin());
+}
+
 void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
                             OFX::ContextEnum) {
+  describe_rows(page, descriptor, *describe_group(descriptor));
+}
+
+OFX::GroupParamDescriptor* TableContext::describe_group(OFX::ImageEffectDescriptor& descriptor) const {
   const Group& g = table_.group;
   OFX::GroupParamDescriptor* group = descriptor.defineGroupParam(g.name);
-  group->setLabels(g.label, g.label, g.long_label);
+  group->setLabels(g.label, g.short_label, g.long_label);
   group->setHint(g.hint);
   if (g.open) group->setOpen(*g.open);
   if (g.open_when_mask != 0) group->setOpen(default_on_bits() == g.open_when_mask);
+  return group;
+}
+
+void TableContext::describe_rows(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
+                                 OFX::GroupParamDescriptor& group_descriptor) const {
+  OFX::GroupParamDescriptor* group = &group_descriptor;
   const State& defaults = get_default_state();
   for (const Row& row : table_.rows) {
     std::visit(Overloaded{
                    [&](const Slider& s) {
                      const Slider::Bounds b = s.bounds(defaults);
                      define_double_param(descriptor, s.name, s.label, s.hint, &page, group, b.value,
-                                         std::min(b.min, b.max), std::max(b.min, b.max), s.increment, s.evaluate);
+                                         std::min(b.min, b.max), std::max(b.min, b.max), s.increment, s.evaluate)
+                         ->setIsSecret(s.secret);
                    },
                    [&](const IndexChoice& c) {
                      OFX::ChoiceParamDescriptor* choice =
                          define_index_choice_param(descriptor, c.name, c.label, c.hint, &page, group);
-                     for (std::string_view option : c.names) choice->appendOption(std::string(option), std::string(option));
+                     for (std::size_t i = 0; i < c.names.size(); ++i) {
+                       const std::string_view label = c.labels.empty() ? c.names[i] : c.labels[i];
+                       choice->appendOption(std::string(c.names[i]), std::string(label));
+                     }
                      choice->setAnimates(c.animates);
                    },
                    [&](const Switch& b) {
-                     define_switch(descriptor, b.name, b.label, b.flag(const_cast<State&>(defaults)), page, *group)
+                     define_switch(descriptor, b.name, b.label, b.flag(const_cast<State&>(defaults)), page, *group,
+                                   b.host_animates)
                          ->setIsSecret(b.secret);
                    },
                    [&](const Position& p) {
@@ -120,10 +141,15 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
 }
 
 bool TableContext::fetched(std::string_view name) const {
+  const auto row = row_index(name);
+  return row && handles_[*row] != nullptr;
+}
+
+std::optional<std::size_t> TableContext::row_index(std::string_view name) const {
   for (std::size_t i = 0; i < table_.rows.size(); ++i) {
-    if (row_name(table_.rows[i]) == name) return handles_[i] != nullptr;
+    if (row_name(table_.rows[i]) == name) return i;
   }
-  return false;
+  return std::nullopt;
 }
 
 State TableContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
@@ -134,42 +160,49 @@ State TableContext::disable(State state, const OFX::InstanceChangedArgs&, const 
 }
 
 State TableContext::update_state(State state, const OFX::RenderArguments& args) {
-  for (std::size_t i = 0; i < table_.rows.size(); ++i) {
-    std::visit(Overloaded{
-                   [&](const Slider& s) {
-                     if (auto* param = static_cast<OFX::DoubleParam*>(handles_[i])) {
-                       s.write(state, param->getValueAtTime(args.time));
-                     } else if (s.missing == Missing::WriteMax) {
-                       s.write(state, s.bounds(state).max);
-                     }
-                   },
-                   [&](const IndexChoice& c) {
-                     c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handles_[i]), args.time));
-                   },
-                   [&](const Switch& b) {
-                     if (auto* param = static_cast<OFX::BooleanParam*>(handles_[i])) {
-                       b.flag(state) = read_flag(*param, b.read, args.time);
-                     } else if (b.missing == Missing::WriteFalse) {
-                       b.flag(state) = false;
-                     }
-                   },
-                   [&](const Position& p) {
-                     if (auto* param = static_cast<OFX::Double2DParam*>(handles_[i])) {
-                       const OfxPointD at = param->getValueAtTime(args.time);
-                       p.coord(state) = {static_cast<float>(at.x), static_cast<float>(at.y)};
-                     }
-                   },
-               },
-               table_.rows[i]);
-  }
-  if (const auto& e = table_.enabled) {
-    if (enabled_ != nullptr) {
-      e->flag(state) = read_flag(*enabled_, e->read, args.time);
-    } else if (e->missing == Missing::WriteFalse) {
-      e->flag(state) = false;
-    }
-  }
+  for (std::size_t i = 0; i < table_.rows.size(); ++i) write_row(i, state, args.time);
+  write_enabled(state, args.time);
   return state;
+}
+
+void TableContext::write_row(std::size_t row, State& state, double time) const {
+  OFX::ValueParam* handle = handles_[row];
+  std::visit(Overloaded{
+                 [&](const Slider& s) {
+                   if (auto* param = static_cast<OFX::DoubleParam*>(handle)) {
+                     s.write(state, param->getValueAtTime(time));
+                   } else if (s.missing == Missing::WriteMax) {
+                     s.write(state, s.bounds(state).max);
+                   }
+                 },
+                 [&](const IndexChoice& c) {
+                   c.write(state, choice_value(c, static_cast<OFX::ChoiceParam*>(handle), time));
+                 },
+                 [&](const Switch& b) {
+                   if (auto* param = static_cast<OFX::BooleanParam*>(handle)) {
+                     b.flag(state) = read_flag(*param, b.read, time);
+                   } else if (b.missing == Missing::WriteFalse) {
+                     b.flag(state) = false;
+                   }
+                 },
+                 [&](const Position& p) {
+                   if (auto* param = static_cast<OFX::Double2DParam*>(handle)) {
+                     const OfxPointD at = param->getValueAtTime(time);
+                     p.coord(state) = {static_cast<float>(at.x), static_cast<float>(at.y)};
+                   }
+                 },
+             },
+             table_.rows[row]);
+}
+
+void TableContext::write_enabled(State& state, double time) const {
+  const auto& e = table_.enabled;
+  if (!e) return;
+  if (enabled_ != nullptr) {
+    e->flag(state) = read_flag(*enabled_, e->read, time);
+  } else if (e->missing == Missing::WriteFalse) {
+    e->flag(state) = false;
+  }
 }
 
 }  // namespace vantrell::ofx

@@ -30,69 +30,110 @@ struct Group {
   std::optional<bool> open{};
   std::uint32_t open_when_mask = 0;
   std::string long_label = label;
+  std::string short_label = label;
 };
 
 // What a frame writes into a field whose parameter the instance lacks: nothing, false, or a
 // slider field's own maximum.
 enum class Missing : std::uint8_t { Keep, WriteFalse, WriteMax };
 
-// A double slider over a value-and-range field of the State (a Cut or a RangedValue): its
-// default and range come from that field of the default State.
+// A double slider over a value-and-range field of the State (a Cut, a RangedValue, a
+// BoundedValue or bloom's thresholds): its default and range come from that field of the
+// default State. Over a plain float the range is given and the default is the float's.
 struct Slider {
+  struct Bounds {
+    double value, min, max;
+  };
+  struct Range {
+    double min, max;
+  };
+
   template <class Field>
   Slider(std::string name_, std::string label_, std::string hint_, Field field, double increment_ = 1.0,
          bool evaluate_ = true, Missing missing_ = Missing::Keep)
       : name(std::move(name_)), label(std::move(label_)), hint(std::move(hint_)), increment(increment_),
         evaluate(evaluate_), missing(missing_),
-        write([field](State& s, double v) { field(s).value = static_cast<float>(v); }),
+        write([field](State& s, double v) { value_of(field(s)) = static_cast<float>(v); }),
         bounds([field](const State& s) { return bounds_of(field(const_cast<State&>(s))); }) {}
 
-  struct Bounds {
-    double value, min, max;
-  };
-  static Bounds bounds_of(const states::Cut& cut) { return {cut.value, cut.min, cut.max}; }
-  static Bounds bounds_of(const RangedValue& range) { return {range.value, range.in_min, range.in_max}; }
+  template <class Field>
+  Slider(std::string name_, std::string label_, std::string hint_, Field field, Range range, double increment_,
+         bool secret_)
+      : name(std::move(name_)), label(std::move(label_)), hint(std::move(hint_)), increment(increment_),
+        evaluate(true), missing(Missing::Keep), secret(secret_),
+        write([field](State& s, double v) { field(s) = static_cast<float>(v); }),
+        bounds([field, range](const State& s) {
+          return Bounds{field(const_cast<State&>(s)), range.min, range.max};
+        }) {}
+
+  template <class F>
+  static float& value_of(F& field) {
+    if constexpr (requires { field.upper_value; }) {
+      return field.upper_value;
+    } else {
+      return field.value;
+    }
+  }
+  template <class F>
+  static Bounds bounds_of(F& field) {
+    if constexpr (requires { field.in_min; }) {
+      return {field.value, field.in_min, field.in_max};
+    } else {
+      return {value_of(field), field.min, field.max};
+    }
+  }
 
   std::string name, label, hint;
   double increment;
   bool evaluate;
   Missing missing;
+  bool secret = false;
   std::function<void(State&, double)> write;
   std::function<Bounds(const State&)> bounds;
 };
 
 // An index-valued choice whose option i writes values[i] into an integer or enum field; an
-// index outside the options writes values[0], and so does a missing parameter.
+// index outside the options writes values[0], and so does a missing parameter. Options are
+// labelled by `labels` when given, else by their names.
 struct IndexChoice {
   template <class Field>
   IndexChoice(std::string name_, std::string label_, std::string hint_, std::span<const std::string_view> names_,
-              std::span<const std::int32_t> values_, Field field, Read read_ = Read::AtTime, bool animates_ = false)
+              std::span<const std::int32_t> values_, Field field, Read read_ = Read::AtTime, bool animates_ = false,
+              std::span<const std::string_view> labels_ = {})
       : name(std::move(name_)), label(std::move(label_)), hint(std::move(hint_)), names(names_), values(values_),
-        read(read_), animates(animates_), write([field](State& s, std::int32_t v) {
+        labels(labels_), read(read_), animates(animates_), write([field](State& s, std::int32_t v) {
           auto& target = field(s);
           target = static_cast<std::remove_reference_t<decltype(target)>>(v);
-        }) {}
+        }),
+        field_value([field](const State& s) { return static_cast<std::int32_t>(field(const_cast<State&>(s))); }) {}
+
+  // The option whose value the field holds in `state`, else option 0.
+  int index_in(const State& state) const;
 
   std::string name, label, hint;
   std::span<const std::string_view> names;
   std::span<const std::int32_t> values;
+  std::span<const std::string_view> labels;
   Read read;
   bool animates;
   std::function<void(State&, std::int32_t)> write;
+  std::function<std::int32_t(const State&)> field_value;
 };
 
-// A boolean over a flag of the State, which gives its default; Animates off.
+// A boolean over a flag of the State, which gives its default; Animates off unless
+// `host_animates` leaves it at the host's default.
 struct Switch {
   template <class Field>
   Switch(std::string name_, std::string label_, Field field, Read read_ = Read::AtTime,
-         Missing missing_ = Missing::WriteFalse, bool secret_ = false)
+         Missing missing_ = Missing::WriteFalse, bool secret_ = false, bool host_animates_ = false)
       : name(std::move(name_)), label(std::move(label_)), read(read_), missing(missing_), secret(secret_),
-        flag([field](State& s) -> bool& { return field(s); }) {}
+        host_animates(host_animates_), flag([field](State& s) -> bool& { return field(s); }) {}
 
   std::string name, label;
   Read read;
   Missing missing;
   bool secret;
+  bool host_animates;
   std::function<bool&(State&)> flag;
 };
 
@@ -157,6 +198,17 @@ class TableContext : public EffectContext {
  protected:
   // Whether the instance has the row named `name`.
   bool fetched(std::string_view name) const;
+  // The position of the row named `name` in the table.
+  std::optional<std::size_t> row_index(std::string_view name) const;
+  // The instance's handle of row `row`, null when missing.
+  OFX::ValueParam* handle(std::size_t row) const { return handles_[row]; }
+  // Defines the group alone; `describe` then defines the rows.
+  OFX::GroupParamDescriptor* describe_group(OFX::ImageEffectDescriptor& descriptor) const;
+  void describe_rows(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
+                     OFX::GroupParamDescriptor& group) const;
+  // What `update_state` does for one row, and for the Enabled switch.
+  void write_row(std::size_t row, State& state, double time) const;
+  void write_enabled(State& state, double time) const;
 
   const ParamTable& table_;
 
