@@ -37,7 +37,7 @@ void install_context_makers() {
   install<FilmExpandContext>(Tool::FilmExpand);
   install<VignetteContext>(Tool::Vignette);
   install(Tool::Grain, grain_table());
-  install(Tool::Bloom, bloom_table());
+  install<BloomContext>(Tool::Bloom);
   install(Tool::Output, output_table());
 }
 

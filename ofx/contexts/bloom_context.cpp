@@ -6,7 +6,8 @@ namespace {
 const PresetTable kBloom{
     ParamTable{
         Group{"bloomGroup", "Bloom"},
-        {Slider{"bloomHighlightsThreshold", "Highlights", "Apply Highlights Threshold",
+        {StrChoice{"bloomProfileSelector", "Profile", "Choose Bloom Profile"},
+         Slider{"bloomHighlightsThreshold", "Highlights", "Apply Highlights Threshold",
                 [](State& s) -> auto& { return s.bloom_options.bloom.thresholds; }},
          Slider{"bloomFalloff", "Source Limiter", "Apply Source Limiter Level",
                 [](State& s) -> auto& { return s.bloom_options.falloff; }},
@@ -21,12 +22,11 @@ const PresetTable kBloom{
          Slider{"bloomSaturation", "Saturation", "Apply Bloom Saturation Level",
                 [](State& s) -> auto& { return s.bloom_options.saturation; }},
          Slider{"bloomImpact", "Impact", "Apply Bloom Impact", [](State& s) -> auto& { return s.bloom_options.impact; }},
-         Switch{"bloomMaskMode", "Mask Mode", [](State& s) -> auto& { return s.bloom_options.mask_view.mode; },
-                Read::AtTime, Missing::Keep}},
-        Enabled{"bloomCorrectionEnabled", 0x800, [](State& s) -> auto& { return s.bloom_options.enabled; },
-                EnabledDefault::BitOrFlag, Read::AtTime, Missing::WriteFalse}},
-    PresetSelector{"bloomProfileSelector", "Profile", "Choose Bloom Profile",
-                   &tool_presets<states::Bloom, &State::bloom_options>, "Bloom::selector: No profile repo found: %s",
+         Switch{"bloomMaskMode", "Mask Mode", "", [](State& s) -> auto& { return s.bloom_options.mask_view.mode; }},
+         Enabled{"bloomCorrectionEnabled", 0x800, [](State& s) -> auto& { return s.bloom_options.enabled; },
+                 {.missing = Missing::WriteFalse}}},
+        {EnabledMaskMode{"bloomCorrectionEnabled", "bloomMaskMode"}}},
+    PresetSelector{"bloomProfileSelector", &tool_presets<states::Bloom, &State::bloom_options>, "Bloom::selector: No profile repo found: %s",
                    "Bloom::selector: No profile repo found: %s", "Bloom::selector: No profile repo found: %s",
                    "Bloom::update_state: No profile found with id: %s"},
     {{"bloomHighlightsThreshold", PresetRole::Driven},
@@ -41,6 +41,12 @@ const PresetTable kBloom{
 
 }  // namespace
 
-const PresetTable& bloom_table() { return kBloom; }
+BloomContext::BloomContext(std::int32_t tool_mask, std::int32_t default_on_mask,
+                           std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
+    : PresetContext(kBloom, tool_mask, default_on_mask, std::move(container), effect) {
+  auto* mask_mode = param<OFX::BooleanParam>("bloomMaskMode");
+  const auto* enabled = param<OFX::BooleanParam>("bloomCorrectionEnabled");
+  if (mask_mode != nullptr && enabled != nullptr) mask_mode->setEnabled(enabled->getValue());
+}
 
 }  // namespace vantrell::ofx

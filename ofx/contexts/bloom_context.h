@@ -4,9 +4,13 @@
 
 namespace vantrell::ofx {
 
-// The bloom tool, a PresetContext over this table: its presets, or eight sliders under
-// "custom"; a preset's record with the amplify slider, the mask view and the Enabled switch
-// over it.
-const PresetTable& bloom_table();
+// The bloom tool: its presets, or eight sliders under "custom"; a preset's record with the
+// amplify slider, the mask view and the Enabled switch over it. The mask view is enabled
+// while the tool is.
+class BloomContext : public PresetContext {
+ public:
+  BloomContext(std::int32_t tool_mask, std::int32_t default_on_mask, std::shared_ptr<platform::User> container,
+               OFX::ImageEffect* effect);
+};
 
 }  // namespace vantrell::ofx

@@ -1,6 +1,8 @@
 #include "ofx/contexts/preset_table.h"
 
+#include <algorithm>
 #include <array>
+#include <type_traits>
 #include <variant>
 
 #include "common/log.h"
@@ -8,11 +10,6 @@
 
 namespace vantrell::ofx {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 // The tool's log text with its "%s" replaced by `argument`.
 void log_text(const std::string& text, const std::string& argument) {
@@ -44,27 +41,15 @@ std::optional<std::size_t> chosen_preset(const PresetList& list, std::string_vie
 
 PresetContext::PresetContext(const PresetTable& presets, std::int32_t tool_mask, std::int32_t default_on_mask,
                              std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
-    : TableContext(presets.table, tool_mask, default_on_mask, std::move(container), effect), presets_(presets) {
-  for (const PresetColumn& column : presets_.columns) {
-    if (const auto row = row_index(column.row)) columns_.push_back({*row, column.role, column.sets_default});
-  }
+    : TableContext(presets.table, tool_mask, default_on_mask, std::move(container), effect), presets_(presets),
+      selector_(param<OFX::StrChoiceParam>(presets.selector.name)) {
   if (effect_ == nullptr) return;
-  if (effect_->paramExists(presets_.selector.name)) {
-    selector_ = effect_->fetchStrChoiceParam(presets_.selector.name);
-    fill_selector();
-  }
+  if (selector_ != nullptr) fill_selector();
   update_visibility();
 }
 
-void PresetContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
-                             OFX::ContextEnum) {
-  OFX::GroupParamDescriptor* group = describe_group(descriptor);
-  const PresetSelector& s = presets_.selector;
-  define_choice_param(descriptor, s.name, s.label, s.hint, &page, group);
-  describe_rows(page, descriptor, *group);
-}
-
 State PresetContext::changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) {
+  state = TableContext::changed_param(std::move(state), args, name);
   if (args.reason != OFX::eChangeUserEdit) return state;
   update_visibility();
   if (name == presets_.selector.name && selector_ != nullptr) choose();
@@ -83,13 +68,17 @@ State PresetContext::update_state(State state, const OFX::RenderArguments& args)
   } else {
     log_text(presets_.selector.not_found, value);
   }
-  for (const Column& column : columns_) {
-    if (column.role == PresetRole::Live || (column.role == PresetRole::Seeded && found)) {
-      write_row(column.row, state, args.time);
-    }
-  }
-  write_enabled(state, args.time);
-  return state;
+  const auto live = [&](std::string_view name) {
+    const auto is_enabled = [name](const Row& row) {
+      const auto* enabled = std::get_if<Enabled>(&row);
+      return enabled != nullptr && enabled->name == name;
+    };
+    if (std::any_of(table_.rows.begin(), table_.rows.end(), is_enabled)) return true;
+    const PresetColumn* column = column_of(name);
+    return column != nullptr &&
+           (column->role == PresetRole::Live || (column->role == PresetRole::Seeded && found));
+  };
+  return update_rows(std::move(state), args, live);
 }
 
 void PresetContext::fill_selector() {
@@ -112,10 +101,7 @@ void PresetContext::fill_selector() {
 void PresetContext::update_visibility() {
   if (selector_ == nullptr) return;
   const bool secret = choice() != kCustom;
-  for (const Column& column : columns_) {
-    if (column.role != PresetRole::Driven) continue;
-    if (OFX::ValueParam* param = handle(column.row)) param->setIsSecret(secret);
-  }
+  for (OFX::ValueParam* param : rows_of(PresetRole::Driven)) param->setIsSecret(secret);
 }
 
 void PresetContext::choose() {
@@ -126,42 +112,58 @@ void PresetContext::choose() {
   }
   const auto item = chosen_preset(**presets, choice());
   if (!item) return;
-  for (const Column& column : columns_) {
-    if (column.role != PresetRole::Driven) continue;
-    if (OFX::ValueParam* param = handle(column.row)) param->deleteAllKeys();
-  }
+  for (OFX::ValueParam* param : rows_of(PresetRole::Driven)) param->deleteAllKeys();
   set_rows(**presets, *item, false);
 }
 
 void PresetContext::set_rows(const PresetList& list, std::size_t item, bool as_default) {
   State preset = get_default_state();
   list.copy(item, preset);
-  for (const Column& column : columns_) {
-    OFX::ValueParam* param = handle(column.row);
-    if (param == nullptr || column.role == PresetRole::Live || (as_default && !column.sets_default)) continue;
-    const auto set = [as_default](auto& target, const auto& value) {
-      if (as_default) {
-        target.setDefault(value);
-      } else {
-        target.setValue(value);
-      }
-    };
-    std::visit(Overloaded{
-                   [&](const Slider& s) { set(*static_cast<OFX::DoubleParam*>(param), s.bounds(preset).value); },
-                   [&](const IndexChoice& c) { set(*static_cast<OFX::ChoiceParam*>(param), c.index_in(preset)); },
-                   [&](const Switch& b) { set(*static_cast<OFX::BooleanParam*>(param), b.flag(preset)); },
-                   [&](const Position& p) {
-                     auto& target = *static_cast<OFX::Double2DParam*>(param);
-                     const std::array<float, 2>& at = p.coord(preset);
-                     if (as_default) {
-                       target.setDefault(at[0], at[1]);
-                     } else {
-                       target.setValue(at[0], at[1]);
-                     }
-                   },
-               },
-               table_.rows[column.row]);
+  const auto set = [as_default](auto* target, const auto&... value) {
+    if (target == nullptr) return;
+    if (as_default) {
+      target->setDefault(value...);
+    } else {
+      target->setValue(value...);
+    }
+  };
+  for (const Row& row : table_.rows) {
+    std::visit(
+        [&](const auto& r) {
+          using Kind = std::remove_cvref_t<decltype(r)>;
+          if constexpr (std::is_base_of_v<RowBase, Kind>) {
+            const PresetColumn* column = column_of(r.name);
+            if (column == nullptr || column->role == PresetRole::Live || (as_default && !column->sets_default)) return;
+            if constexpr (std::is_same_v<Kind, Slider>) {
+              set(param<OFX::DoubleParam>(r.name), r.bounds(preset).value);
+            } else if constexpr (std::is_same_v<Kind, IndexChoice>) {
+              set(param<OFX::ChoiceParam>(r.name), r.index_in(preset));
+            } else if constexpr (std::is_same_v<Kind, Switch>) {
+              set(param<OFX::BooleanParam>(r.name), r.flag(preset) != r.options.invert);
+            } else if constexpr (std::is_same_v<Kind, Position>) {
+              const std::array<float, 2>& at = r.coord(preset);
+              set(param<OFX::Double2DParam>(r.name), double{at[0]}, double{at[1]});
+            }
+          }
+        },
+        row);
   }
+}
+
+std::vector<OFX::ValueParam*> PresetContext::rows_of(PresetRole role) const {
+  std::vector<OFX::ValueParam*> params;
+  for (const PresetColumn& column : presets_.columns) {
+    if (column.role != role) continue;
+    if (auto* p = param<OFX::ValueParam>(column.row)) params.push_back(p);
+  }
+  return params;
+}
+
+const PresetColumn* PresetContext::column_of(std::string_view row) const {
+  for (const PresetColumn& column : presets_.columns) {
+    if (column.row == row) return &column;
+  }
+  return nullptr;
 }
 
 std::string PresetContext::choice() const {

@@ -98,10 +98,10 @@ struct PresetColumn {
   bool sets_default = true;
 };
 
-// The preset choice, defined first in the group, and the log texts of the tool: each is
-// followed by the error's message or the chosen id.
+// The table's StrChoice row that chooses the preset, the tool's presets and its log texts, in
+// which "%s" stands for the error's message or the chosen id.
 struct PresetSelector {
-  std::string name, label, hint;
+  std::string name;
   const Presets& (*presets)();
   std::string no_list_on_fill, no_list_on_choice, no_list_on_frame, not_found;
 };
@@ -114,35 +114,30 @@ struct PresetTable {
 };
 
 // A table context whose frames take the chosen preset's record, or the rows under "custom".
-// The constructor fills the choice and sets the rows' visibility; a user edit sets the
-// visibility again and, of the choice, copies the chosen preset into the rows.
+// The constructor fills the choice and sets the rows' visibility; after the table's links, a
+// user edit sets the visibility again and, of the choice, copies the chosen preset into the
+// rows.
 class PresetContext : public TableContext {
  public:
   PresetContext(const PresetTable& presets, std::int32_t tool_mask, std::int32_t default_on_mask,
                 std::shared_ptr<platform::User> container, OFX::ImageEffect* effect);
 
-  void describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
-                OFX::ContextEnum context) override;
   State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
   State update_state(State state, const OFX::RenderArguments& args) override;
 
  private:
-  struct Column {
-    std::size_t row;
-    PresetRole role;
-    bool sets_default;
-  };
-
   void fill_selector();
   void update_visibility();
   void choose();
   // Sets the value, or the default, of each row that the preset sets from item `item`.
   void set_rows(const PresetList& list, std::size_t item, bool as_default);
+  // The rows of `role` that the instance has.
+  std::vector<OFX::ValueParam*> rows_of(PresetRole role) const;
+  const PresetColumn* column_of(std::string_view row) const;
   std::string choice() const;
 
   const PresetTable& presets_;
-  std::vector<Column> columns_;
-  OFX::StrChoiceParam* selector_ = nullptr;
+  OFX::StrChoiceParam* selector_;
 };
 
 }  // namespace vantrell::ofx

@@ -100,5 +100,28 @@ TEST_F(BloomTest, PresetFieldsWithoutSlidersStayAfterCustom) {
   EXPECT_EQ(custom.bloom.inverse_mask, preset.bloom.inverse_mask);
 }
 
+TEST_F(BloomTest, EnabledSwitchDimsTheMaskModeForAnyReason) {
+  create();
+  const auto mask_mode_enabled = [&] {
+    return instance->param("bloomMaskMode")->properties().get_int(kOfxParamPropEnabled);
+  };
+  EXPECT_EQ(mask_mode_enabled(), 0);
+  set("bloomCorrectionEnabled", numbers({1.0}));
+  EXPECT_EQ(mask_mode_enabled(), 1);
+  EXPECT_TRUE(core().param_state().bloom_options.enabled);
+  for (const char* reason : {kOfxChangeUserEdited, kOfxChangePluginEdited}) {
+    SCOPED_TRACE(reason);
+    instance->param("bloomCorrectionEnabled")->set_value(numbers({1.0}));
+    change("bloomCorrectionEnabled", reason);
+    instance->param("bloomCorrectionEnabled")->set_value(numbers({0.0}));
+    change("bloomCorrectionEnabled", reason);
+    EXPECT_EQ(mask_mode_enabled(), 0);
+    EXPECT_FALSE(core().param_state().bloom_options.enabled);
+  }
+  change("allDisableButton", kOfxChangeUserEdited);
+  EXPECT_EQ(instance->param("bloomCorrectionEnabled")->value_at(0.0), numbers({0.0}));
+  EXPECT_FALSE(frame().bloom_options.enabled);
+}
+
 }  // namespace
 }  // namespace vantrell::ofx::testing

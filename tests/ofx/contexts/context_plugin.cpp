@@ -41,6 +41,9 @@ class ContextFactory : public OFX::PluginFactoryHelper<ContextFactory> {
     for (Tool tool : kDescribeOrder) {
       if (auto describer = make_context(tool, args)) describer->describe(*page, desc, context);
     }
+    for (const ParamTable* table : next_config().tables) {
+      TableContext(*table, args.tool_mask, args.default_on_mask, nullptr, nullptr).describe(*page, desc, context);
+    }
   }
 
   OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override {
@@ -103,6 +106,10 @@ State ContextTest::update(Tool tool, State state) {
                          .default_on_mask = as_mask(config_.default_on_mask),
                          .effect = &core()};
   return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+}
+
+TableContext ContextTest::table_context(const ParamTable& table) {
+  return TableContext(table, as_mask(config_.tool_mask), as_mask(config_.default_on_mask), nullptr, &core());
 }
 
 }  // namespace vantrell::ofx::testing

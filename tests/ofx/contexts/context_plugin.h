@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ofx/contexts/param_table.h"
 #include "ofx/interaction.h"
 #include "ofx/tool_table.h"
 #include "tests/ofx/test_effect.h"
@@ -21,10 +22,12 @@ inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::mo
 std::string slider_listing(const std::string& name, const std::string& label, const std::string& numbers,
                            const std::string& hint, const std::string& increment = "1", bool secret = false);
 
-// The masks the next instance of the context test plug-in is built with.
+// The masks the next instance of the context test plug-in is built with, and tables it
+// describes after the tools'.
 struct ContextConfig {
   std::uint32_t tool_mask = 0x139BF;
   std::uint32_t default_on_mask = 0x100;
+  std::vector<const ParamTable*> tables{};
 };
 
 // A test plug-in with its own factory that describes through the tool table and whose
@@ -49,6 +52,8 @@ class ContextTest : public InProcessPlugin {
   // One context of the tool over the instance's parameters, given `state` at the instance's
   // time: what its `update_state` returns.
   State update(Tool tool, State state);
+  // A context of `table` over the instance's parameters, with the instance's masks.
+  TableContext table_context(const ParamTable& table);
 
  private:
   ContextConfig config_;

@@ -163,6 +163,12 @@ TEST(ToolProfilesTest, DamageFilesUseTheGroupWordDirt) {
     EXPECT_EQ(damage.damage_types[0].id, "dust");
     EXPECT_EQ(damage.damage_types[0].amount.value, amount);
   }
+  State state = get_default_state();
+  state.film_damage.include = false;
+  ToolPresetList<states::FilmDamage>(repo.lists.at(-1), &State::film_damage).copy(0, state);
+  EXPECT_EQ(state.film_damage.damage_types.at(0).amount.value, 10.0f);
+  EXPECT_EQ(state.film_damage.total_amount.value, 10.0f);
+  EXPECT_FALSE(state.film_damage.include);
   const std::string elsewhere = profiles_of("normal");
   const auto missing = read_tool_profiles<states::FilmDamageProfileList>(elsewhere);
   EXPECT_EQ(list_without_film_type(missing).error().message(),
