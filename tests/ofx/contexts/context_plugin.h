@@ -28,6 +28,10 @@ inline std::string slider_line(const std::string& name, const std::string& label
          " type Scale coordinates Canonical evaluate on animates on enabled on";
 }
 
+// The listing line of a scale double in a group: "default … range […]" in `numbers`.
+std::string slider_listing(const std::string& name, const std::string& label, const std::string& numbers,
+                           const std::string& hint, const std::string& increment = "1", bool secret = false);
+
 // The masks the next instance of the context test plug-in is built with, tables it describes
 // after the tools', the profile container and the profile program: `on_kavrinor` (the
 // bundle's program when empty) stands for a download into the stores.
