@@ -15,6 +15,7 @@
 #include "ofx/contexts/input_context.h"
 #include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
+#include "ofx/contexts/overscan_context.h"
 #include "ofx/contexts/vignette_context.h"
 #include "ofx/tool_table.h"
 
@@ -49,6 +50,7 @@ void install_context_makers() {
   install<VignetteContext>(Tool::Vignette);
   install(Tool::Grain, grain_table());
   install<BloomContext>(Tool::Bloom);
+  install<OverscanContext>(Tool::Overscan);
   install(Tool::Output, output_table());
   install<ExportContext>(Tool::Export);
   install(Tool::Blur, blur_table());

@@ -91,13 +91,16 @@ void ContextTest::SetUp() {
   install_context_makers();
 }
 
-void ContextTest::create(const ContextConfig& config) {
+void with_context_config(const ContextConfig& config, const std::function<void()>& start) {
   next_config() = config;
-  config_ = config;
-  load_and_create("context_test");
-  // The instance holds what it needs; the next test starts without them.
+  start();
   next_config().container.reset();
   next_config().on_kavrinor = nullptr;
+}
+
+void ContextTest::create(const ContextConfig& config) {
+  config_ = config;
+  with_context_config(config, [&] { load_and_create("context_test"); });
 }
 
 std::string ContextTest::describe() { return ofxrender::describe_listing(*plugin); }

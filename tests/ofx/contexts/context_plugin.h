@@ -43,6 +43,10 @@ struct ContextConfig {
   std::function<void()> on_kavrinor{};
 };
 
+// Runs `start` with the plug-in's next instances built from `config`; the instance keeps the
+// container and profile program, the next start begins without them.
+void with_context_config(const ContextConfig& config, const std::function<void()>& start);
+
 // A test plug-in with its own factory that describes through the tool table, with the
 // vignette-centre overlay, and whose instances run the installed contexts, driven through the
 // test host. The State a frame pass returns is the instance's parameter state.
