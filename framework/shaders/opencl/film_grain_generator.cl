@@ -2,11 +2,53 @@
 #include "sampling.h"
 #include "shared/grain_noise.h"
 
+// Rec.601 luma, as the generator weighs the octaves.
+static inline float film_grain_generator_luma_of(float4 s) {
+  return 0.299f * s.x + 0.587f * s.y + 0.114f * s.z;
+}
+
 // The luma of the source (any size) at the relative position of pixel (x, y) of an image of
 // `size`.
 static inline float film_grain_generator_luma(VNTR_TEX2D_IN source, int2 size, int x, int y) {
-  const float4 s = vntr_sample_bilinear(source, vntr_position_in(source, size, x, y));
-  return 0.299f * s.x + 0.587f * s.y + 0.114f * s.z;
+  return film_grain_generator_luma_of(
+      vntr_sample_bilinear(source, vntr_position_in(source, size, x, y)));
+}
+
+// Source texels of a row that a run's samples may read from one cache.
+#define FILM_GRAIN_GENERATOR_SPAN 32
+
+// The lumas of the run from pixel (x0, y), each film_grain_generator_luma's. The run's samples
+// share their two source rows, which are read once over the run's span when it fits the cache
+// (the same texels, interpolated in the same order).
+static inline void film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size, int x0, int y,
+                                              float* lumas) {
+  const int sw = vntr_tex_width(source);
+  const int first = (int)floor(vntr_resample_position(x0, size.x, sw));
+  const int last =
+      (int)floor(vntr_resample_position(x0 + VNTR_GRAIN_GENERATOR_RUN - 1, size.x, sw)) + 1;
+  if (last - first >= FILM_GRAIN_GENERATOR_SPAN) {
+    for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
+      lumas[i] = film_grain_generator_luma(source, size, x0 + i, y);
+    }
+    return;
+  }
+  const float py = vntr_resample_position(y, size.y, vntr_tex_height(source));
+  const float by = floor(py);
+  const float fy = py - by;
+  const int y0 = (int)by;
+  float4 top[FILM_GRAIN_GENERATOR_SPAN], bottom[FILM_GRAIN_GENERATOR_SPAN];
+  for (int i = 0; i <= last - first; ++i) {
+    top[i] = vntr_tex_read_clamped(source, first + i, y0);
+    bottom[i] = vntr_tex_read_clamped(source, first + i, y0 + 1);
+  }
+  for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
+    const float px = vntr_resample_position(x0 + i, size.x, sw);
+    const float bx = floor(px);
+    const float fx = px - bx;
+    const int k = (int)bx - first;
+    lumas[i] = film_grain_generator_luma_of(
+        mix(mix(top[k], top[k + 1], fx), mix(bottom[k], bottom[k + 1], fx), fy));
+  }
 }
 
 // Writes grain + 0.5 per channel into the destination. The source gives the luma that mixes
@@ -24,9 +66,7 @@ __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
   const int clustered = is_clustered ? 1 : 0;
   if (x0 + VNTR_GRAIN_GENERATOR_RUN <= size.x) {
     float lumas[VNTR_GRAIN_GENERATOR_RUN];
-    for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
-      lumas[i] = film_grain_generator_luma(source, size, x0 + i, y);
-    }
+    film_grain_generator_lumas(source, size, x0, y, lumas);
     const float16 luma = vload16(0, lumas);
     const float16 px = (float)x0 + (float16)(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f,
                                              9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f);
