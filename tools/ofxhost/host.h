@@ -26,6 +26,12 @@ struct HostConfig {
   // Whether a value the plug-in sets on an instance is answered with an instance-changed
   // action (reason kOfxChangePluginEdited), on the same thread, as interactive hosts do.
   bool notify_plugin_edits = true;
+  // Whether effect descriptors know the optional hints (GPU render support, spatial
+  // awareness, field rendering, clip aspect ratios); without them the host refuses to set
+  // those properties, as hosts that predate them do.
+  bool descriptor_hints = true;
+  // kOfxParamHostPropSupportsStrChoice.
+  bool string_choices = true;
 };
 
 // One message the plug-in sent through the message suite.
