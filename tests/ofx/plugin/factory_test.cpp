@@ -56,7 +56,9 @@ TEST(FactoryLoadTest, AcceptsOnlyTheOneHostName) {
                         Case{"davinciresolv", false}, Case{"otherhost", false}}) {
     Loaded loaded(host_named(c.name));
     EXPECT_EQ(loaded.plugin.load(), c.accepted ? kOfxStatOK : kOfxStatErrMissingHostFeature) << c.name;
-    if (c.accepted) EXPECT_EQ(loaded.plugin.unload(), kOfxStatOK);
+    if (c.accepted) {
+      EXPECT_EQ(loaded.plugin.unload(), kOfxStatOK);
+    }
   }
 }
 
