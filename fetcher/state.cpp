@@ -3,6 +3,7 @@
 #include "common/env.h"
 #include "common/log.h"
 #include "fetcher/coordination.h"
+#include "fetcher/download_steps.h"
 
 namespace vantrell::platform::fetcher {
 
@@ -13,6 +14,7 @@ state& state::instance() {
 
 state::state(rxcpp::observable<container_event> containers) : containers_(std::move(containers)) {
   steps_[kLogin] = &state::login;
+  install_download_steps(*this);
 }
 
 state::~state() {
