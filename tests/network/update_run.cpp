@@ -5,6 +5,10 @@
 // fail. Writes one line per event: "pending <kind> <count>", "updated <id>",
 // "info <id> <local_path>", "error <code> <message>", "complete"; exit status 0 once every
 // update has completed, 1 when a check fails, 2 on a wrong command line.
+// The KIND "bundle" instead downloads API_URL + "/raw_profiles.zqjbundle" with the stored
+// access token and installs it (the payload key from VANTRELL_PROFILE_KEY); it writes
+// "downloaded", then "installed" or "error <code> <message>", and exits with 0 once
+// installed, else 1.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,12 +17,16 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "network/bundle_updates_manager.h"
 #include "network/camera_updates_manager.h"
 #include "network/profile_updates_manager.h"
+#include "src/profile_files/payload_key.h"
 
 namespace {
 
@@ -73,6 +81,41 @@ void run_update(ProfilesManager& manager) {
   done.wait(lock, [&] { return complete; });
 }
 
+// How a promise settled: nothing when it resolved, else its Error.
+struct Settled {
+  std::promise<std::optional<Error>> outcome;
+  void resolved() { outcome.set_value(std::nullopt); }
+  void rejected(const Error& e) { outcome.set_value(e); }
+  std::optional<Error> wait() { return outcome.get_future().get(); }
+};
+
+int run_bundle(const std::string& url, std::shared_ptr<vantrell::platform::User> user) {
+  const auto token = user->get_setting(vantrell::platform::kAccessTokenKey);
+  const auto key = vantrell::load_profile_key("");
+  const vantrell::common::profile::BundleUpdatesManager manager(
+      url + "/raw_profiles.zqjbundle", user, token && token->is_string() ? token->get<std::string>() : "",
+      key ? *key : vantrell::Bytes{});
+  const auto report = [](const Error& e) {
+    std::cout << "error " << e.value() << " " << e.message() << std::endl;
+    return 1;
+  };
+  std::string path;
+  Settled downloaded;
+  manager.download([](float) {})
+      .then([&](const std::string& p) {
+        path = p;
+        downloaded.resolved();
+      })
+      .fail([&](const Error& e) { downloaded.rejected(e); });
+  if (const auto error = downloaded.wait()) return report(*error);
+  std::cout << "downloaded" << std::endl;
+  Settled installed;
+  manager.update_container(path).then([&] { installed.resolved(); }).fail([&](const Error& e) { installed.rejected(e); });
+  if (const auto error = installed.wait()) return report(*error);
+  std::cout << "installed" << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,8 +136,9 @@ int main(int argc, char** argv) {
     std::cerr << "vantrell-update-run: " << user.error().message() << '\n';
     return 2;
   }
+  const bool bundle = next + 1 == args.size() && args[next] == "bundle";
   std::vector<std::unique_ptr<ProfilesManager>> managers;
-  for (; next < args.size(); ++next) {
+  for (; !bundle && next < args.size(); ++next) {
     auto manager = make_manager(args[next], url, *user);
     if (!manager) return 2;
     const bool camera = args[next] == "camera";
@@ -109,6 +153,7 @@ int main(int argc, char** argv) {
     const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 2;
   }
+  if (bundle) return run_bundle(url, *user);
   for (const auto& manager : managers) run_update(*manager);
   return 0;
 }

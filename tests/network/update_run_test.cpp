@@ -1,10 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <SQLiteCpp/Database.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,8 +11,7 @@
 
 #include "tests/network/child_process.h"
 #include "tests/network/manager_fixture.h"
-
-extern char** environ;
+#include "tests/support/sql_fixture.h"
 
 namespace vantrell::network::testing {
 namespace {
@@ -31,40 +24,15 @@ using namespace std::chrono_literals;
 // file of the test folder; the fake service stays in this process.
 class UpdateRunTest : public ManagerTest {
  protected:
-  pid_t start(std::vector<std::string> args) {
+  void start(std::vector<std::string> args) {
     output_ = folder_ / ("run-" + std::to_string(++runs_) + ".txt");
-    args.insert(args.begin(), {VANTRELL_UPDATE_RUN, user_->get_storage_root(), service_->url()});
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, VANTRELL_UPDATE_RUN, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    pid_ = pid;
-    return pid;
+    args.insert(args.begin(), {user_->get_storage_root(), service_->url()});
+    EXPECT_TRUE(run_.start(args, output_));
   }
-
-  // The exit status once the program has ended within the limit (-2: ended by a signal);
-  // -1 when it has not, and it is killed.
-  int wait_exit(std::chrono::milliseconds limit = 5s) {
-    const int status = wait_for_exit(pid_, limit);
-    stop();
-    return status;
-  }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
+  int wait_exit() { return run_.wait_exit(); }
 
   void TearDown() override {
-    stop();
+    run_.stop();
     ManagerTest::TearDown();
   }
 
@@ -78,14 +46,9 @@ class UpdateRunTest : public ManagerTest {
     return lines;
   }
 
-  static std::string integrity(const std::string& db_path) {
-    SQLite::Database db(db_path, SQLite::OPEN_READWRITE, 5000);
-    return db.execAndGet("PRAGMA integrity_check").getString();
-  }
-
   std::string output_;
   int runs_ = 0;
-  pid_t pid_ = 0;
+  ProgramRun run_{VANTRELL_UPDATE_RUN};
 };
 
 // A good file with its row; a re-download that fails on writing keeps both; a good one
@@ -131,11 +94,7 @@ TEST_F(UpdateRunTest, WriteErrorKeepsTheGoodFile) {
 // file and row is the old or the new one and the stores stay whole; the next update
 // removes the leftovers and completes.
 TEST_F(UpdateRunTest, KilledDownloadsLeaveTheOldOrTheNewVersion) {
-  const auto seed_text = get_env_nonempty("VANTRELL_TEST_SEED");
-  const std::uint32_t seed = seed_text ? std::stoul(*seed_text) : std::random_device()();
-  std::cout << "seed: " << seed << std::endl;
-  RecordProperty("seed", std::to_string(seed));
-  std::mt19937 random(seed);
+  std::mt19937 random = seeded_random();
 
   struct Kind {
     std::string id;
@@ -194,7 +153,7 @@ TEST_F(UpdateRunTest, KilledDownloadsLeaveTheOldOrTheNewVersion) {
     }
     for (const auto& store : {user_->get_camera_storage()->path(), user_->get_film_storage()->path(),
                               user_->get_print_storage()->path()}) {
-      EXPECT_EQ(integrity(store), "ok") << store;
+      EXPECT_EQ(vantrell::testing::integrity_check(store), "ok") << store;
     }
   };
 
@@ -205,7 +164,7 @@ TEST_F(UpdateRunTest, KilledDownloadsLeaveTheOldOrTheNewVersion) {
     start({"camera", "film"});
     const int delay = moment(random);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    ::kill(pid_, SIGKILL);
+    run_.kill();
     const int status = wait_exit();
     EXPECT_TRUE(status == -2 || status == 0) << status;
     check_whole();
