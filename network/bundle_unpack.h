@@ -26,7 +26,8 @@ struct BundlePlace {
 // are placed: the folders "LUTs", "LUTs/film", "LUTs/print" and "LUTs/camera"; files
 // directly in those three whose names pass platform::is_safe_id and end in "mlut" or
 // "clut"; and "LUTs/references.json". Everything else (an empty or absolute name, a drive
-// prefix, NUL, "." or "..", the stores, caches and settings) is skipped.
+// prefix (any ':'), NUL, "." or "..", the stores, caches and settings) is skipped. (libzip
+// reads a NUL inside a stored name as a space, so such a name reaches this as that text.)
 std::optional<BundlePlace> bundle_place(std::string_view name);
 
 // The largest entry written; a larger one is skipped, and one whose data runs past it fails.
