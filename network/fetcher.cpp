@@ -100,7 +100,9 @@ void Fetcher::transfer(const std::shared_ptr<DeferredFetcher>& holder, const Res
   curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_chunk);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, holder.get());
-  std::set<std::string> cleaned;
+  // Temporary files that an interrupted fetch left go before anything is fetched.
+  std::set<std::string> cleaned = {folder()};
+  remove_partial_files(*cleaned.begin());
 
   for (ProfileInfoProtocol resource : resources) {
     const std::string kind_folder = folder();

@@ -47,7 +47,8 @@ class Fetcher : public std::enable_shared_from_this<Fetcher> {
   // once. folder() is the kind's absolute folder; path(id) the file's path below the storage
   // root ("/LUTs/film/<id>.mlut"), empty for an id that names no file. Each file arrives
   // through a temporary file renamed over it only after a whole transfer with status 200,
-  // so a failed one leaves the previous file. Throws std::system_error when no thread starts.
+  // so a failed one leaves the previous file; the temporary files an interrupted fetch left
+  // in the folders it writes to are removed first. Throws std::system_error when no thread starts.
   std::shared_ptr<DeferredFetcher> fetch(std::shared_ptr<const Resources> resources,
                                          std::function<std::string()> folder,
                                          std::function<std::string(const std::string&)> path);

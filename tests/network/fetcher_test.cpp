@@ -189,7 +189,7 @@ TEST_F(FetchTest, LeftoversAreRemovedBeforeFetching) {
   std::ofstream(kept) << "mine";
   auto made = fetcher();
   EventLog log;
-  fetch(*made, {resource("p", {200, "whole"})}, log);
+  fetch(*made, {}, log);  // even a fetch of nothing
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(std::filesystem::exists(kept));
 }

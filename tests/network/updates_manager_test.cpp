@@ -1,3 +1,4 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +171,44 @@ TEST_F(UpdatesManagerTest, FilmAndPrintWriteTheirOwnFoldersAndStores) {
   EXPECT_FALSE(user_->get_film_storage()->get_profile("p", -1));
   EXPECT_EQ(file_text(user_->get_film_file_path("f")), film_entry.bytes);
   EXPECT_EQ(file_text(user_->get_print_file_path("p")), print_entry.bytes);
+}
+
+// A stored profile with its file, then updates to a new revision that fail: the file and
+// its row stay as they were.
+TEST_F(UpdatesManagerTest, FailedUpdatesKeepTheFileAndItsRow) {
+  const Listed good = served("f", false);
+  Listed newer("f", 3);
+  newer.url = good.url;
+  newer.file_size = good.file_size;
+  service_->script("get-film-profile-list", Answer::result(list_of({good})));
+  service_->script("get-film-profile-list", Answer::result(list_of({newer})));
+  auto film = manager<film::UpdatesManager>(user_);
+  ASSERT_TRUE(settle<FilmList>(film->check_updates(false)).value);
+  EventLog first;
+  run_update(*film, first);
+
+  const std::string refused = "error 403 Vantrell error: Resource " + service_->file_url("f.mlut") +
+                              " could not be retrieved...";
+  const struct {
+    const char* name;
+    fake_service::FileAnswer answer;
+    std::string error;
+  } cases[] = {
+      {"not found", {404, "gone"}, refused},
+      {"cut mid-body",
+       {200, std::string(good.file_size, 'c'), 0, good.file_size / 2},
+       "error 400 " + std::string(curl_easy_strerror(CURLE_PARTIAL_FILE))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->serve_file("f.mlut", c.answer);
+    ASSERT_EQ(settle<FilmList>(film->check_updates(false)).value->size(), 1u);
+    EventLog log;
+    EXPECT_EQ(run_update(*film, log), (std::vector<std::string>{"updated f", c.error, "complete"}));
+    EXPECT_EQ(file_text(user_->get_film_file_path("f")), good.bytes);
+    EXPECT_EQ(user_->get_film_storage()->get_profile("f", 1110)->revision, 2);
+    EXPECT_TRUE(partial_files(user_->get_film_folder()).empty());
+  }
 }
 
 TEST_F(UpdatesManagerTest, ReadOnlyContainers) {

@@ -50,6 +50,36 @@ bool verify_bytes(const ed25519::Bytes& signature, const unsigned char* message,
          crypto_sign_verify_detached(signature.data(), message, size, key->data()) == 0;
 }
 
+// Sends the answer after its delay: whole, or through a provider that cuts and throttles
+// it, with its Content-Length or chunked.
+void send_file(const std::shared_ptr<const FileAnswer>& answer, httplib::Response& response, bool chunked) {
+  if (answer->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer->delay_ms));
+  response.status = answer->status;
+  if (!chunked && answer->cut_at == std::string::npos && answer->chunk_bytes == 0) {
+    response.set_content(answer->bytes, "application/octet-stream");
+    return;
+  }
+  const auto send = [answer](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    if (offset >= answer->cut_at) return false;
+    std::size_t size = std::min({length, answer->cut_at - offset, answer->bytes.size() - offset});
+    if (answer->chunk_bytes > 0) {
+      size = std::min(size, answer->chunk_bytes);
+      if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer->chunk_delay_ms));
+    }
+    return sink.is_writable() && sink.write(answer->bytes.data() + offset, size);
+  };
+  if (!chunked) {
+    response.set_content_provider(answer->bytes.size(), "application/octet-stream", send);
+    return;
+  }
+  response.set_chunked_content_provider("application/octet-stream",
+                                        [answer, send](std::size_t offset, httplib::DataSink& sink) {
+                                          if (offset < answer->bytes.size()) return send(offset, 65536, sink);
+                                          sink.done();
+                                          return true;
+                                        });
+}
+
 }  // namespace
 
 FakeService::FakeService(const Credentials& server, Keys keys)
@@ -81,6 +111,9 @@ FakeService::FakeService(const Credentials& server, Keys keys)
                                           httplib::Response& response) {
     answer_file(request, response);
   });
+  server_->Get("/raw_profiles.zqjbundle", [this](const httplib::Request& request, httplib::Response& response) {
+    answer_bundle(request, response);
+  });
 }
 
 void FakeService::answer_file(const httplib::Request& request, httplib::Response& response) {
@@ -101,24 +134,37 @@ void FakeService::answer_file(const httplib::Request& request, httplib::Response
     response.status = 403;
     return;
   }
-  const auto answer = std::make_shared<const FileAnswer>(std::move(*found));
-  if (answer->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer->delay_ms));
-  response.status = answer->status;
-  if (answer->cut_at == std::string::npos && answer->chunk_bytes == 0) {
-    response.set_content(answer->bytes, "application/octet-stream");
+  send_file(std::make_shared<const FileAnswer>(std::move(*found)), response, false);
+}
+
+void FakeService::answer_bundle(const httplib::Request& request, httplib::Response& response) {
+  const std::string authorization = request.get_header_value("Authorization");
+  BundleAnswer answer;
+  bool accepted = false;
+  {
+    const std::lock_guard lock(mutex_);
+    bundle_authorizations_.push_back(authorization);
+    answer = bundle_;
+    accepted = authorization == "Bearer " + token_;
+  }
+  if (!accepted) {
+    response.status = 403;
+    response.set_content("forbidden", "text/plain");
     return;
   }
-  response.set_content_provider(
-      answer->bytes.size(), "application/octet-stream",
-      [answer](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        if (offset >= answer->cut_at) return false;
-        std::size_t size = std::min(length, answer->cut_at - offset);
-        if (answer->chunk_bytes > 0) {
-          size = std::min(size, answer->chunk_bytes);
-          if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer->chunk_delay_ms));
-        }
-        return sink.is_writable() && sink.write(answer->bytes.data() + offset, size);
-      });
+  send_file(std::make_shared<const FileAnswer>(std::move(answer.file)), response, answer.chunked);
+}
+
+void FakeService::serve_bundle(BundleAnswer answer) {
+  const std::lock_guard lock(mutex_);
+  bundle_ = std::move(answer);
+}
+
+std::string FakeService::bundle_base_url() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<std::string> FakeService::bundle_authorizations() const {
+  const std::lock_guard lock(mutex_);
+  return bundle_authorizations_;
 }
 
 FakeService::~FakeService() { stop(); }

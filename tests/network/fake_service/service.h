@@ -41,6 +41,13 @@ struct FileAnswer {
   int chunk_delay_ms = 0;
 };
 
+// The answer to GET /raw_profiles.zqjbundle: the file's answer, sent chunked (without a
+// Content-Length) when chunked is set.
+struct BundleAnswer {
+  FileAnswer file;
+  bool chunked = false;
+};
+
 // One file request as it arrived: its path, the query's cuid and whether the signature
 // verified (as for the list calls), the client's port, which names its connection.
 struct FileRequest {
@@ -99,8 +106,16 @@ class FakeService {
   // How many connections the file requests came over.
   std::size_t file_connections() const;
 
+  // GET /raw_profiles.zqjbundle answers with this bundle when its Authorization header is
+  // "Bearer " + the accepted token, else 403. The base address the bundle path follows;
+  // the Authorization headers the bundle requests carried, in order.
+  void serve_bundle(BundleAnswer answer);
+  std::string bundle_base_url() const;
+  std::vector<std::string> bundle_authorizations() const;
+
  private:
   void answer_file(const httplib::Request& request, httplib::Response& response);
+  void answer_bundle(const httplib::Request& request, httplib::Response& response);
   Answer answer_for(const std::string& method);
   bool verify(const std::string& method, const nlohmann::json& params) const;
 
@@ -114,6 +129,8 @@ class FakeService {
   std::vector<Recorded> requests_;
   std::map<std::string, FileAnswer> files_;
   std::vector<FileRequest> file_requests_;
+  BundleAnswer bundle_{{404, "no bundle"}, false};
+  std::vector<std::string> bundle_authorizations_;
 };
 
 }  // namespace vantrell::fake_service
