@@ -14,6 +14,9 @@ state& state::instance() {
 
 state::state(rxcpp::observable<container_event> containers) : containers_(std::move(containers)) {
   steps_[kLogin] = &state::login;
+  steps_[kCheckFilms] = &state::check_update_films;
+  steps_[kCheckPrints] = &state::check_update_prints;
+  steps_[kCheckCameras] = &state::check_update_cameras;
   install_download_steps(*this);
 }
 
@@ -33,6 +36,8 @@ void state::publish_action(std::int32_t type, std::int32_t kind, std::uint64_t v
 void state::publish_error(const Error& error) const {
   error_stream.get_subscriber().on_next({std::string(), error});
 }
+
+Error state::manager_missing() { return Error(500, "Update manager has been failed"); }
 
 void state::run(fetcher_mask_mode mask) const {
   test_mode_ = get_env("VANTRELL_TEST_MODE_PROFILES").has_value();

@@ -130,11 +130,23 @@ class state {
  private:
   void publish_action(std::int32_t type, std::int32_t kind, std::uint64_t value) const;
   void publish_error(const Error& error) const;
+  // 500 "Update manager has been failed".
+  static Error manager_missing();
 
   void on_container(const container_event& container) const;
   void on_action(const action_t& action, fetcher_mask_mode mask) const;
 
   void login() const;
+  void check_update_films() const;
+  void check_update_prints() const;
+  void check_update_cameras() const;
+
+  // A check step: the kind's manager checks for updates, the result replaces the pending
+  // list and the kind's fetch is posted.
+  struct check_texts;
+  template <class Entry, class Manager>
+  void check_updates_of(std::int32_t kind, const std::shared_ptr<Manager>& manager,
+                        std::vector<Entry>& pending, const check_texts& texts) const;
 
   rxcpp::observable<container_event> containers_;
   mutable std::atomic<bool> test_mode_{false};

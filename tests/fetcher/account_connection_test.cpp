@@ -20,8 +20,7 @@ TEST_F(ServiceStateTest, TokenRequestResolvesWithTheTokenOfASignInAtTheBaseUrl) 
 }
 
 TEST_F(ServiceStateTest, TokenRequestRejectsWithTheSignInError) {
-  service_->script("get-auth-token",
-                   {200, R"({"error":{"code":7,"message":"no such cuid"}})", 0});
+  service_->script("get-auth-token", {200, R"({"error":{"code":7,"message":"no such cuid"}})", 0});
   const auto outcome = settle<std::string>(container_.account->request_token(base_url()));
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(*outcome.error, Error(7, "no such cuid"));
@@ -32,8 +31,8 @@ TEST_F(ServiceStateTest, TheNewIdentitySignsCallsTheServiceVerifies) {
   service_->accept_token("token-1");
   ASSERT_FALSE(container_.user->set_setting("token-1", kAccessTokenKey));
   ::testing::internal::CaptureStdout();
-  auto client = network::make_client(service_->url(), container_.user,
-                                     service_keys_.private_key, kClientName, 5);
+  auto client = network::make_client(service_->url(), container_.user, service_keys_.private_key,
+                                     kClientName, 5);
   ::testing::internal::GetCapturedStdout();
   service_->script("set-user-info", Answer::result(true));
   ASSERT_TRUE(settle<std::shared_ptr<network::Client>>(client->login(false)).value);

@@ -59,9 +59,14 @@ TEST_F(StateTest, DownloadModeTwoAsAnIntegerStartsTheBundleElseSignIn) {
     std::int32_t first;
   };
   const std::vector<Case> cases = {
-      {"2", 2, 11},          {"2u", 2u, 11},         {"-2", -2, 1},
-      {"2.0", 2.0, 1},       {"\"2\"", "2", 1},      {"null", nullptr, 1},
-      {"missing", std::nullopt, 1}, {"3", 3, 1},
+      {"2", 2, 11},
+      {"2u", 2u, 11},
+      {"-2", -2, 1},
+      {"2.0", 2.0, 1},
+      {"\"2\"", "2", 1},
+      {"null", nullptr, 1},
+      {"missing", std::nullopt, 1},
+      {"3", 3, 1},
   };
   int n = 0;
   for (const auto& test : cases) {
@@ -85,7 +90,8 @@ TEST_F(StateTest, DownloadModeTwoAsAnIntegerStartsTheBundleElseSignIn) {
 TEST_F(StateTest, SignInWithoutManagersReportsOnceAndStopsTheRun) {
   state_->run(kFetchAll);
   state_->post_action(1, 0);
-  EXPECT_EQ(settled(errors_, 1), (std::vector<Error>{Error(500, "Update manager has been failed")}));
+  EXPECT_EQ(settled(errors_, 1),
+            (std::vector<Error>{Error(500, "Update manager has been failed")}));
   EXPECT_EQ(actions_.values(), (std::vector<action_t>{{1, 1, 0}}));
 }
 

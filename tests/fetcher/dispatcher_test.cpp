@@ -56,7 +56,10 @@ TEST_F(StateTest, KindsOutsideTheTableAndOtherEventsAreIgnored) {
   EXPECT_EQ(step_kinds(1), (std::vector<std::int32_t>{5}));
 }
 
-TEST_F(StateTest, EveryStepRunsOnOneWorkerThread) {
+class DispatcherConcurrencyTest : public StateTest {};
+
+// Steps posted from many threads at once all run, one at a time, on one worker.
+TEST_F(DispatcherConcurrencyTest, EveryStepRunsOnOneWorkerThread) {
   record_steps(kAllKinds);
   state_->run(kFetchAll);
   std::vector<std::thread> posters;

@@ -16,6 +16,12 @@
 #include "tests/rx/rx_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace vantrell::platform::fetcher {
+inline void PrintTo(const state::action_t& a, std::ostream* out) {
+  *out << "{" << a.type << "," << a.kind << "," << a.value << "}";
+}
+}  // namespace vantrell::platform::fetcher
+
 namespace vantrell::platform::fetcher::testing {
 
 using action_t = state::action_t;

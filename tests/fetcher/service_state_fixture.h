@@ -25,8 +25,15 @@ class ServiceStateTest : public StateTest {
     const container_event opened = open_and_wait(kContainerId, "");
     ASSERT_TRUE(opened) << opened.error().message();
     container_ = *opened;
+    restart_service();
+  }
+
+  // A new service (answers nothing until scripted) under the container's identity; the
+  // update URL names it.
+  void restart_service() {
     const auto pair =
         ed25519::keys::make_pair(container_.user->get_private_key(), [](std::error_code&) {});
+    service_.reset();
     service_ = std::make_unique<fake_service::FakeService>(
         fake_service::issue_server(authority_, "IP:127.0.0.1"),
         fake_service::Keys{ed25519::to_text(pair.public_key), service_keys_.public_key});

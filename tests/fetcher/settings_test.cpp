@@ -36,13 +36,17 @@ TEST_F(SettingsTest, EnvironmentOverFileAndFileOverNothing) {
     std::optional<std::string> url_variable;
     app_settings expected;
   };
-  const std::string file_text = nlohmann::json{{"service_key", kFileKey},
-                                               {"update_url", kFileUrl},
-                                               {"site_url", "https://site.invalid"}}
-                                    .dump();
+  const std::string file_text = nlohmann::json{
+      {"service_key", kFileKey},
+      {"update_url", kFileUrl},
+      {"site_url",
+       "https://site.invalid"}}.dump();
   const std::vector<Case> cases = {
       {"file only", true, std::nullopt, std::nullopt, {kFileKey, kFileUrl, "https://site.invalid"}},
-      {"both variables", true, "env-key", "https://env.invalid",
+      {"both variables",
+       true,
+       "env-key",
+       "https://env.invalid",
        {"env-key", "https://env.invalid", "https://site.invalid"}},
       {"an empty variable", true, "", std::nullopt, {kFileKey, kFileUrl, "https://site.invalid"}},
       {"no file", false, "env-key", "https://env.invalid", {"env-key", "https://env.invalid", ""}},
