@@ -1,5 +1,6 @@
 #include "fetcher/download_steps.h"
 
+#include "fetcher/bundle_step.h"
 #include "fetcher/fetch_steps.h"
 #include "fetcher/state.h"
 #include "fetcher/verify_steps.h"
@@ -13,6 +14,7 @@ void install_download_steps(state& s) {
   s.install_step(state::kVerifyFilms, &verify_film_files);
   s.install_step(state::kVerifyPrints, &verify_print_files);
   s.install_step(state::kVerifyCameras, &verify_camera_files);
+  s.install_step(state::kDownloadBundle, bundle_step());
 }
 
 }  // namespace vantrell::platform::fetcher
