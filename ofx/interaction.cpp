@@ -4,6 +4,7 @@
 
 #include "common/env.h"
 #include "ofx/bundle_paths.h"
+#include "ofx/contexts/param_table.h"
 #include "ofx/support/params.h"
 
 namespace vantrell::ofx {
@@ -60,7 +61,7 @@ Interaction::Interaction(OfxImageEffectHandle handle, std::shared_ptr<platform::
   tools_ = make_contexts({tool_mask_, default_on_mask_, user_container_, this}, kInstanceOrder);
   write_tool_flags(current_state_, static_cast<std::uint32_t>(tool_mask_));
   contexts_ = in_order(tools_, kPassOrder);
-  if (paramExists(kPrecisionParam)) precision_param_ = fetchStrChoiceParam(kPrecisionParam);
+  precision_param_ = fetch_param<OFX::StrChoiceParam>(*this, kPrecisionParam);
   output_clip_ = fetchClip(kOfxImageEffectOutputClipName);
   source_clip_ = fetchClip(kOfxImageEffectSimpleSourceClipName);
   current_state_.input.precision_half = is_half_precision();

@@ -1,5 +1,7 @@
 #include "ofx/position_interact.h"
 
+#include "ofx/contexts/param_table.h"
+
 namespace vantrell::ofx {
 
 PositionInteractCore::PositionInteractCore(OfxInteractHandle handle, OFX::ImageEffect* effect,
@@ -9,11 +11,9 @@ PositionInteractCore::PositionInteractCore(OfxInteractHandle handle, OFX::ImageE
       edit_block_name_(interaction_name) {
   if (!instance_) return;
   const auto lock = locked();
-  if (instance_->paramExists(position_name)) {
-    position_param_ = instance_->fetchDouble2DParam(position_name);
-    host_handle_ = position_param_->getHostHasNativeOverlayHandle();
-  }
-  if (instance_->paramExists(interaction_name)) interaction_param_ = instance_->fetchBooleanParam(interaction_name);
+  position_param_ = fetch_param<OFX::Double2DParam>(*instance_, position_name);
+  if (position_param_) host_handle_ = position_param_->getHostHasNativeOverlayHandle();
+  interaction_param_ = fetch_param<OFX::BooleanParam>(*instance_, interaction_name);
 }
 
 std::unique_lock<std::recursive_mutex> PositionInteractCore::locked() const {

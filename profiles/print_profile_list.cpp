@@ -69,15 +69,17 @@ bool PrintProfileList::add_profile(const common::profile::ProfileInfo& profile) 
   return insert_profile(entries_, profile);
 }
 
-void PrintProfileList::reload(platform::film::ProfileStorage& store) {
+std::size_t PrintProfileList::reload(platform::film::ProfileStorage& store) {
   const std::vector<std::string> ids = store.get_profiles();
-  if (ids.empty()) return;
+  if (ids.empty()) return 0;
   auto entries = builtin_entries();
+  std::size_t added = 0;
   for (const std::string& id : ids) {
-    if (auto profile = store.get_profile(id, -1)) insert_profile(entries, *profile);
+    if (auto profile = store.get_profile(id, -1); profile && insert_profile(entries, *profile)) ++added;
   }
   std::lock_guard lock(mutex_);
   entries_.swap(entries);
+  return added;
 }
 
 PrintProfileList& get_print_profile_list() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -51,8 +52,8 @@ class PrintProfileList {
 
   // When the store lists at least one profile: the built-in entries with every listed
   // profile that the store gives back, in store order, replacing the list at once.
-  // Otherwise the list stays as it is.
-  void reload(platform::film::ProfileStorage& store);
+  // Otherwise the list stays as it is. Returns how many stored profiles it put in.
+  std::size_t reload(platform::film::ProfileStorage& store);
 
   static std::vector<PrintProfileEntry> builtin_entries();
 

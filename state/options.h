@@ -23,6 +23,7 @@ inline constexpr std::array<std::string_view, 2> lut_size_names{"Small (17x17x17
                                                                 "Normal (33x33x33)"};
 
 // Labels of the colour charts, in the order of their tables; the index is the chart index.
+inline constexpr std::array<std::int32_t, 3> color_checker_values{0, 1, 2};
 inline constexpr std::array<std::string_view, 3> color_checker_names{
     "SG140, R0 (Korvath Lab)", "SG96, R0 (Korvath Lab)", "CC24 Passport"};
 

@@ -7,17 +7,18 @@ namespace {
 constexpr double kTenth = static_cast<double>(0.1f);
 
 const ParamTable kFilmCompression{
-    Group{"filmCompressionGroup", "Film Compression", "Film Compression", false, 0, "Processing Film Compression"},
+    Group{"filmCompressionGroup", {"Film Compression", "Film Compression", "Processing Film Compression"},
+          "Film Compression", false},
     {Slider{"compressionLevel", "Impact", "Impact", [](State& s) -> auto& { return s.film_compression.impact; },
-            kTenth},
+            {.increment = kTenth}},
      Slider{"compressionWhitePoint", "White Point", "White Point",
-            [](State& s) -> auto& { return s.film_compression.white_point; }, kTenth},
+            [](State& s) -> auto& { return s.film_compression.white_point; }, {.increment = kTenth}},
      Slider{"compressionToneRange", "Tonal Range", "Tonal Range",
-            [](State& s) -> auto& { return s.film_compression.range; }, kTenth},
+            [](State& s) -> auto& { return s.film_compression.range; }, {.increment = kTenth}},
      Slider{"compressionPreserveSaturation", "Color Density", "Color Density",
-            [](State& s) -> auto& { return s.film_compression.color_density; }, kTenth}},
-    Enabled{"filmCompressionGroupEnabled", 0x40000, [](State& s) -> auto& { return s.film_compression.enabled; },
-            EnabledDefault::FlagOnly, Read::AtTime, Missing::WriteFalse}};
+            [](State& s) -> auto& { return s.film_compression.color_density; }, {.increment = kTenth}},
+     Enabled{"filmCompressionGroupEnabled", 0x40000, [](State& s) -> auto& { return s.film_compression.enabled; },
+             {.rule = EnabledDefault::FlagOnly, .missing = Missing::WriteFalse}}}};
 
 }  // namespace
 

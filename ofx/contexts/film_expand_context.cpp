@@ -12,8 +12,9 @@ const ParamTable kFilmExpand{
      Slider{"whitePoint", "White Point", "Apply white point correction",
             [](State& s) -> auto& { return s.expand.whites; }},
      IndexChoice{"colorMode", "Color Mode", "Choose Expanding Color Mode", states::expand_mode_names,
-                 states::expand_mode_values, [](State& s) -> auto& { return s.expand.value.mode; }, Read::Current}},
-    Enabled{"expandEnabled", 0x10, [](State& s) -> auto& { return s.expand.enabled; }}};
+                 states::expand_mode_values, [](State& s) -> auto& { return s.expand.value.mode; },
+                 {.read = Read::Current}},
+     Enabled{"expandEnabled", 0x10, [](State& s) -> auto& { return s.expand.enabled; }}}};
 
 }  // namespace
 

@@ -6,7 +6,7 @@ namespace {
 const ParamTable kOutput{
     Group{"outputGroup", "Output", "Output Group", false},
     {Slider{"outputImpact", "Total Impact", "Apply global film impact correction",
-            [](State& s) -> auto& { return s.output.opacity; }, 1.0, true, Missing::WriteMax}}};
+            [](State& s) -> auto& { return s.output.opacity; }, {.missing = Missing::WriteMax}}}};
 
 }  // namespace
 

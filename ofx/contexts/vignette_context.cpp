@@ -13,17 +13,17 @@ const ParamTable kVignette{
             [](State& s) -> auto& { return s.vignette_options.gradient[0]; }},
      Slider{"vignetteGradientFeather", "Feather", "Apply Vignette Feather",
             [](State& s) -> auto& { return s.vignette_options.gradient[1]; }},
-     Switch{"vignettePositionInteraction", "Interaction",
-            [](State& s) -> auto& { return s.vignette_options.position.in_progress; }, Read::AtTime,
-            Missing::WriteFalse, true},
+     Switch{"vignettePositionInteraction", "Interaction", "",
+            [](State& s) -> auto& { return s.vignette_options.position.in_progress; },
+            {.secret = true, .missing = Missing::WriteFalse}},
      Slider{"vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio",
             [](State& s) -> auto& { return s.vignette_options.ratio; }},
      Position{"vignettePosition", "Center", "Position of Vignette Center",
               [](State& s) -> auto& { return s.vignette_options.position.coord; }},
-     Switch{"vignetteMaskMode", "Mask Mode", [](State& s) -> auto& { return s.vignette_options.mask_view.mode; },
-            Read::Current}},
-    Enabled{"vignetteEnabled", 0x1000, [](State& s) -> auto& { return s.vignette_options.enabled; },
-            EnabledDefault::BitOrFlag, Read::Current, Missing::WriteFalse}};
+     Switch{"vignetteMaskMode", "Mask Mode", "", [](State& s) -> auto& { return s.vignette_options.mask_view.mode; },
+            {.read = Read::Current, .missing = Missing::WriteFalse}},
+     Enabled{"vignetteEnabled", 0x1000, [](State& s) -> auto& { return s.vignette_options.enabled; },
+             {.read = Read::Current, .missing = Missing::WriteFalse}}}};
 
 }  // namespace
 

@@ -16,6 +16,8 @@ namespace vantrell::ofx::testing {
 // instantiated through the test host; its instance is an Interaction.
 class InProcessPlugin : public ::testing::Test {
  protected:
+  explicit InProcessPlugin(ofxhost::HostConfig config = {}) : host(std::move(config)) {}
+
   void TearDown() override {
     release();
     EXPECT_TRUE(host.faults().empty()) << host.faults().front();

@@ -15,10 +15,13 @@
 
 namespace vantrell::testing {
 
-// A profile container in a temporary folder whose stores the test fills.
-class ContainerTest : public ::testing::Test {
+// A profile container in a temporary folder whose stores the test fills, over any test
+// fixture.
+template <class Fixture = ::testing::Test>
+class ContainerFixture : public Fixture {
  protected:
   void SetUp() override {
+    Fixture::SetUp();
     auto opened = platform::User::open("com.test.profiles",
                                        {.root_path = folder_ / "root", .test_mode = false});
     ASSERT_TRUE(opened) << opened.error().message();
@@ -52,8 +55,20 @@ class ContainerTest : public ::testing::Test {
     std::ofstream(path) << "profile";
   }
 
+  // Makes the stored document of the id's row unreadable: the store still lists the id but
+  // cannot return its profile.
+  static void damage_row(const platform::film::ProfileStorage& store, const std::string& id) {
+    execute_sql(store.path(), "UPDATE profiles SET data = x'00ff' WHERE id = '" + id + "'");
+  }
+  // Takes the id's row out of the store's current rows.
+  static void retire_row(const platform::film::ProfileStorage& store, const std::string& id) {
+    execute_sql(store.path(), "UPDATE profiles SET is_actual = 0 WHERE id = '" + id + "'");
+  }
+
   testing::TempFolder folder_;
   std::shared_ptr<platform::User> user_;
 };
+
+class ContainerTest : public ContainerFixture<> {};
 
 }  // namespace vantrell::testing

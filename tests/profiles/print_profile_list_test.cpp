@@ -52,13 +52,13 @@ TEST_F(PrintProfileListTest, StartsWithTheBuiltInEntries) {
 
 TEST_F(PrintProfileListTest, ReloadPutsStoredProfilesBeforeTheLastBuiltInEntry) {
   PrintProfileList list;
-  list.reload(store());
+  EXPECT_EQ(list.reload(store()), 0u);
   EXPECT_EQ(list.entries().size(), 3u) << "an empty store leaves the list";
 
   add_print("print-b", "/LUTs/print/print-b.mlut");
   add_print("print-a", "/LUTs/print/print-a.mlut");
   add_print("print-escape", "/LUTs/../../print-escape.mlut");
-  list.reload(store());
+  EXPECT_EQ(list.reload(store()), 2u) << "the unsafe path is left out";
   EXPECT_EQ(ids(list), (std::vector<std::string>{"linear", "cineon:film-log", "print-a", "print-b",
                                                  "kodak:endura-glossy:paper"}));
   const PrintProfileEntry stored = list.entries()[2];

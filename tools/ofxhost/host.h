@@ -13,6 +13,11 @@ namespace vantrell::ofxhost {
 
 class OpenClQueue;
 
+// How the host answers a value the plug-in sets on an instance: not at all; at once, on the
+// same thread, with an instance-changed action (reason kOfxChangePluginEdited), as interactive
+// hosts do; or queued, each reported so, in order, once the action that set it has returned.
+enum class PluginEdits { Off, Immediate, Queued };
+
 // What the host reports about itself. The defaults are the host name the plug-in accepts,
 // and major version 18 (camera input on).
 struct HostConfig {
@@ -23,9 +28,7 @@ struct HostConfig {
   // Whether clips carry "kOfxImageClipPropThumbnail"; hosts without it answer reads of it
   // with kOfxStatErrUnknown.
   bool thumbnail_property = true;
-  // Whether a value the plug-in sets on an instance is answered with an instance-changed
-  // action (reason kOfxChangePluginEdited), on the same thread, as interactive hosts do.
-  bool notify_plugin_edits = true;
+  PluginEdits notify_plugin_edits = PluginEdits::Immediate;
   // Whether effect descriptors know the optional hints (GPU render support, spatial
   // awareness, field rendering, clip aspect ratios); without them the host refuses to set
   // those properties, as hosts that predate them do.

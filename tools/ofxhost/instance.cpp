@@ -1,6 +1,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "tools/ofxhost/opencl_queue.h"
 #include "tools/ofxhost/plugin.h"
@@ -9,9 +10,11 @@
 namespace vantrell::ofxhost {
 namespace {
 
-// Deepest nesting of plug-in edits answered with instance-changed actions; a plug-in that
-// keeps editing in answer to its own edits is cut off there, and that is a fault.
+// Deepest nesting of plug-in edits answered with instance-changed actions, and most queued
+// edits reported after one action; a plug-in that keeps editing in answer to its own edits is
+// cut off there, and that is a fault.
 constexpr int kMaxPluginEditDepth = 8;
+constexpr int kMaxQueuedEdits = 256;
 
 }  // namespace
 
@@ -45,13 +48,15 @@ OfxStatus Instance::set_param(const std::string& name, const ParamValue& value) 
 OfxStatus Instance::begin_instance_changed(const std::string& reason) {
   PropertySet args;
   args.define(kOfxPropChangeReason, Texts{reason});
-  return plugin_.call(kOfxActionBeginInstanceChanged, effect_.handle(), &args, nullptr);
+  change_actions_.push_back("begin " + reason);
+  return act([&] { return plugin_.call(kOfxActionBeginInstanceChanged, effect_.handle(), &args, nullptr); });
 }
 
 OfxStatus Instance::end_instance_changed(const std::string& reason) {
   PropertySet args;
   args.define(kOfxPropChangeReason, Texts{reason});
-  return plugin_.call(kOfxActionEndInstanceChanged, effect_.handle(), &args, nullptr);
+  change_actions_.push_back("end " + reason);
+  return act([&] { return plugin_.call(kOfxActionEndInstanceChanged, effect_.handle(), &args, nullptr); });
 }
 
 OfxStatus Instance::instance_changed(const std::string& name, const std::string& reason, double time,
@@ -62,19 +67,50 @@ OfxStatus Instance::instance_changed(const std::string& name, const std::string&
   args.define(kOfxPropChangeReason, Texts{reason});
   args.define(kOfxPropTime, Doubles{time});
   args.define(kOfxImageEffectPropRenderScale, Doubles{1.0, 1.0});
-  return plugin_.call(kOfxActionInstanceChanged, effect_.handle(), &args, nullptr);
+  change_actions_.push_back("changed " + name + " " + reason);
+  return act([&] { return plugin_.call(kOfxActionInstanceChanged, effect_.handle(), &args, nullptr); });
 }
 
 OfxStatus Instance::notify_changed(const std::string& name, const std::string& reason) {
-  OfxStatus status = begin_instance_changed(reason);
-  if (status != kOfxStatOK && status != kOfxStatReplyDefault) return status;
-  status = instance_changed(name, reason, time());
-  const OfxStatus end = end_instance_changed(reason);
-  return end == kOfxStatOK || end == kOfxStatReplyDefault ? status : end;
+  return act([&] {
+    OfxStatus status = begin_instance_changed(reason);
+    if (status != kOfxStatOK && status != kOfxStatReplyDefault) return status;
+    status = instance_changed(name, reason, time());
+    const OfxStatus end = end_instance_changed(reason);
+    return end == kOfxStatOK || end == kOfxStatReplyDefault ? status : end;
+  });
+}
+
+OfxStatus Instance::act(const std::function<OfxStatus()>& action) {
+  ++action_depth_;
+  const OfxStatus status = action();
+  --action_depth_;
+  if (action_depth_ == 0 && !reporting_) report_queued_edits();
+  return status;
+}
+
+void Instance::report_queued_edits() {
+  reporting_ = true;
+  for (int reported = 0; !queued_edits_.empty(); ++reported) {
+    if (reported == kMaxQueuedEdits) {
+      plugin_.host().record_fault("plug-in edits go on after " + std::to_string(kMaxQueuedEdits) + " reported");
+      queued_edits_.clear();
+      break;
+    }
+    const std::string name = std::move(queued_edits_.front());
+    queued_edits_.pop_front();
+    notify_changed(name, kOfxChangePluginEdited);
+  }
+  reporting_ = false;
 }
 
 void Instance::plugin_edited(Param& param) {
-  if (!plugin_.host().config().notify_plugin_edits) return;
+  plugin_edits_.push_back(param.name());
+  switch (plugin_.host().config().notify_plugin_edits) {
+    case PluginEdits::Off: return;
+    case PluginEdits::Queued: queued_edits_.push_back(param.name()); return;
+    case PluginEdits::Immediate: break;
+  }
   if (plugin_edit_depth_ >= kMaxPluginEditDepth) {
     plugin_.host().record_fault("plug-in edits of " + param.name() + " nest deeper than " +
                                 std::to_string(kMaxPluginEditDepth));
@@ -84,6 +120,10 @@ void Instance::plugin_edited(Param& param) {
   notify_changed(param.name(), kOfxChangePluginEdited);
   --plugin_edit_depth_;
 }
+
+std::vector<std::string> Instance::take_plugin_edits() { return std::exchange(plugin_edits_, {}); }
+
+std::vector<std::string> Instance::take_change_actions() { return std::exchange(change_actions_, {}); }
 
 OfxStatus Instance::render(const RenderRequest& request) {
   Clip* output_clip = clip(kOfxImageEffectOutputClipName);

@@ -13,7 +13,8 @@ Overlay::~Overlay() {
 }
 
 OfxStatus Overlay::call(const char* action, PropertySet* args) {
-  return entry_(action, instance_.handle(), args != nullptr ? args->handle() : nullptr, nullptr);
+  return owner_.act(
+      [&] { return entry_(action, instance_.handle(), args != nullptr ? args->handle() : nullptr, nullptr); });
 }
 
 // The arguments every draw, pen, key and focus action carries.

@@ -61,7 +61,8 @@ nonstd::expected<std::unique_ptr<Instance>, OfxStatus> Plugin::create_instance(c
   Effect* descriptor = context_descriptor(context);
   if (descriptor == nullptr) return nonstd::make_unexpected(kOfxStatErrValue);
   std::unique_ptr<Instance> instance(new Instance(*this, *descriptor, context));
-  const OfxStatus status = call(kOfxActionCreateInstance, instance->effect().handle(), nullptr, nullptr);
+  const OfxStatus status =
+      instance->act([&] { return call(kOfxActionCreateInstance, instance->effect().handle(), nullptr, nullptr); });
   if (!succeeded(status)) return nonstd::make_unexpected(status);
   instance->alive_ = true;
   return instance;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,16 +127,33 @@ class Instance {
   nonstd::expected<std::unique_ptr<Overlay>, OfxStatus> create_overlay();
   OfxStatus destroy();
 
+  // The names of the values the plug-in set, in order, since the last call.
+  std::vector<std::string> take_plugin_edits();
+  // The instance-changed actions sent since the last call, in order: "begin REASON",
+  // "changed NAME REASON", "end REASON".
+  std::vector<std::string> take_change_actions();
+
  private:
   friend class Plugin;
+  friend class Overlay;
   Instance(Plugin& plugin, const Effect& descriptor, const std::string& context);
   void plugin_edited(Param& param);
   OfxStatus render_on_queue(PropertySet& args);
+  // Sends an action of the instance from the host's main thread (renders, which set no
+  // values, go without); once the outermost one has returned, the queued plug-in edits are
+  // reported.
+  OfxStatus act(const std::function<OfxStatus()>& action);
+  void report_queued_edits();
 
   Plugin& plugin_;
   Effect effect_;
   bool alive_ = false;
   int plugin_edit_depth_ = 0;
+  int action_depth_ = 0;
+  bool reporting_ = false;
+  std::deque<std::string> queued_edits_;
+  std::vector<std::string> plugin_edits_;
+  std::vector<std::string> change_actions_;
 };
 
 // The object behind an OfxInteractHandle: a descriptor or an instance of an interact.

@@ -1,5 +1,5 @@
-// The vignette context: its listing, its frame writes with the centre's quarter turn, and
-// "Disable All Tools".
+// The vignette context: its listing, its frame writes with the centre's quarter turn, the
+// overlay's drags reaching the State, and "Disable All Tools".
 #include <gtest/gtest.h>
 
 #include <array>
@@ -90,6 +90,29 @@ TEST_F(VignetteTest, CentreTurnsOnlyWithAHorizontalOverscanFrame) {
     EXPECT_EQ(update(Tool::Vignette, incoming).vignette_options.position.coord, c.coord);
     release();
   }
+}
+
+TEST_F(VignetteTest, OverlayDragReachesTheCentreAndHoldsInProgressBetweenPressAndRelease) {
+  create();
+  instance->set_project_size(1920.0, 1080.0);
+  auto overlay = instance->create_overlay();
+  ASSERT_TRUE(overlay) << overlay.error();
+  const auto position = [&] { return frame().vignette_options.position; };
+  EXPECT_FALSE(position().in_progress);
+  EXPECT_EQ((*overlay)->pen_down({960.0, 540.0}), kOfxStatOK);
+  EXPECT_TRUE(position().in_progress);
+  EXPECT_EQ(position().coord, (std::array<float, 2>{0.0f, 0.0f}));
+  EXPECT_EQ((*overlay)->pen_motion({1920.0, 1080.0}), kOfxStatOK);
+  EXPECT_TRUE(position().in_progress);
+  EXPECT_EQ((*overlay)->pen_up({1920.0, 1080.0}), kOfxStatOK);
+  const auto released = position();
+  EXPECT_FALSE(released.in_progress);
+  EXPECT_EQ(released.coord, (std::array<float, 2>{1.0f, 1.0f}));
+  EXPECT_EQ((*overlay)->pen_down({0.0, 540.0}), kOfxStatOK);
+  EXPECT_EQ((*overlay)->lose_focus(), kOfxStatOK);
+  const auto lost = position();
+  EXPECT_FALSE(lost.in_progress);
+  EXPECT_EQ(lost.coord, (std::array<float, 2>{-1.0f, 0.0f}));
 }
 
 TEST_F(VignetteTest, DisableAllToolsSwitchesItOff) {
