@@ -1,6 +1,7 @@
 #include "network/fetcher.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <string_view>
 #include <thread>
@@ -74,6 +75,9 @@ std::shared_ptr<DeferredFetcher> Fetcher::fetch(
       } else {
         holder->raise_error(Error(400, make_error_text("Null pointer")));
       }
+      // The TLS library's state of this thread goes now, not when the thread ends: so it
+      // comes before whatever the completion lets happen, such as the end of the process.
+      OPENSSL_thread_stop();
       self->complete(holder);
     }).detach();
   } catch (...) {

@@ -43,7 +43,9 @@ class EventLog {
           add("error " + std::to_string(e.value()) + " " + e.message());
         })
         .on_complete([this] {
-          add("complete");
+          // Under the lock: a waiter that returns may destroy the log.
+          const std::lock_guard lock(mutex_);
+          events_.push_back("complete");
           condition_.notify_all();
         });
   }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,18 @@ TEST_F(UpdatesManagerTest, FailedUpdatesKeepTheFileAndItsRow) {
     EXPECT_EQ(user_->get_film_storage()->get_profile("f", 1110)->revision, 2);
     EXPECT_TRUE(partial_files(user_->get_film_folder()).empty());
   }
+}
+
+// A film manager whose list step throws.
+struct ThrowingFilmManager : film::UpdatesManager {
+  using film::UpdatesManager::UpdatesManager;
+  promise::Promise get_profile_list() override { throw std::runtime_error("the list broke"); }
+};
+
+TEST_F(UpdatesManagerTest, AnExceptionInACheckStepRejectsWith400) {
+  const auto outcome = settle<FilmList>(manager<ThrowingFilmManager>(user_)->check_updates(false));
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(*outcome.error, Error(400, "the list broke"));
 }
 
 TEST_F(UpdatesManagerTest, ReadOnlyContainers) {
