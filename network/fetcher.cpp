@@ -113,8 +113,8 @@ void Fetcher::transfer(const std::shared_ptr<DeferredFetcher>& holder, const Res
     const std::string relative = path(resource.id);
     const std::string address = url_encode(resource.url);
     if (relative.empty()) {
-      holder->raise_error(Error(602, make_error_text("Profile id %s is not a valid file name",
-                                                     resource.id.c_str())));
+      holder->raise_error(Error(
+          602, make_error_text("Profile id %s is not a valid file name", resource.id.c_str())));
       continue;
     }
     if (Error e = ensure_folder(kind_folder)) {

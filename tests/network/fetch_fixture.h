@@ -53,9 +53,8 @@ class EventLog {
   // Whether the completion arrived within the time.
   bool wait(std::chrono::seconds limit = std::chrono::seconds(30)) {
     std::unique_lock lock(mutex_);
-    return condition_.wait_for(lock, limit, [this] {
-      return !events_.empty() && events_.back() == "complete";
-    });
+    return condition_.wait_for(lock, limit,
+                               [this] { return !events_.empty() && events_.back() == "complete"; });
   }
 
   std::vector<std::string> events() const {

@@ -2,9 +2,8 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
-#include <sodium.h>
-
 #include <signal.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <array>
@@ -77,10 +76,10 @@ FakeService::FakeService(const Credentials& server, Keys keys)
     response.status = answer.status;
     response.set_content(answer.body, "application/json");
   });
-  server_->Get(R"(/files/([^/]+))", [this](const httplib::Request& request,
-                                          httplib::Response& response) {
-    answer_file(request, response);
-  });
+  server_->Get(R"(/files/([^/]+))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 answer_file(request, response);
+               });
 }
 
 void FakeService::answer_file(const httplib::Request& request, httplib::Response& response) {
@@ -102,7 +101,8 @@ void FakeService::answer_file(const httplib::Request& request, httplib::Response
     return;
   }
   const auto answer = std::make_shared<const FileAnswer>(std::move(*found));
-  if (answer->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer->delay_ms));
+  if (answer->delay_ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(answer->delay_ms));
   response.status = answer->status;
   if (answer->cut_at == std::string::npos && answer->chunk_bytes == 0) {
     response.set_content(answer->bytes, "application/octet-stream");
@@ -115,7 +115,8 @@ void FakeService::answer_file(const httplib::Request& request, httplib::Response
         std::size_t size = std::min(length, answer->cut_at - offset);
         if (answer->chunk_bytes > 0) {
           size = std::min(size, answer->chunk_bytes);
-          if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer->chunk_delay_ms));
+          if (offset > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer->chunk_delay_ms));
         }
         return sink.is_writable() && sink.write(answer->bytes.data() + offset, size);
       });
