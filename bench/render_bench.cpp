@@ -4,12 +4,11 @@
 // "ratio_to_memcpy").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "bench/bench_settings.h"
+#include "bench/frame_vs_memcpy.h"
 #include "ofx/contexts/effect_context.h"
 #include "ofx/plugin.h"
 #include "ofx/support/ofx_support.h"
@@ -80,28 +79,12 @@ void pass_through(benchmark::State& state, ofxhost::ImageMode mode, const std::s
   auto* values = reinterpret_cast<float*>(source->pixels.data());
   for (std::size_t i = 0; i < source->pixels.size() / sizeof(float); ++i) values[i] = float(i % 1021) / 1021.0f;
   (*instance)->clip(kOfxImageEffectSimpleSourceClipName)->set_image(source);
-  std::vector<unsigned char> copy(source->pixels.size());
   ofxhost::RenderRequest request;
   request.mode = mode;
   // One untimed frame builds the program and makes the queues.
   (*instance)->render(request);
 
-  using Clock = std::chrono::steady_clock;
-  double frame_seconds = 0.0;
-  double memcpy_seconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    if ((*instance)->render(request) != kOfxStatOK) state.SkipWithError("render failed");
-    const auto t1 = Clock::now();
-    std::memcpy(copy.data(), source->pixels.data(), copy.size());
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    const double frame = std::chrono::duration<double>(t1 - t0).count();
-    frame_seconds += frame;
-    memcpy_seconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(frame);
-  }
-  state.counters["ratio_to_memcpy"] = frame_seconds / memcpy_seconds;
+  bench::time_renders_vs_memcpy(state, **instance, *source, request);
   (*instance)->destroy();
   plugin.unload();
   ofx::set_context_maker(ofx::Tool::Input, nullptr);

@@ -14,3 +14,4 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # The package's flags enable OpenSSL as it was built.
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

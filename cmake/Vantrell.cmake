@@ -28,14 +28,15 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
 # Builds every binary that holds concurrency tests (the ThreadSanitizer run builds only these).
 add_custom_target(vantrell_concurrency_tests)
 
-# vantrell_test(<name> SOURCES ... LIBS ... [LABELS <label>])
+# vantrell_test(<name> SOURCES ... LIBS ... [LABELS <label>] [PROPERTIES <name> <value>...])
 # A GoogleTest binary whose cases are registered with CTest one by one, with the label given
-# (`device` when none is given and LIBS holds vantrell_test_opencl).
+# (`device` when none is given and LIBS holds vantrell_test_opencl) and the further test
+# properties.
 # Cases of a suite named *ConcurrencyTest carry the label `concurrency` instead, and their
 # binary joins vantrell_concurrency_tests. (The discovery passes one label per case: a list
 # does not survive it.)
 function(vantrell_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   list(LENGTH T_LABELS label_count)
   if(label_count GREATER 1)
     message(FATAL_ERROR "vantrell_test(${name}): one label at most")
@@ -48,9 +49,13 @@ function(vantrell_test name)
   if(NOT T_LABELS AND "vantrell_test_opencl" IN_LIST T_LIBS)
     set(T_LABELS device)
   endif()
-  set(label_property "")
+  set(properties ${T_PROPERTIES})
   if(T_LABELS)
-    set(label_property PROPERTIES LABELS ${T_LABELS})
+    list(APPEND properties LABELS ${T_LABELS})
+  endif()
+  set(label_property "")
+  if(properties)
+    set(label_property PROPERTIES ${properties})
   endif()
   set(concurrency_suite "*ConcurrencyTest.*")
   set(has_concurrency FALSE)

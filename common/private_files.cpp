@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace vantrell {
 namespace {
@@ -32,15 +33,7 @@ class Descriptor {
   int fd_;
 };
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+constexpr const char* kPartSuffix = ".part";
 
 }  // namespace
 
@@ -76,23 +69,84 @@ Error check_private_folder(const std::string& path, FileOwner owner) {
   return {};
 }
 
-Error write_file_atomically(const std::string& path, std::string_view bytes, mode_t mode) {
+nonstd::expected<AtomicFileWriter, Error> AtomicFileWriter::open(const std::string& path) {
   const std::filesystem::path target(path);
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return system_error(path, "cannot be written", errno);
-  int error = 0;
+  std::string temporary =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX" + kPartSuffix))
+          .string();
+  const int fd = ::mkostemps(temporary.data(), std::strlen(kPartSuffix), O_CLOEXEC);
+  if (fd < 0) return nonstd::make_unexpected(system_error(path, "cannot be written", errno));
+  return AtomicFileWriter(path, std::move(temporary), fd);
+}
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)),
+      error_(other.error_),
+      written_(other.written_) {
+  other.temporary_.clear();
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+Error AtomicFileWriter::write(std::string_view bytes) {
+  if (error_ == 0 && fd_ < 0) error_ = EBADF;
+  while (error_ == 0 && !bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
+  }
+  return error_ ? system_error(path_, "cannot be written", error_) : Error();
+}
+
+Error AtomicFileWriter::commit(mode_t mode) {
+  if (error_ == 0 && fd_ < 0) error_ = EBADF;
   errno = 0;
-  {
-    Descriptor file(fd);
-    if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  if (error_ == 0 && (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0)) error_ = errno ? errno : EIO;
+  if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+  if (error_ == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    discard();
+    return system_error(path_, "cannot be written", error_);
   }
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return system_error(path, "cannot be written", error);
-  }
+  temporary_.clear();
   return {};
+}
+
+void AtomicFileWriter::discard() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool is_partial_file_name(std::string_view name) noexcept {
+  // "." + at least one character + "." + six random characters + ".part"
+  constexpr std::size_t kTail = 1 + 6 + 5;
+  return name.size() >= 2 + kTail && name.front() == '.' && name.ends_with(kPartSuffix) &&
+         name[name.size() - kTail] == '.';
+}
+
+void remove_partial_files(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (is_partial_file_name(entry.path().filename().string()) && entry.is_regular_file(ec) &&
+        !entry.is_symlink(ec)) {
+      ::unlink(entry.path().c_str());
+    }
+  }
+}
+
+Error write_file_atomically(const std::string& path, std::string_view bytes, mode_t mode) {
+  auto writer = AtomicFileWriter::open(path);
+  if (!writer) return writer.error();
+  if (Error e = writer->write(bytes)) return e;
+  return writer->commit(mode);
 }
 
 nonstd::expected<std::string, Error> read_private_file(const std::string& path, FileOwner owner) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,50 @@ Error make_private_folder(const std::string& path);
 // 400 "<path> is not used: <why>".
 Error check_private_folder(const std::string& path, FileOwner owner);
 
-// Replaces the file's content with bytes: written to a temporary file in the same folder,
-// given the mode, synced and renamed over path, so readers see the old or the new content.
+// A file written in pieces that replaces path only when committed: the pieces go to a
+// temporary file "." + name + ".XXXXXX.part" (mode 0600) in path's folder, which commit()
+// gives the mode, syncs, closes and renames over path, so readers see the old or the new
+// content. A writer destroyed or discarded before its commit removes the temporary file.
+class AtomicFileWriter {
+ public:
+  // 400 "<path> cannot be written: <why>" when the temporary file cannot be made.
+  static nonstd::expected<AtomicFileWriter, Error> open(const std::string& path);
+
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
+  ~AtomicFileWriter();
+
+  // Writes all bytes; 400 with the system's message on a short or failed write, after which
+  // the writer only discards.
+  Error write(std::string_view bytes);
+  // Code 0 once path holds the written bytes; else 400 with the system's message and the
+  // temporary file removed.
+  Error commit(mode_t mode);
+  // Removes the temporary file (when not committed).
+  void discard() noexcept;
+
+  const std::string& path() const noexcept { return path_; }
+  const std::string& temporary_path() const noexcept { return temporary_; }
+  std::uint64_t written() const noexcept { return written_; }
+
+ private:
+  AtomicFileWriter(std::string path, std::string temporary, int fd)
+      : path_(std::move(path)), temporary_(std::move(temporary)), fd_(fd) {}
+
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+// Whether a folder entry's name is one of AtomicFileWriter's temporary files.
+bool is_partial_file_name(std::string_view name) noexcept;
+// Removes the temporary files that writers interrupted before their commit (a killed
+// process) left in the folder; a missing folder holds none.
+void remove_partial_files(const std::string& folder);
+
+// Replaces the file's content with bytes through an AtomicFileWriter with that mode.
 // 400 with the system's message on failure; no temporary file is left behind.
 Error write_file_atomically(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 

@@ -4,7 +4,7 @@
 
 #include "common/hash.h"
 #include "common/log.h"
-#include "profiles/local_path.h"
+#include "src/container/local_path.h"
 
 namespace vantrell::ofx {
 namespace {

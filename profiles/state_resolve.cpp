@@ -5,7 +5,7 @@
 
 #include "common/error_text.h"
 #include "common/files.h"
-#include "profiles/local_path.h"
+#include "src/container/local_path.h"
 #include "profiles/print_profile_list.h"
 #include "src/container/user.h"
 #include "state/state.h"

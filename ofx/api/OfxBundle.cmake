@@ -20,14 +20,15 @@ function(vantrell_ofx_exports_test test target)
            COMMAND sh ${PROJECT_SOURCE_DIR}/ofx/api/check_plugin_exports.sh $<TARGET_FILE:${target}>)
 endfunction()
 
-# vantrell_bundle_place(<name> Resources|apps <target or file> [AS <file name>])
+# vantrell_bundle_place(<name> Resources|apps <target or file> [AS <file name>] [FOLDER <build folder>])
 # Copies a built program (a target; placed under the target's name) or a file into
-# <name>.ofx.bundle/Contents/Resources/ or Contents/apps/ of this build folder, as <file name>
-# when given, as part of the default build and again whenever the item changes. It needs only
-# the bundle's name, so it may come before the plug-in's own target. The target
-# <name>_bundle_contents depends on everything placed in the bundle.
+# <name>.ofx.bundle/Contents/Resources/ or Contents/apps/ of this build folder (or of the
+# build folder given, where the bundle is made), as <file name> when given, as part of the
+# default build and again whenever the item changes. It needs only the bundle's name, so it
+# may come before the plug-in's own target. The target <name>_bundle_contents depends on
+# everything placed in the bundle.
 function(vantrell_bundle_place name folder item)
-  cmake_parse_arguments(P "" "AS" "" ${ARGN})
+  cmake_parse_arguments(P "" "AS;FOLDER" "" ${ARGN})
   if(NOT folder MATCHES "^(Resources|apps)$")
     message(FATAL_ERROR "vantrell_bundle_place: ${folder} is neither Resources nor apps")
   endif()
@@ -43,7 +44,11 @@ function(vantrell_bundle_place name folder item)
   if(P_AS)
     set(file_name ${P_AS})
   endif()
-  set(destination_folder ${CMAKE_CURRENT_BINARY_DIR}/${name}.ofx.bundle/Contents/${folder})
+  set(build_folder ${CMAKE_CURRENT_BINARY_DIR})
+  if(P_FOLDER)
+    set(build_folder ${P_FOLDER})
+  endif()
+  set(destination_folder ${build_folder}/${name}.ofx.bundle/Contents/${folder})
   add_custom_command(OUTPUT ${destination_folder}/${file_name}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${destination_folder}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${destination_folder}/${file_name}

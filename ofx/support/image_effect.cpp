@@ -213,8 +213,19 @@ Clip* ImageEffect::fetchClip(const std::string& name) {
       [] { return Exception::Suite(kOfxStatErrExists); });
 }
 
+namespace {
+OfxStatus send(void* handle, Message::MessageTypeEnum type, const std::string& id, const std::string& text) {
+  return Private::messageSuite().message(handle, messageTypeName(type), id.c_str(), "%s", text.c_str());
+}
+}  // namespace
+
+OfxStatus ImageEffectDescriptor::sendMessage(Message::MessageTypeEnum type, const std::string& id,
+                                             const std::string& text) {
+  return send(handle_, type, id, text);
+}
+
 OfxStatus ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& text) {
-  return Private::messageSuite().message(handle_, messageTypeName(type), id.c_str(), "%s", text.c_str());
+  return send(handle_, type, id, text);
 }
 
 void ImageEffect::changedParam(const InstanceChangedArgs&, const std::string&) {}

@@ -83,6 +83,9 @@ class ImageEffectDescriptor : public ParamSetDescriptor {
 
   ClipDescriptor* defineClip(const std::string& name);
 
+  // A message about the effect as a whole, as "%s" and the text.
+  OfxStatus sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& text);
+
  private:
   OfxImageEffectHandle handle_;
   PropertySet properties_;

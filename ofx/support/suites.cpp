@@ -53,6 +53,7 @@ void readHostDescription() {
   const int versions = host.getDimensionOr(kOfxPropVersion, 0);
   int* fields[] = {&description.versionMajor, &description.versionMinor, &description.versionMicro};
   for (int i = 0; i < versions && i < 3; ++i) *fields[i] = host.getInt(kOfxPropVersion, i);
+  description.supportsStringChoice = host.getIntOr(kOfxParamHostPropSupportsStrChoice, 0) != 0;
   gHostDescription = std::move(description);
 }
 

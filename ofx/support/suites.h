@@ -14,6 +14,8 @@ struct ImageEffectHostDescription {
   int versionMinor = 0;
   int versionMicro = 0;
   std::string versionLabel;
+  // kOfxParamHostPropSupportsStrChoice; false when the host does not say.
+  bool supportsStringChoice = false;
 };
 
 // The description read at load; empty before the host was handed over.

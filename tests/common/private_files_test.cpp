@@ -1,7 +1,9 @@
 #include "common/private_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +86,82 @@ TEST_F(PrivateFilesTest, AtomicWriteReplacesWithTheGivenMode) {
   EXPECT_EQ(e.value(), 400);
   EXPECT_NE(e.message().find(root_ + "/missing/file"), std::string::npos);
   EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(PrivateFilesTest, StreamedWriterReplacesOnlyOnCommit) {
+  const std::string path = file("profile.mlut", "old", 0644);
+  const auto content = [&] { return read_private_file(path, FileOwner::kEffectiveUser).value(); };
+  {
+    auto writer = AtomicFileWriter::open(path);
+    ASSERT_TRUE(writer);
+    const std::string name = fs::path(writer->temporary_path()).filename().string();
+    EXPECT_EQ(name.rfind(".profile.mlut.", 0), 0u) << name;
+    EXPECT_TRUE(is_partial_file_name(name)) << name;
+    EXPECT_EQ(mode_of(writer->temporary_path()), 0600u);
+    EXPECT_FALSE(writer->write("new "));
+    EXPECT_FALSE(writer->write("bytes"));
+    EXPECT_EQ(writer->written(), 9u);
+    EXPECT_EQ(content(), "old");  // destroyed before its commit
+  }
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(entries(), 1u);
+
+  auto writer = AtomicFileWriter::open(path);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(writer->write("new "));
+  EXPECT_FALSE(writer->write("bytes"));
+  EXPECT_FALSE(writer->commit(0644));
+  EXPECT_EQ(content(), "new bytes");
+  EXPECT_EQ(mode_of(path), 0644u);
+  EXPECT_EQ(entries(), 1u);
+
+  EXPECT_EQ(AtomicFileWriter::open(root_ + "/missing/file").error().value(), 400);
+}
+
+// A write past the file size limit fails (with SIGXFSZ ignored): the old file stays whole.
+TEST_F(PrivateFilesTest, StreamedWriterFailsOnAShortWrite) {
+  const std::string path = file("camera.clut", "old", 0644);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto writer = AtomicFileWriter::open(path);
+  const Error write = writer ? writer->write("longer than four") : writer.error();
+  const Error commit = writer ? writer->commit(0644) : writer.error();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(write.value(), 400);
+  EXPECT_NE(write.message().find(path), std::string::npos) << write.message();
+  EXPECT_EQ(commit.value(), 400);
+  EXPECT_EQ(read_private_file(path, FileOwner::kEffectiveUser).value(), "old");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(PrivateFilesTest, PartialFilesAreRemovedAndNothingElse) {
+  struct Case {
+    const char* name;
+    bool partial;
+  } cases[] = {
+      {".f1.mlut.a1B2c3.part", true},
+      {".x.ABCDEF.part", true},
+      {"f1.mlut", false},
+      {"f1.mlut.a1B2c3.part", false},
+      {".f1.mlut.part", false},
+      {".f1.mlut.a1B2c.part", false},
+      {".ABCDEF.part", false},
+      {".f1.mlut.a1B2c3.part2", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_partial_file_name(c.name), c.partial) << c.name;
+    file(c.name, "x", 0600);
+  }
+  fs::create_directory(root_ + "/.folder.ABCDEF.part");
+  remove_partial_files(root_);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(root_ + "/" + c.name), !c.partial) << c.name;
+  EXPECT_TRUE(fs::is_directory(root_ + "/.folder.ABCDEF.part"));
+  remove_partial_files(root_ + "/missing");
 }
 
 // Each check on a file as the case makes it: whether the user-owned check (program and

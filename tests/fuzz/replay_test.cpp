@@ -52,7 +52,7 @@ TEST(FuzzReplay, EveryTargetHoldsOnItsSeeds) {
 TEST(FuzzReplay, EveryKeptInputHoldsItsTargetsContract) {
   ASSERT_THAT(names(), ::testing::UnorderedElementsAre("texture_input", "state_records", "profile_info",
                                                       "references", "key_text", "profile_files",
-                                                      "stores", "service_replies"));
+                                                      "stores", "service_replies", "bundle_archive"));
   std::size_t replayed = 0;
   for (const auto& folder : fs::directory_iterator(kInputs)) {
     const auto target = std::find_if(targets().begin(), targets().end(), [&](const Target& t) {

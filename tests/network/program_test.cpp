@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/network/child_process.h"
 #include "tests/network/service_fixture.h"
 
 extern char** environ;
@@ -43,18 +44,7 @@ class ProgramTest : public ServiceTest {
 
   // The exit status once the program has ended, waiting at most the given time; -1 when it
   // has not ended (it is then killed).
-  int wait_exit(std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
+  int wait_exit(std::chrono::seconds limit) { return wait_for_exit(pid_, limit); }
 
   void TearDown() override {
     if (pid_ > 0) {

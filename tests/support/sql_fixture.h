@@ -13,4 +13,10 @@ inline void execute_sql(const std::string& db_path, const std::string& sql) {
   db.exec(sql);
 }
 
+// The result of PRAGMA integrity_check on a database file: "ok" for a whole store.
+inline std::string integrity_check(const std::string& db_path) {
+  SQLite::Database db(db_path, SQLite::OPEN_READWRITE, 5000);
+  return db.execAndGet("PRAGMA integrity_check").getString();
+}
+
 }  // namespace vantrell::testing

@@ -29,6 +29,12 @@ struct HostConfig {
   // with kOfxStatErrUnknown.
   bool thumbnail_property = true;
   PluginEdits notify_plugin_edits = PluginEdits::Immediate;
+  // Whether effect descriptors know the optional hints (GPU render support, spatial
+  // awareness, field rendering, clip aspect ratios); without them the host refuses to set
+  // those properties, as hosts that predate them do.
+  bool descriptor_hints = true;
+  // kOfxParamHostPropSupportsStrChoice.
+  bool string_choices = true;
 };
 
 // One message the plug-in sent through the message suite.

@@ -101,7 +101,7 @@ OfxRectD Clip::region_of_definition() const {
   return OfxRectD{double(b.x1), double(b.y1), double(b.x2), double(b.y2)};
 }
 
-Effect::Effect() { define_effect_properties(properties_); }
+Effect::Effect(bool hints) { define_effect_properties(properties_, hints); }
 
 Effect::Effect(const Effect& descriptor, const std::string& context, Instance* instance)
     : properties_(descriptor.properties_), instance_(instance) {

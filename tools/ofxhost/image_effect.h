@@ -58,7 +58,8 @@ class Clip : public HandleTag<0x434c4950> {
 // An effect descriptor or instance behind an OfxImageEffectHandle.
 class Effect : public HandleTag<0x45464658> {
  public:
-  Effect();
+  // A descriptor; without `hints` it lacks the optional descriptor hints.
+  explicit Effect(bool hints = true);
   // An instance of a context's descriptor in the given context.
   Effect(const Effect& descriptor, const std::string& context, Instance* instance);
   Effect(const Effect&) = delete;

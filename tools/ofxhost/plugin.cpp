@@ -5,7 +5,7 @@
 namespace vantrell::ofxhost {
 
 Plugin::Plugin(Host& host, OfxPlugin& plugin, std::string library_path)
-    : host_(host), plugin_(plugin), library_path_(std::move(library_path)) {
+    : host_(host), plugin_(plugin), library_path_(std::move(library_path)), descriptor_(host.config().descriptor_hints) {
   descriptor_.properties().set_value(kOfxPluginPropFilePath, std::vector<std::string>{library_path_});
 }
 
@@ -43,7 +43,7 @@ OfxStatus Plugin::unload() {
 OfxStatus Plugin::describe() { return call(kOfxActionDescribe, descriptor_.handle(), nullptr, nullptr); }
 
 OfxStatus Plugin::describe_in_context(const std::string& context) {
-  auto described = std::make_unique<Effect>();
+  auto described = std::make_unique<Effect>(host_.config().descriptor_hints);
   described->properties() = descriptor_.properties();
   PropertySet args;
   args.define(kOfxImageEffectPropContext, std::vector<std::string>{context});

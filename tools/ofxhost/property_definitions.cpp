@@ -19,14 +19,15 @@ void define_gpu_support(PropertySet& set) {
   }
 }
 
-// Properties a host and an effect both describe.
-void define_capabilities(PropertySet& set) {
+// Properties a host and an effect both describe; `hints` adds the optional ones.
+void define_capabilities(PropertySet& set, bool hints) {
   set.define(kOfxImageEffectPropSupportsMultiResolution, Ints{1});
   set.define(kOfxImageEffectPropSupportsTiles, Ints{1});
   set.define(kOfxImageEffectPropTemporalClipAccess, Ints{0});
   set.define(kOfxImageEffectPropSupportedPixelDepths, Texts{}, kVariableDimension);
   set.define(kOfxImageEffectPropSupportedContexts, Texts{}, kVariableDimension);
   set.define(kOfxImageEffectPropSupportsMultipleClipDepths, Ints{0});
+  if (!hints) return;
   set.define(kOfxImageEffectPropSupportsMultipleClipPARs, Ints{0});
   define_gpu_support(set);
 }
@@ -42,7 +43,7 @@ void define_host_properties(PropertySet& set, const HostConfig& config) {
   set.define(kOfxPropAPIVersion, Ints{1, 4}, kVariableDimension);
   set.define(kOfxImageEffectHostPropIsBackground, Ints{0});
   set.define(kOfxImageEffectPropSupportsOverlays, Ints{1});
-  define_capabilities(set);
+  define_capabilities(set, true);
   set.set_value(kOfxImageEffectPropSupportsTiles, Ints{0});
   set.set_value(kOfxImageEffectPropSupportedPixelDepths,
                 Texts{kOfxBitDepthFloat, kOfxBitDepthShort, kOfxBitDepthByte});
@@ -60,14 +61,14 @@ void define_host_properties(PropertySet& set, const HostConfig& config) {
   set.define(kOfxParamHostPropSupportsBooleanAnimation, Ints{1});
   set.define(kOfxParamHostPropSupportsChoiceAnimation, Ints{1});
   set.define(kOfxParamHostPropSupportsStrChoiceAnimation, Ints{0});
-  set.define(kOfxParamHostPropSupportsStrChoice, Ints{1});
+  set.define(kOfxParamHostPropSupportsStrChoice, Ints{config.string_choices ? 1 : 0});
   set.define(kOfxParamHostPropMaxParameters, Ints{-1});
   set.define(kOfxParamHostPropMaxPages, Ints{1});
   set.define(kOfxParamHostPropPageRowColumnCount, Ints{0, 0});
   set.define(kOfxPropHostOSHandle, Pointers{nullptr});
 }
 
-void define_effect_properties(PropertySet& set) {
+void define_effect_properties(PropertySet& set, bool hints) {
   set.define(kOfxPropType, Texts{kOfxTypeImageEffect});
   define_labels(set, "");
   set.define(kOfxPropVersion, Ints{}, kVariableDimension);
@@ -79,8 +80,9 @@ void define_effect_properties(PropertySet& set) {
   set.define(kOfxImageEffectPluginRenderThreadSafety, Texts{kOfxImageEffectRenderInstanceSafe});
   set.define(kOfxImageEffectPluginPropHostFrameThreading, Ints{1});
   set.define(kOfxImageEffectPluginPropOverlayInteractV1, Pointers{nullptr});
+  define_capabilities(set, hints);
+  if (!hints) return;
   set.define(kOfxImageEffectPluginPropFieldRenderTwiceAlways, Ints{1});
-  define_capabilities(set);
   set.define(kOfxImageEffectPropNoSpatialAwareness, Texts{"false"});
 }
 

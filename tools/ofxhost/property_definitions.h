@@ -10,7 +10,8 @@ namespace vantrell::ofxhost {
 
 // The standard properties of each kind of property set, with the host's defaults.
 void define_host_properties(PropertySet& set, const HostConfig& config);
-void define_effect_properties(PropertySet& set);
+// Without `hints` the optional descriptor hints are left out (HostConfig::descriptor_hints).
+void define_effect_properties(PropertySet& set, bool hints = true);
 void define_effect_instance_properties(PropertySet& set, const std::string& context);
 void define_clip_properties(PropertySet& set, const std::string& name, bool thumbnail_property);
 void define_image_properties(PropertySet& set);

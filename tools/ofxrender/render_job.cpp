@@ -140,9 +140,19 @@ int fail(std::ostream& err, const std::string& text) {
   return 1;
 }
 
-void report(const ofxhost::Host& host, std::ostream& err) {
-  for (const auto& message : host.messages()) err << message.type << " " << message.id << ": " << message.text << "\n";
-  for (const auto& fault : host.faults()) err << "fault: " << fault << "\n";
+// Prints the plug-in's messages and the host's faults; false when the plug-in reported an
+// error or a fatal error, or the host recorded a fault.
+bool report(const ofxhost::Host& host, std::ostream& err) {
+  bool clean = true;
+  for (const auto& message : host.messages()) {
+    err << message.type << " " << message.id << ": " << message.text << "\n";
+    if (message.type == kOfxMessageError || message.type == kOfxMessageFatal) clean = false;
+  }
+  for (const auto& fault : host.faults()) {
+    err << "fault: " << fault << "\n";
+    clean = false;
+  }
+  return clean;
 }
 
 }  // namespace
@@ -198,7 +208,7 @@ int run(const RenderOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (auto written = write_image(output, *(*instance)->output()); !written) code = fail(err, written.error());
   }
-  report(host, err);
+  if (!report(host, err) && code == 0) code = fail(err, "the plug-in reported an error");
   return code;
 }
 

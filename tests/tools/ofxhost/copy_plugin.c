@@ -273,6 +273,7 @@ static OfxStatus copy_images(OfxImageEffectHandle effect, OfxPropertySetHandle i
     CopyJob job;
     OfxImageMemoryHandle scratch;
     void* scratch_data = NULL;
+    unsigned int cpus = 0;
     job.source = (const char*)source_data;
     job.output = (char*)output_data;
     job.source_row_bytes = source_row_bytes;
@@ -284,7 +285,8 @@ static OfxStatus copy_images(OfxImageEffectHandle effect, OfxPropertySetHandle i
     CHECK(effects->imageMemoryLock(scratch, &scratch_data));
     CHECK(effects->imageMemoryUnlock(scratch));
     CHECK(effects->imageMemoryFree(scratch));
-    return threads->multiThread(copy_rows, 0, &job);
+    CHECK(threads->multiThreadNumCPUs(&cpus));
+    return threads->multiThread(copy_rows, cpus > 0 ? cpus : 1, &job);
   }
 }
 

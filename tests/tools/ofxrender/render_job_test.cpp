@@ -105,5 +105,21 @@ TEST(RenderRunErrorsTest, UnknownParameterAndBadValueFail) {
   }
 }
 
+// The copy plug-in answers the "report" button with an error message: the run fails
+// although the frame was rendered and written.
+TEST_F(RenderRunTest, ErrorMessageFailsTheRun) {
+  ASSERT_TRUE(cv::imwrite(folder + "/in.png", cv::Mat(2, 3, CV_16UC4, cv::Scalar(1, 2, 3, 4))));
+  RenderOptions options;
+  options.bundle = VANTRELL_TEST_BUNDLE;
+  options.input = folder + "/in.png";
+  options.output = folder + "/out.png";
+  options.times = {0};
+  options.settings = {{"report", ""}};
+  std::ostringstream out, err;
+  EXPECT_EQ(run(options, out, err), 1);
+  EXPECT_NE(err.str().find("reported error"), std::string::npos) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/out.png"));
+}
+
 }  // namespace
 }  // namespace vantrell::ofxrender

@@ -1,4 +1,4 @@
-#include "profiles/local_path.h"
+#include "src/container/local_path.h"
 
 namespace vantrell {
 
