@@ -1,12 +1,15 @@
 #include "ofx/context_makers.h"
 
 #include <memory>
+#include <type_traits>
 
+#include "ofx/contexts/bloom_context.h"
 #include "ofx/contexts/blur_context.h"
 #include "ofx/contexts/color_checker_context.h"
 #include "ofx/contexts/export_context.h"
 #include "ofx/contexts/film_compression_context.h"
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/grain_context.h"
 #include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
@@ -22,10 +25,12 @@ void install(Tool tool) {
   });
 }
 
-// A tool whose context is its table alone.
-void install(Tool tool, const ParamTable& table) {
+// A tool whose context is its table alone, with or without presets.
+template <class Table>
+void install(Tool tool, const Table& table) {
+  using Context = std::conditional_t<std::is_same_v<Table, PresetTable>, PresetContext, TableContext>;
   set_context_maker(tool, [&table](const ContextArgs& args) -> std::shared_ptr<EffectContext> {
-    return std::make_shared<TableContext>(table, args.tool_mask, args.default_on_mask, args.container, args.effect);
+    return std::make_shared<Context>(table, args.tool_mask, args.default_on_mask, args.container, args.effect);
   });
 }
 
@@ -36,6 +41,8 @@ void install_context_makers() {
   install<FilmExpandContext>(Tool::FilmExpand);
   install(Tool::MonitorColors, monitor_colors_table());
   install<VignetteContext>(Tool::Vignette);
+  install(Tool::Grain, grain_table());
+  install<BloomContext>(Tool::Bloom);
   install(Tool::Output, output_table());
   install<ExportContext>(Tool::Export);
   install(Tool::Blur, blur_table());

@@ -107,6 +107,11 @@ bool reacts(Reason reason, const OFX::InstanceChangedArgs& args) {
 
 }  // namespace
 
+int IndexChoice::index_in(const State& state) const {
+  const auto at = std::find(values.begin(), values.end(), field_value(state));
+  return at == values.end() ? 0 : static_cast<int>(at - values.begin());
+}
+
 TableContext::TableContext(const ParamTable& table, std::int32_t tool_mask, std::int32_t default_on_mask,
                            std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
     : EffectContext(tool_mask, default_on_mask, std::move(container), effect), table_(table),
@@ -180,7 +185,10 @@ void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDesc
             [&](const IndexChoice& c) {
               OFX::ChoiceParamDescriptor* choice =
                   define_index_choice_param(descriptor, c.name, c.labels.label, c.hint, &page, group);
-              for (std::string_view option : c.names) choice->appendOption(std::string(option), std::string(option));
+              for (std::size_t i = 0; i < c.names.size(); ++i) {
+                const std::string_view label = c.option_labels.empty() ? c.names[i] : c.option_labels[i];
+                choice->appendOption(std::string(c.names[i]), std::string(label));
+              }
               set_labels(*choice, c.labels);
               choice->setEvaluateOnChange(c.options.evaluate);
               finish(*choice, c.options.secret || secret, c.options.animates.value_or(false));

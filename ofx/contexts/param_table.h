@@ -78,21 +78,49 @@ struct RowBase {
   Options options;
 };
 
-// A double slider over a value-and-range field of the State (a Cut or a RangedValue): its
-// default and range come from that field of the default State; a falling range is defined
-// from its smaller to its larger bound. Animates keeps the OFX default.
+// A double slider over a value-and-range field of the State (a Cut, a RangedValue, a
+// BoundedValue or bloom's thresholds): its default and range come from that field of the
+// default State; a falling range is defined from its smaller to its larger bound. Over a
+// plain float the range is given and the float gives the default. Animates keeps the OFX
+// default.
 struct Slider : RowBase {
+  struct Range {
+    double min, max;
+  };
+
   template <class Field>
   Slider(std::string name_, Labels labels_, std::string hint_, Field field, Options options_ = {})
       : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_},
-        write([field](State& s, double v) { field(s).value = static_cast<float>(v); }),
+        write([field](State& s, double v) { value_of(field(s)) = static_cast<float>(v); }),
         bounds([field](const State& s) { return bounds_of(field(const_cast<State&>(s))); }) {}
+
+  template <class Field>
+  Slider(std::string name_, Labels labels_, std::string hint_, Field field, Range range, Options options_ = {})
+      : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_},
+        write([field](State& s, double v) { field(s) = static_cast<float>(v); }),
+        bounds([field, range](const State& s) {
+          return Bounds{field(const_cast<State&>(s)), range.min, range.max};
+        }) {}
 
   struct Bounds {
     double value, min, max;
   };
-  static Bounds bounds_of(const states::Cut& cut) { return {cut.value, cut.min, cut.max}; }
-  static Bounds bounds_of(const RangedValue& range) { return {range.value, range.in_min, range.in_max}; }
+  template <class F>
+  static float& value_of(F& field) {
+    if constexpr (requires { field.upper_value; }) {
+      return field.upper_value;
+    } else {
+      return field.value;
+    }
+  }
+  template <class F>
+  static Bounds bounds_of(F& field) {
+    if constexpr (requires { field.in_min; }) {
+      return {field.value, field.in_min, field.in_max};
+    } else {
+      return {value_of(field), field.min, field.max};
+    }
+  }
 
   std::function<void(State&, double)> write;
   std::function<Bounds(const State&)> bounds;
@@ -139,20 +167,28 @@ struct Integer : RowBase {
 
 // An index-valued choice whose option i writes values[i] into an integer or enum field; an
 // index outside the options writes values[0], and so does a missing parameter. Each option's
-// text is also its label. Animates off unless the options turn it on.
+// text is also its label unless `option_labels` are given. Animates off unless the options
+// turn it on.
 struct IndexChoice : RowBase {
   template <class Field>
   IndexChoice(std::string name_, Labels labels_, std::string hint_, std::span<const std::string_view> names_,
-              std::span<const std::int32_t> values_, Field field, Options options_ = {})
+              std::span<const std::int32_t> values_, Field field, Options options_ = {},
+              std::span<const std::string_view> option_labels_ = {})
       : RowBase{std::move(name_), std::move(labels_), std::move(hint_), options_}, names(names_), values(values_),
-        write([field](State& s, std::int32_t v) {
+        option_labels(option_labels_), write([field](State& s, std::int32_t v) {
           auto& target = field(s);
           target = static_cast<std::remove_reference_t<decltype(target)>>(v);
-        }) {}
+        }),
+        field_value([field](const State& s) { return static_cast<std::int32_t>(field(const_cast<State&>(s))); }) {}
+
+  // The option whose value the field holds in `state`, else option 0.
+  int index_in(const State& state) const;
 
   std::span<const std::string_view> names;
   std::span<const std::int32_t> values;
+  std::span<const std::string_view> option_labels;
   std::function<void(State&, std::int32_t)> write;
+  std::function<std::int32_t(const State&)> field_value;
 };
 
 // A boolean over a flag of the State, which gives its default; Animates off unless the

@@ -1,5 +1,6 @@
 #include "tests/ofx/contexts/context_plugin.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "ofx/context_makers.h"
@@ -57,7 +58,18 @@ class ContextFactory : public OFX::PluginFactoryHelper<ContextFactory> {
 
 }  // namespace
 
-void ContextTest::SetUp() { install_context_makers(); }
+std::string slider_listing(const std::string& name, const std::string& label, const std::string& numbers,
+                           const std::string& hint, const std::string& increment, bool secret) {
+  return "double " + name + " \"" + label + "\" " + numbers + (secret ? " secret" : "") + " short \"" + label +
+         "\" long \"" + label + "\" hint \"" + hint + "\" script \"" + name + "\" increment " + increment +
+         " type Scale coordinates Canonical evaluate on animates on enabled on";
+}
+
+void ContextTest::SetUp() {
+  // The tools' presets come from this fixture bundle.
+  ::setenv("VANTRELL_BUNDLE_PATH", VANTRELL_TEST_DATA "/tool_profiles/normal", 1);
+  install_context_makers();
+}
 
 void ContextTest::create(const ContextConfig& config) {
   next_config() = config;

@@ -18,6 +18,10 @@ namespace vantrell::ofx::testing {
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
 
+// The listing line of a scale double in a group: "default … range […]" in `numbers`.
+std::string slider_listing(const std::string& name, const std::string& label, const std::string& numbers,
+                           const std::string& hint, const std::string& increment = "1", bool secret = false);
+
 // The masks and the user's container the next instance of the context test plug-in is built
 // with, and tables it describes after the tools'.
 struct ContextConfig {
