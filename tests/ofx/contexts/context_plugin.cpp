@@ -109,10 +109,14 @@ State ContextTest::frame(double time) {
 }
 
 State ContextTest::update(Tool tool, State state) {
+  return tool_context(tool)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+}
+
+std::shared_ptr<EffectContext> ContextTest::tool_context(Tool tool) {
   const ContextArgs args{.tool_mask = as_mask(config_.tool_mask | tool_row(tool).bits),
                          .default_on_mask = as_mask(config_.default_on_mask),
                          .effect = &core()};
-  return make_context(tool, args)->update_state(std::move(state), OFX::RenderArguments{.time = instance->time()});
+  return make_context(tool, args);
 }
 
 TableContext ContextTest::table_context(const ParamTable& table) {

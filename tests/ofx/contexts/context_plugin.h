@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ofx/contexts/param_table.h"
+#include "ofx/contexts/tool_profiles.h"
 #include "ofx/interaction.h"
 #include "ofx/tool_table.h"
 #include "tests/ofx/test_effect.h"
@@ -17,6 +18,14 @@ namespace vantrell::ofx::testing {
 
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
+// A string choice's value.
+inline ofxhost::ParamValue option(std::string id) { return {{}, std::move(id)}; }
+
+// The record of the preset `id` of the tool's process-wide list (the fixture bundle's).
+template <class Record>
+Record listed_preset(const std::string& id) {
+  return (*find_tool_profile(**get_tool_profile_list<Record>(), id).value()).profile;
+}
 
 // The listing line of a scale double in a group: "default … range […]" in `numbers`.
 std::string slider_listing(const std::string& name, const std::string& label, const std::string& numbers,
@@ -55,6 +64,8 @@ class ContextTest : public InProcessPlugin {
   // tool's bits, so the instance may lack its parameters), given `state` at the instance's
   // time: what its `update_state` returns.
   State update(Tool tool, State state);
+  // That context of the tool, for calling its slots directly.
+  std::shared_ptr<EffectContext> tool_context(Tool tool);
   // A context of `table` over the instance's parameters, with the instance's masks.
   TableContext table_context(const ParamTable& table);
   // The describe listing of the plug-in.
