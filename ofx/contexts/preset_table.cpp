@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "common/log.h"
-#include "ofx/support/param_helpers.h"
 
 namespace vantrell::ofx {
 namespace {
