@@ -1,11 +1,13 @@
 // The film breath and gate weave contexts over the presets of the "normal" fixture bundle
 // (standard, and "odd" with period 0 and length -3; default "standard"): their listings, frames
-// in both modes with the include byte, choosing and "Disable All Tools".
+// in both modes with the include byte, time curves over the odd preset, choosing and "Disable All Tools".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "processor/time_curve_set.h"
 #include "tests/ofx/contexts/context_plugin.h"
 
 namespace vantrell::ofx::testing {
@@ -132,6 +134,17 @@ TEST_F(FilmBreathGateWeaveTest, PresetFramesTakeTheRecordAndKeepInclude) {
   EXPECT_EQ((std::vector<float>{out.gate_weave.scale, out.gate_weave.translate_x, out.gate_weave.translate_y,
                                 out.gate_weave.angle}),
             (std::vector<float>{1.25f, 0.5f, -0.25f, 2.0f}));
+
+  TimeCurveSet curves;  // period 0 and length -3 drive the curves as 1
+  for (int i = 0; i < 4; ++i) {
+    State frame = out;
+    frame.film_breath.enabled = true;
+    curves.update(frame);
+    for (const float value : {frame.gate_weave.translate_x, frame.gate_weave.translate_y, frame.gate_weave.angle,
+                              frame.gate_weave.scale, frame.print_options.exposure}) {
+      EXPECT_TRUE(std::isfinite(value)) << i;
+    }
+  }
 
   set("gateWeaveProfileSelector", option("custom"));
   const State custom = update(Tool::GateWeave, out);
