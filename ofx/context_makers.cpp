@@ -7,11 +7,15 @@
 #include "ofx/contexts/blur_context.h"
 #include "ofx/contexts/color_checker_context.h"
 #include "ofx/contexts/export_context.h"
+#include "ofx/contexts/film_breath_context.h"
 #include "ofx/contexts/film_compression_context.h"
+#include "ofx/contexts/film_damage_context.h"
 #include "ofx/contexts/film_expand_context.h"
 #include "ofx/contexts/film_print_context.h"
 #include "ofx/contexts/film_profile_context.h"
+#include "ofx/contexts/gate_weave_context.h"
 #include "ofx/contexts/grain_context.h"
+#include "ofx/contexts/halation_context.h"
 #include "ofx/contexts/input_context.h"
 #include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
@@ -47,10 +51,14 @@ void install_context_makers() {
   install(Tool::FilmCompression, film_compression_table());
   install<FilmExpandContext>(Tool::FilmExpand);
   install(Tool::MonitorColors, monitor_colors_table());
+  install(Tool::Halation, halation_table());
   install<VignetteContext>(Tool::Vignette);
   install(Tool::Grain, grain_table());
   install<BloomContext>(Tool::Bloom);
   install<OverscanContext>(Tool::Overscan);
+  install(Tool::FilmBreath, film_breath_table());
+  install(Tool::GateWeave, gate_weave_table());
+  install<FilmDamageContext>(Tool::FilmDamage);
   install(Tool::Output, output_table());
   install<ExportContext>(Tool::Export);
   install(Tool::Blur, blur_table());

@@ -43,10 +43,6 @@ const PresetTable kBloom{
 
 BloomContext::BloomContext(std::int32_t tool_mask, std::int32_t default_on_mask,
                            std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
-    : PresetContext(kBloom, tool_mask, default_on_mask, std::move(container), effect) {
-  auto* mask_mode = param<OFX::BooleanParam>("bloomMaskMode");
-  const auto* enabled = param<OFX::BooleanParam>("bloomCorrectionEnabled");
-  if (mask_mode != nullptr && enabled != nullptr) mask_mode->setEnabled(enabled->getValue());
-}
+    : PresetContext(kBloom, tool_mask, default_on_mask, std::move(container), effect) {}
 
 }  // namespace vantrell::ofx

@@ -140,6 +140,13 @@ TableContext::TableContext(const ParamTable& table, std::int32_t tool_mask, std:
         },
         table_.rows[i]);
   }
+  for (const Link& link : table_.links) {
+    const auto* m = std::get_if<EnabledMaskMode>(&link);
+    if (m == nullptr) continue;
+    auto* mask_mode = param<OFX::BooleanParam>(m->mask_mode);
+    const auto* enabled = param<OFX::BooleanParam>(m->enabled);
+    if (mask_mode != nullptr && enabled != nullptr) mask_mode->setEnabled(enabled->getValue());
+  }
 }
 
 void TableContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,

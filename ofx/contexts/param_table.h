@@ -315,7 +315,8 @@ struct ExclusivePair {
 };
 
 // A change of the Enabled row `enabled`, while `mask_mode` exists: the tool's flag and the
-// Enabled property of `mask_mode` become the Enabled value at the change's time.
+// Enabled property of `mask_mode` become the Enabled value at the change's time. An instance's
+// context starts the property at the current Enabled value.
 struct EnabledMaskMode {
   std::string enabled, mask_mode;
   Reason reason = Reason::Any;

@@ -100,7 +100,9 @@ void PresetContext::fill_selector() {
 void PresetContext::update_visibility() {
   if (selector_ == nullptr) return;
   const bool secret = choice() != kCustom;
-  for (OFX::ValueParam* param : rows_of(PresetRole::Driven)) param->setIsSecret(secret);
+  for (const PresetRole role : {PresetRole::Driven, PresetRole::Hidden}) {
+    for (OFX::ValueParam* param : rows_of(role)) param->setIsSecret(secret);
+  }
 }
 
 void PresetContext::choose() {
@@ -126,15 +128,22 @@ void PresetContext::set_rows(const PresetList& list, std::size_t item, bool as_d
       target->setValue(value...);
     }
   };
-  for (const Row& row : table_.rows) {
+  for (const PresetColumn& column : presets_.columns) {
+    if (column.role == PresetRole::Live || column.role == PresetRole::Hidden || (as_default && !column.sets_default)) {
+      continue;
+    }
+    const auto row = std::find_if(table_.rows.begin(), table_.rows.end(), [&](const Row& r) {
+      return std::visit([&](const auto& kind) { return kind.name == column.row; }, r);
+    });
+    if (row == table_.rows.end()) continue;
     std::visit(
         [&](const auto& r) {
           using Kind = std::remove_cvref_t<decltype(r)>;
           if constexpr (std::is_base_of_v<RowBase, Kind>) {
-            const PresetColumn* column = column_of(r.name);
-            if (column == nullptr || column->role == PresetRole::Live || (as_default && !column->sets_default)) return;
             if constexpr (std::is_same_v<Kind, Slider>) {
               set(param<OFX::DoubleParam>(r.name), r.bounds(preset).value);
+            } else if constexpr (std::is_same_v<Kind, Integer>) {
+              if (r.initial) set(param<OFX::IntParam>(r.name), r.initial(preset).first);
             } else if constexpr (std::is_same_v<Kind, IndexChoice>) {
               set(param<OFX::ChoiceParam>(r.name), r.index_in(preset));
             } else if constexpr (std::is_same_v<Kind, Switch>) {
@@ -145,7 +154,7 @@ void PresetContext::set_rows(const PresetList& list, std::size_t item, bool as_d
             }
           }
         },
-        row);
+        *row);
   }
 }
 

@@ -88,10 +88,12 @@ inline constexpr std::string_view kCustom = "custom";
 // How a row stands to the presets: `Driven`, a preset sets it, so it is hidden while one is
 // chosen and loses its keys when one is chosen; `Seeded`, choosing a preset sets its value but
 // a frame writes it over the preset's record; `Live`, presets leave it and a frame writes it
-// over the preset's record. Rows without a column are written under "custom" only.
-enum class PresetRole : std::uint8_t { Driven, Seeded, Live };
+// over the preset's record; `Hidden`, hidden while a preset is chosen, and otherwise left to
+// the tool's own code. Rows without a column are written under "custom" only.
+enum class PresetRole : std::uint8_t { Driven, Seeded, Live, Hidden };
 
 // A row's preset column: its role and whether the default preset sets the row's default.
+// Choosing a preset sets the rows in column order.
 struct PresetColumn {
   std::string row;
   PresetRole role;

@@ -87,7 +87,7 @@ std::string slider_listing(const std::string& name, const std::string& label, co
 
 void ContextTest::SetUp() {
   // The tools' presets come from this fixture bundle.
-  ::setenv("VANTRELL_BUNDLE_PATH", VANTRELL_TEST_DATA "/tool_profiles/normal", 1);
+  ::setenv("VANTRELL_BUNDLE_PATH", VANTRELL_TEST_DATA "/tool_profiles/" VANTRELL_PRESET_FIXTURE, 1);
   install_context_makers();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ofx/contexts/param_table.h"
+#include "ofx/contexts/tool_profiles.h"
 #include "ofx/interaction.h"
 #include "ofx/tool_table.h"
 #include "tests/ofx/test_effect.h"
@@ -18,6 +19,14 @@ namespace vantrell::ofx::testing {
 
 // A parameter value of numbers.
 inline ofxhost::ParamValue numbers(std::vector<double> values) { return {std::move(values), ""}; }
+// A string choice's value.
+inline ofxhost::ParamValue option(std::string id) { return {{}, std::move(id)}; }
+
+// The record of the preset `id` of the tool's process-wide list (the fixture bundle's).
+template <class Record>
+Record listed_preset(const std::string& id) {
+  return (*find_tool_profile(**get_tool_profile_list<Record>(), id).value()).profile;
+}
 
 // The listing line of a double slider whose three labels are `label`: `numbers` holds its
 // default and range ("default 0 range [-2, 2]").

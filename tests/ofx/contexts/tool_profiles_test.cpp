@@ -169,7 +169,7 @@ TEST(ToolProfilesTest, DamageFilesUseTheGroupWordDirt) {
   EXPECT_EQ(state.film_damage.damage_types.at(0).amount.value, 10.0f);
   EXPECT_EQ(state.film_damage.total_amount.value, 10.0f);
   EXPECT_FALSE(state.film_damage.include);
-  const std::string elsewhere = profiles_of("normal");
+  const std::string elsewhere = profiles_of("unoffered");
   const auto missing = read_tool_profiles<states::FilmDamageProfileList>(elsewhere);
   EXPECT_EQ(list_without_film_type(missing).error().message(),
             "Vantrell error: Could not find profile repository: dirt");
@@ -239,6 +239,77 @@ TEST(ToolProfilesTest, ShippedBloomPresets) {
                      {"lights", [](const B& b) { return b.lights_mask_level.value; }, 0, 100},
                      {"saturation", [](const B& b) { return b.saturation.value; }, 0, 100},
                      {"impact", [](const B& b) { return b.impact.value; }, 0, 100}});
+}
+
+TEST(ToolProfilesTest, ShippedHalationPresets) {
+  using H = states::Halation;
+  expect_shipped<H>(get_default_state().halation_options,
+                    {{"low", [](const H& h) { return h.exposure.low.value; }, 0, 100},
+                     {"high", [](const H& h) { return h.exposure.high.value; }, 0, 100},
+                     {"smoothness", [](const H& h) { return h.smoothness.value; }, 0, 100},
+                     {"local_diffusion", [](const H& h) { return h.local_diffusion.value; }, 0, 100},
+                     {"global_diffusion", [](const H& h) { return h.global_diffusion.value; }, 0, 100},
+                     {"power", [](const H& h) { return h.power.value; }, 0, 100},
+                     {"hue", [](const H& h) { return h.hue.value; }, 0, 100},
+                     {"blue_compensation", [](const H& h) { return h.blue_compensation.value; }, 0, 100},
+                     {"opacity", [](const H& h) { return h.opacity.value; }, 0, 100},
+                     {"ordered", [](const H& h) { return h.exposure.high.value - h.exposure.low.value; }, 0, 100}});
+}
+
+TEST(ToolProfilesTest, ShippedFilmBreathPresets) {
+  using B = states::FilmBreath;
+  expect_shipped<B>(get_default_state().film_breath,
+                    {{"period", [](const B& b) { return float(b.period); }, 1, 120},
+                     {"exposure", [](const B& b) { return b.exposure.impact.value; }, 0, 100},
+                     {"contrast", [](const B& b) { return b.contrast.impact.value; }, 0, 100},
+                     {"color", [](const B& b) { return b.color.impact.value; }, 0, 100},
+                     {"impact", [](const B& b) { return b.impact.value; }, 0, 100}});
+}
+
+TEST(ToolProfilesTest, ShippedGateWeavePresets) {
+  using W = states::GateWeave;
+  expect_shipped<W>(get_default_state().gate_weave,
+                    {{"period", [](const W& w) { return float(w.period); }, 1, 120},
+                     {"offset_x", [](const W& w) { return w.translate_curve_x.impact.value; }, 0, 100},
+                     {"offset_y", [](const W& w) { return w.translate_curve_y.impact.value; }, 0, 100},
+                     {"rotate", [](const W& w) { return w.rotate.impact.value; }, 0, 100},
+                     {"impact", [](const W& w) { return w.impact.value; }, 0, 100}});
+}
+
+// A field of a shipped damage record's entry `I`; every shipped record holds the three types.
+template <std::size_t I, RangedValue states::PatchState::*Field>
+float entry_value(const states::FilmDamage& d) {
+  return I < d.damage_types.size() ? (d.damage_types[I].*Field).value : -1.0f;
+}
+
+template <std::size_t... I>
+std::vector<Ranged<states::FilmDamage>> entry_ranges(std::index_sequence<I...>) {
+  using P = states::PatchState;
+  std::vector<Ranged<states::FilmDamage>> ranges;
+  ((ranges.push_back({"amount", &entry_value<I, &P::amount>, 0, 128}),
+    ranges.push_back({"scale", &entry_value<I, &P::scale>, 0, 100}),
+    ranges.push_back({"size_balance", &entry_value<I, &P::size_balance>, 0, 100}),
+    ranges.push_back({"negative_balance", &entry_value<I, &P::negative_balance>, 0, 100})),
+   ...);
+  return ranges;
+}
+
+TEST(ToolProfilesTest, ShippedFilmDamagePresets) {
+  using D = states::FilmDamage;
+  std::vector<Ranged<D>> ranges{{"total_amount", [](const D& d) { return d.total_amount.value; }, -50, 50},
+                                {"period", [](const D& d) { return float(d.period); }, 1, 120},
+                                {"opacity", [](const D& d) { return d.opacity.value; }, 0, 100},
+                                {"chromaticity", [](const D& d) { return d.chromaticity.value; }, 0, 100}};
+  const auto entries = entry_ranges(std::make_index_sequence<3>());
+  ranges.insert(ranges.end(), entries.begin(), entries.end());
+  expect_shipped<D>(get_default_state().film_damage, ranges);
+  const auto repo = read_tool_profiles<states::FilmDamageProfileList>(std::string(VANTRELL_SHIPPED_BUNDLE) +
+                                                                      "/Contents/Resources/profiles");
+  for (const auto& item : repo.lists.at(-1)->profiles) {
+    std::vector<std::string> names;
+    for (const auto& entry : item.profile.damage_types) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Dust", "Hairs", "Scratches"})) << item.id;
+  }
 }
 
 }  // namespace
