@@ -120,14 +120,14 @@ TEST_F(HalationTest, VersionOneRecordKeepsTheDefaultSmoothness) {
 
 TEST_F(HalationTest, EnabledWritesTheFlagInItsChangePassForAnyReason) {
   create({.tool_mask = 0x200});
-  const auto context = context(Tool::Halation);
+  const auto halation = context(Tool::Halation);
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on);
     instance->param("halationEnabled")->set_value(numbers({on ? 1.0 : 0.0}));
     State incoming = get_default_state();
     incoming.halation_options.enabled = !on;
     const State out =
-        context->changed_param(incoming, OFX::InstanceChangedArgs{.reason = OFX::eChangePluginEdit}, "halationEnabled");
+        halation->changed_param(incoming, OFX::InstanceChangedArgs{.reason = OFX::eChangePluginEdit}, "halationEnabled");
     EXPECT_EQ(out.halation_options.enabled, on);
   }
 }
