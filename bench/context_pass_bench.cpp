@@ -20,8 +20,10 @@ namespace {
 constexpr std::uint32_t kEveryTool = 0xC03FFFFF;
 
 // The presets chosen, by selector.
-constexpr std::pair<const char*, const char*> kPresets[] = {{"grainProfileSelector", "coarse"},
-                                                            {"bloomProfileSelector", "glow"}};
+constexpr std::pair<const char*, const char*> kPresets[] = {
+    {"grainProfileSelector", "coarse"},    {"bloomProfileSelector", "glow"},
+    {"halationProfileSelector", "warm"},   {"filmBreathProfileSelector", "odd"},
+    {"gateWeaveProfileSelector", "odd"},   {"filmDamageGlobalPresetSelector", "hairs"}};
 
 void check(OfxStatus status, const char* step) {
   if (status != kOfxStatOK) throw std::runtime_error(std::string(step) + " failed");

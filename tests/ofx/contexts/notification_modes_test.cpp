@@ -97,6 +97,16 @@ TEST_F(NotificationModesTest, PluginEditsGiveTheSameOutcomeInBothModes) {
        [](ModeRun& r) { r.change("allDisableButton", kOfxChangeUserEdited); }},
       {"grain preset", every_tool, [](ModeRun& r) { r.set("grainProfileSelector", chosen("coarse")); }},
       {"bloom preset", every_tool, [](ModeRun& r) { r.set("bloomProfileSelector", chosen("glow")); }},
+      {"halation preset", every_tool, [](ModeRun& r) { r.set("halationProfileSelector", chosen("warm")); }},
+      {"film breath preset", every_tool, [](ModeRun& r) { r.set("filmBreathProfileSelector", chosen("odd")); }},
+      {"gate weave preset", every_tool, [](ModeRun& r) { r.set("gateWeaveProfileSelector", chosen("odd")); }},
+      {"film damage preset", every_tool,
+       [](ModeRun& r) { r.set("filmDamageGlobalPresetSelector", chosen("hairs")); }},
+      {"halation threshold drag past the high one", every_tool,
+       [](ModeRun& r) {
+         for (double low : {20.0, 60.0, 90.0, 100.0}) r.set("halationExposureThresholdLow", numbers({low}));
+         r.set("halationExposureThresholdHigh", numbers({10.0}));
+       }},
       {"colour head gang", every_tool,
        [](ModeRun& r) {
          r.set("slideColorHeadYellow", numbers({12.0}));
