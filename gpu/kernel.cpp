@@ -41,7 +41,9 @@ std::vector<Texture> inputs_of(const Kernel& kernel) {
 }  // namespace
 
 bool Kernel::writes_through_scratch() const {
-  if (kTexelOnlyRunsInPlace && !reads_neighbours()) return false;
+  if (reads_inputs_before_writing() || (kTexelOnlyRunsInPlace && !reads_neighbours())) {
+    return false;
+  }
   return aliases(get_destination(), inputs_of(*this));
 }
 

@@ -93,7 +93,7 @@ class FilmPrintProfileKernel : public FilmBaseProfileKernel {
 
 // Re-encodes each channel between the Rec.709 and the sRGB curve
 // ("kernel_vantrell_clut_normalize"): direction false takes Rec.709 code values to sRGB
-// ones, true takes them back.
+// ones, true takes them back. Four pixels along a row per work item.
 class FilmNormalizeKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_clut_normalize";
@@ -109,6 +109,7 @@ class FilmNormalizeKernel : public Kernel {
   ~FilmNormalizeKernel() override;
 
   void setup(CommandEncoder& encoder) override;
+  int pixels_per_work_item() const override { return 4; }
   static Args args(bool direction) { return {direction}; }
 
  private:

@@ -104,6 +104,7 @@ namespace impl {
 
 // The film grain resampler: the 3x3 box average of the grain texture at the pixel scaled by
 // 1 / scale, times the overscan mask, overlaid by luma zones onto the destination in place.
+// Four pixels along a row per work item.
 // Without a mask it binds a 1x1 placeholder, made once and kept.
 class FilmGrainKernelImpl : public Kernel {
  public:
@@ -126,6 +127,7 @@ class FilmGrainKernelImpl : public Kernel {
 
   std::vector<Texture> get_extra_inputs() const override { return {grain_, overscan_mask_}; }
   bool reads_neighbours() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
   const Texture& get_overscan_mask() const { return overscan_mask_; }
 
  private:

@@ -13,7 +13,7 @@
 #include "ofx/plugin.h"
 #include "ofx/position_interact.h"
 #include "ofx/support/ofx_support.h"
-#include "ofx/support/param_helpers.h"
+#include "ofx/contexts/param_table.h"
 #include "profiles/profile_payload_key.h"
 #include "src/container/user.h"
 #include "src/platforms/opencl/program_cache.h"
@@ -83,6 +83,15 @@ void require_string_choices(OFX::ImageEffectDescriptor& descriptor) {
   log(0, "Factory::describe: %s", text.c_str());
   descriptor.sendMessage(OFX::Message::eMessageError, "vantrell.host", text);
   throw OFX::Exception::HostInadequate(text);
+}
+
+// The options after the tools' groups: the precision choice and the two buttons.
+ParamTable common_options(const std::string& precision_default) {
+  return ParamTable{
+      Group{"propertiesGroup", {"Options", "Options", "Vantrell Common Options"}, "Options"},
+      {StrChoice{"precisionComputation", "Quality", "Choose Precision Computation",
+                 {{"half", "Normal - fast"}, {"normal", "High - slow"}}, precision_default},
+       PushButton{"updateButton", "Check Profiles"}, PushButton{"allDisableButton", "Disable All Tools"}}};
 }
 
 }  // namespace
@@ -183,29 +192,14 @@ void Factory::describeInContext(OFX::ImageEffectDescriptor& descriptor, OFX::Con
     clip->setSupportsTiles(false);
     clip->setIsMask(false);
   }
-  OFX::PageParamDescriptor* page = descriptor.definePageParam("main_page");
+  OFX::PageParamDescriptor* page = define_page(descriptor, "main_page");
   for (const auto& describer : in_order(describers_, kDescribeOrder)) {
     if (describer) describer->describe(*page, descriptor, context);
   }
 
-  OFX::GroupParamDescriptor* group = descriptor.defineGroupParam("propertiesGroup");
-  group->setHint("Options");
-  group->setLabels("Options", "Options", "Vantrell Common Options");
-
-  OFX::StrChoiceParamDescriptor* precision =
-      define_choice_param(descriptor, "precisionComputation", "Quality", "Choose Precision Computation", page, group);
-  precision->appendOption("half", "Normal - fast");
-  precision->appendOption("normal", "High - slow");
   const bool half = describer(Tool::Input) && describer(Tool::Input)->get_default_state().input.precision_half;
-  precision->setDefault(half ? "half" : "normal");
-
-  for (const auto& [name, label] : {std::pair{"updateButton", "Check Profiles"},
-                                    std::pair{"allDisableButton", "Disable All Tools"}}) {
-    OFX::PushButtonParamDescriptor* button = descriptor.definePushButtonParam(name);
-    button->setLabels(label, label, label);
-    button->setParent(*group);
-    page->addChild(*button);
-  }
+  TableContext(common_options(half ? "half" : "normal"), tool_mask_, default_on_mask_, user_container_, nullptr)
+      .describe(*page, descriptor, context);
   log(0, "Factory::describeInContext... done");
 }
 

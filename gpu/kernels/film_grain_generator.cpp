@@ -1,6 +1,7 @@
 #include "gpu/kernels/film_grain_generator.h"
 
 #include "common/random.h"
+#include "framework/shaders/shared/grain_noise.h"
 #include "gpu/arg_list.h"
 
 namespace vantrell {
@@ -12,6 +13,8 @@ FilmGrainGenerator::FilmGrainGenerator(QueueHandle queue, const Options& options
              options.is_8bit ? k8BitName : kName,
              std::move(source), std::move(destination), wait_completed, std::move(library_path)),
       options_(options) {}
+
+int FilmGrainGenerator::pixels_per_work_item() const { return VNTR_GRAIN_GENERATOR_RUN; }
 
 void FilmGrainGenerator::setup(CommandEncoder& encoder) {
   ArgList(encoder, 2)

@@ -11,7 +11,8 @@ namespace vantrell {
 // Writes procedural grain into the destination, reading the source's luminance
 // (kName, or k8BitName when `is_8bit`).
 // Arguments 2 to 7 are the options, 8 a timer drawn uniformly from [0, 1) for every
-// launch from the process-wide grain engine (common/random.h, seedable for tests).
+// launch from the process-wide grain engine (common/random.h, seedable for tests). A run of
+// pixels along a row per work item (VNTR_GRAIN_GENERATOR_RUN).
 class FilmGrainGenerator : public Kernel {
  public:
   static constexpr const char* kName = "kernel_film_grain_generator";
@@ -33,6 +34,7 @@ class FilmGrainGenerator : public Kernel {
                      std::string library_path = kDefaultLibraryPath);
 
   void setup(CommandEncoder& encoder) override;
+  int pixels_per_work_item() const override;
   const Options& get_options() const { return options_; }
 
  private:

@@ -17,7 +17,7 @@ namespace vantrell {
 // channel of radius 0 is copied. Source and destination may be the same texture.
 class GaussianBlur : public UnaryKernel {
  public:
-  static constexpr const char* kName = SeparableBlurFunctions::kLine;
+  static constexpr const char* kName = SeparableBlurFunctions::kRows;
 
   GaussianBlur(QueueHandle queue, Texture source, Texture destination,
                const std::array<float, 4>& radius, const ChannelTransform& transform,
@@ -31,6 +31,7 @@ class GaussianBlur : public UnaryKernel {
                std::string library_path = kDefaultLibraryPath);
 
   bool reads_neighbours() const override { return true; }
+  bool reads_inputs_before_writing() const override { return true; }
   bool requires_textures() const override { return true; }
 
   // Replaces the radii and rebuilds the tables.

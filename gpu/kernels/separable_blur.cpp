@@ -23,14 +23,24 @@ struct Launcher {
   }
 };
 
-// Binds the transform fields "slope", "offset", "transform", "direction" and "trtype" next,
-// with the switches limited to `mask`.
+// The switches of the channels that `transform` changes in `direction`, limited to `mask`.
+std::array<std::uint32_t, 4> switches(const ChannelTransform& transform,
+                                      const std::array<std::uint32_t, 4>& mask,
+                                      std::int32_t direction) {
+  std::array<std::uint32_t, 4> on{};
+  if (direction != ChannelTransform::kForward && direction != ChannelTransform::kInverse) return on;
+  for (std::size_t c = 0; c < 4; ++c) on[c] = transform.transform[c] && mask[c] ? 1u : 0u;
+  return on;
+}
+
+// Binds the transform fields "slope", "offset", "transform", "direction" and "trtype" next.
 void bind_transform(ArgList& args, const ChannelTransform& transform,
-                    const std::array<std::uint32_t, 4>& mask, std::int32_t direction) {
-  std::array<std::uint32_t, 4> switches{};
-  for (std::size_t c = 0; c < 4; ++c) switches[c] = transform.transform[c] && mask[c] ? 1u : 0u;
-  args.record(transform.slope).record(transform.offset).record(switches).i32(direction).i32(
-      transform.type);
+                    const std::array<std::uint32_t, 4>& on, std::int32_t direction) {
+  args.record(transform.slope)
+      .record(transform.offset)
+      .record(on)
+      .i32(direction)
+      .i32(transform.type);
 }
 
 std::size_t blocks(int length) {
@@ -41,13 +51,26 @@ std::size_t row_groups(int rows) {
   return static_cast<std::size_t>((rows + VNTR_LINE_ROWS - 1) / VNTR_LINE_ROWS);
 }
 
-std::size_t runs(int length) {
-  return static_cast<std::size_t>((length + VNTR_PIXEL_RUN - 1) / VNTR_PIXEL_RUN);
+// The tables as one table of `taps` float4 taps, each channel's centred (a channel not
+// `blurred` weighs 1 at the centre), between four taps of zero at each end.
+std::vector<float> weight_table(const std::array<const GaussianTable*, 4>& tables,
+                                const std::array<std::uint32_t, 4>& blurred, int taps) {
+  std::vector<float> weights(4 * (std::size_t(taps) + 8), 0.0f);
+  const std::vector<float> identity{1.0f};
+  for (std::size_t c = 0; c < 4; ++c) {
+    const std::vector<float>& table = blurred[c] ? tables[c]->weights : identity;
+    const std::size_t first = 4 + (std::size_t(taps) - table.size()) / 2;
+    for (std::size_t k = 0; k < table.size(); ++k) weights[4 * (first + k) + c] = table[k];
+  }
+  return weights;
 }
 
-void blur_same_size(const Command& command, const std::string& library_path,
-                    const Texture& source, const Texture& destination,
-                    const std::array<const GaussianTable*, 4>& tables,
+bool any(const std::array<std::uint32_t, 4>& on) {
+  return std::any_of(on.begin(), on.end(), [](std::uint32_t v) { return v != 0; });
+}
+
+void blur_same_size(const Command& command, const std::string& library_path, const Texture& source,
+                    const Texture& destination, const std::array<const GaussianTable*, 4>& tables,
                     const ChannelTransform& transform, int edge_mode) {
   const Launcher launch{command, library_path};
   const QueueHandle queue = command.get_command_queue();
@@ -55,76 +78,66 @@ void blur_same_size(const Command& command, const std::string& library_path,
   const int height = static_cast<int>(source->get_height());
 
   std::array<std::uint32_t, 4> blurred{};
-  int max_half = 0;
+  int half = 0;
   for (std::size_t c = 0; c < 4; ++c) {
     blurred[c] = tables[c]->is_identity() ? 0u : 1u;
-    if (blurred[c]) max_half = std::max(max_half, tables[c]->half());
+    if (blurred[c]) half = std::max(half, tables[c]->half());
   }
-  // Four channel planes, each padded by the widest apron; the blurred channels return
-  // into their planes.
-  const int stride = vntr_line_stride(width, max_half);
-  const int plane = stride * height;
-  const Buffer lines = MemoryHolder::Make(queue, nullptr, sizeof(float) * 4 * std::size_t(plane));
-  launch(SeparableBlurFunctions::kSplit, [&](CommandEncoder& e) {
-    ArgList args(e, 0);
-    args.texture(*source).buffer(*lines).i32(plane).i32(max_half).i32(stride).i32(edge_mode);
-    bind_transform(args, transform, blurred, transform.split_direction());
-    return LaunchSize{runs(width + 2 * max_half), std::size_t(height)};
-  });
+  const int taps = 2 * half + 1;
+  const std::vector<float> weights = weight_table(tables, blurred, taps);
+  const Buffer weight_buffer =
+      MemoryHolder::Make(queue, weights.data(), sizeof(float) * weights.size());
 
-  if (max_half > 0) {
-    // The tables side by side, each channel's at c x max_taps; 0 taps leave a channel.
-    const int max_taps = 2 * max_half + 1;
-    std::vector<float> weights(4 * std::size_t(max_taps), 0.0f);
-    std::array<std::int32_t, 4> taps{};
-    for (std::size_t c = 0; c < 4; ++c) {
-      if (!blurred[c]) continue;
-      taps[c] = tables[c]->taps();
-      std::copy(tables[c]->weights.begin(), tables[c]->weights.end(),
-                weights.begin() + std::ptrdiff_t(c * std::size_t(max_taps)));
-    }
-    const Buffer weight_buffer = MemoryHolder::Make(queue, weights.data(), sizeof(float) * weights.size());
-    const int column_stride = vntr_line_stride(height, max_half);
-    const int column_plane = column_stride * width;
-    const Buffer columns = MemoryHolder::Make(queue, nullptr, sizeof(float) * 4 * std::size_t(column_plane));
-    const auto line_pass = [&](const Buffer& in, int in_plane, int in_stride, int length, int rows,
-                               const Buffer& out, int out_plane, int out_first, int out_stride,
-                               int out_pad) {
-      launch(SeparableBlurFunctions::kLine, [&](CommandEncoder& e) {
-        ArgList(e, 0)
-            .buffer(*in)
-            .i32(in_plane)
-            .i32(in_stride)
-            .i32(length)
-            .i32(rows)
-            .buffer(*weight_buffer)
-            .i32(max_taps)
-            .record(taps)
-            .buffer(*out)
-            .i32(out_plane)
-            .i32(out_first)
-            .i32(out_stride)
-            .i32(out_pad)
-            .i32(edge_mode);
-        return LaunchSize{blocks(length), row_groups(rows), 4};
-      });
-    };
-    line_pass(lines, plane, stride, width, height, columns, column_plane, 0, column_stride, max_half);
-    line_pass(columns, column_plane, column_stride, height, width, lines, plane, max_half, stride, 0);
+  // The blurred channels transformed before the blur, into a float texture.
+  Texture input = source;
+  const std::array<std::uint32_t, 4> forward =
+      switches(transform, blurred, transform.split_direction());
+  if (any(forward)) {
+    input = TextureHolder::Make(
+        queue, make_texture_desc_2d(std::uint64_t(width), std::uint64_t(height), kPixelFloatFull));
+    launch(SeparableBlurFunctions::kTransform, [&](CommandEncoder& e) {
+      ArgList args(e, 0);
+      args.texture(*source).texture(*input);
+      bind_transform(args, transform, forward, transform.split_direction());
+      return LaunchSize{std::size_t(width), std::size_t(height)};
+    });
   }
-  launch(SeparableBlurFunctions::kJoin, [&](CommandEncoder& e) {
+
+  // The rows convolved into columns (one row per source column), each with an apron.
+  const int pad = vntr_line_pad(half);
+  const int stride = vntr_line_stride(height, pad);
+  const Buffer columns = MemoryHolder::Make(
+      queue, nullptr, sizeof(float) * 4 * std::size_t(stride) * std::size_t(width));
+  launch(SeparableBlurFunctions::kRows, [&](CommandEncoder& e) {
+    ArgList(e, 0)
+        .texture(*input)
+        .buffer(*weight_buffer)
+        .i32(taps)
+        .buffer(*columns)
+        .i32(stride)
+        .i32(pad)
+        .i32(edge_mode);
+    return LaunchSize{blocks(width), row_groups(height)};
+  });
+  const std::array<std::uint32_t, 4> inverse =
+      switches(transform, blurred, transform.join_direction());
+  launch(SeparableBlurFunctions::kColumns, [&](CommandEncoder& e) {
     ArgList args(e, 0);
-    args.buffer(*lines).i32(plane).i32(max_half).i32(stride).texture(*destination);
-    bind_transform(args, transform, blurred, transform.join_direction());
-    return LaunchSize{runs(width), std::size_t(height)};
+    args.buffer(*columns)
+        .i32(pad - half)
+        .i32(stride)
+        .buffer(*weight_buffer)
+        .i32(taps)
+        .texture(*destination);
+    bind_transform(args, transform, inverse, transform.join_direction());
+    return LaunchSize{blocks(height), row_groups(width)};
   });
 }
 
 }  // namespace
 
-void separable_blur(const Command& command, const std::string& library_path,
-                    const Texture& source, const Texture& destination,
-                    const std::array<const GaussianTable*, 4>& tables,
+void separable_blur(const Command& command, const std::string& library_path, const Texture& source,
+                    const Texture& destination, const std::array<const GaussianTable*, 4>& tables,
                     const ChannelTransform& transform, int edge_mode) {
   if (source->get_width() == destination->get_width() &&
       source->get_height() == destination->get_height()) {

@@ -10,19 +10,19 @@
 
 namespace vantrell {
 
-// The device functions of a separable blur: the split into channel planes, the line pass
-// (run twice) and the join.
+// The device functions of a separable blur: the forward channel transform (where a channel
+// has one), the row pass into a buffer of columns and the column pass into the destination.
 struct SeparableBlurFunctions {
-  static constexpr const char* kSplit = "image_to_one_channel";
-  static constexpr const char* kLine = "kernel_convolve2_line";
-  static constexpr const char* kJoin = "one_channel_to_image";
+  static constexpr const char* kTransform = "kernel_convolve_transform";
+  static constexpr const char* kRows = "kernel_convolve_rows";
+  static constexpr const char* kColumns = "kernel_convolve_columns";
 };
 
 // Blurs `source` into `destination` channel by channel, each channel with its own table
-// (SeparableBlurFunctions; framework/shaders/shared/convolve.h). Both must be set. Channels with an identity table are copied
-// untransformed; the blurred ones are transformed forward when split and inversely when
-// joined. The source is read only into device buffers before the destination is
-// written, so both may be the same texture. A destination of another size receives the
+// (SeparableBlurFunctions; framework/shaders/shared/convolve.h). Both must be set. Channels
+// with an identity table are copied untransformed; the blurred ones are transformed forward
+// before the blur and inversely after it. The source is read only into a scratch texture or
+// a buffer before the destination is written, so both may be the same texture. A destination of another size receives the
 // blurred source resampled.
 void separable_blur(const Command& command, const std::string& library_path,
                     const Texture& source, const Texture& destination,

@@ -112,6 +112,12 @@ std::shared_ptr<TextureHolder> RecordingBackend::make_texture(QueueHandle queue,
   if (desc.width == 0 || desc.height == 0 || desc.depth == 0 || desc.channels == 0) {
     throw std::runtime_error("Invalid texture size");
   }
+  std::function<void(const TextureDesc&)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = texture_hook_;
+  }
+  if (hook) hook(desc);
   ++textures_made_;
   return std::make_shared<HostTexture>(queue, desc, initial);
 }
@@ -169,6 +175,11 @@ void RecordingBackend::share_context(QueueHandle queue, ContextHandle context) {
 void RecordingBackend::on_launch(const std::string& kernel_name, Handler handler) {
   std::lock_guard lock(mutex_);
   handlers_[kernel_name] = std::move(handler);
+}
+
+void RecordingBackend::on_make_texture(std::function<void(const TextureDesc&)> hook) {
+  std::lock_guard lock(mutex_);
+  texture_hook_ = std::move(hook);
 }
 
 std::vector<Launch> RecordingBackend::launches() const {

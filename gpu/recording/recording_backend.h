@@ -127,6 +127,9 @@ class RecordingBackend final : public Backend {
 
   // Runs `handler` for every launch of the kernel, after it is recorded.
   void on_launch(const std::string& kernel_name, Handler handler);
+  // Runs `hook` with the description of every texture before it is made (none when empty); a
+  // hook that throws fails the allocation with its exception.
+  void on_make_texture(std::function<void(const TextureDesc&)> hook);
   std::vector<Launch> launches() const;
   std::size_t textures_made() const { return textures_made_; }
   void clear();
@@ -137,6 +140,7 @@ class RecordingBackend final : public Backend {
   mutable std::mutex mutex_;
   std::vector<Launch> launches_;
   std::map<std::string, Handler> handlers_;
+  std::function<void(const TextureDesc&)> texture_hook_;
   std::map<QueueHandle, ContextHandle> contexts_;
   std::atomic<std::size_t> textures_made_{0};
   LaunchSize max_2d_{16384, 16384, 1};

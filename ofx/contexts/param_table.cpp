@@ -107,6 +107,10 @@ bool reacts(Reason reason, const OFX::InstanceChangedArgs& args) {
 
 }  // namespace
 
+OFX::PageParamDescriptor* define_page(OFX::ImageEffectDescriptor& descriptor, const std::string& name) {
+  return descriptor.definePageParam(name);
+}
+
 int IndexChoice::index_in(const State& state) const {
   const auto at = std::find(values.begin(), values.end(), field_value(state));
   return at == values.end() ? 0 : static_cast<int>(at - values.begin());

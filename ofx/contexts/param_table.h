@@ -338,6 +338,9 @@ struct ParamTable {
   std::vector<Link> links{};
 };
 
+// Defines the page the tools' parameters are placed on.
+OFX::PageParamDescriptor* define_page(OFX::ImageEffectDescriptor& descriptor, const std::string& name);
+
 // The instance's parameter `name` as P (DoubleParam, Double2DParam, IntParam, BooleanParam,
 // ChoiceParam, StrChoiceParam, StringParam, PushButtonParam); null when the instance lacks
 // it. The one place that asks `paramExists` and fetches; the overlay and the shell use it too.

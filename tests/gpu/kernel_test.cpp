@@ -116,18 +116,21 @@ TEST_F(KernelTest, ProcessWithTexturesStoresThemAndSharesTheRecord) {
 // A probe whose declarations the case sets.
 struct Declaring : Kernel {
   Declaring(QueueHandle queue, Texture source, Texture destination, std::vector<Texture> extra,
-            bool neighbours, bool needs_both)
+            bool neighbours, bool needs_both, bool staged = false)
       : Kernel(queue, "kernel_probe", std::move(source), std::move(destination)),
         extra_(std::move(extra)),
         neighbours_(neighbours),
-        needs_both_(needs_both) {}
+        needs_both_(needs_both),
+        staged_(staged) {}
   std::vector<Texture> get_extra_inputs() const override { return extra_; }
   bool reads_neighbours() const override { return neighbours_; }
+  bool reads_inputs_before_writing() const override { return staged_; }
   bool requires_textures() const override { return needs_both_; }
 
   std::vector<Texture> extra_;
   bool neighbours_;
   bool needs_both_;
+  bool staged_;
 };
 
 TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
@@ -138,17 +141,21 @@ TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
     std::vector<Texture> extra;
     bool neighbours;
     bool scratch;
+    bool staged = false;  // reads its inputs before it writes
   } cases[] = {
       {"texel-only in place", image, image, {}, false, false},
       {"texel-only onto an extra input", other, mask, {mask}, false, false},
       {"neighbours, separate", image, other, {mask}, true, false},
       {"neighbours in place", image, image, {}, true, true},
       {"neighbours onto an extra input", other, mask, {mask}, true, true},
+      {"neighbours read before writing, in place", image, image, {}, true, false, true},
+      {"neighbours read before writing, onto an extra input", other, mask, {mask}, true, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     backend_->clear();
-    Declaring kernel(queue_, c.source, c.destination, c.extra, c.neighbours, false);
+    Declaring kernel(queue_, c.source, c.destination, c.extra, c.neighbours, false, c.staged);
     EXPECT_EQ(kernel.writes_through_scratch(), c.scratch);
     kernel.process();
     const auto launches = backend_->launches();

@@ -11,6 +11,7 @@
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
 #include "state/film.h"
+#include "state/state.h"
 #include "tests/support/temp_folder.h"
 
 namespace vantrell::fixtures {
@@ -28,7 +29,7 @@ inline profile_writer::LutCube constant_cube(float v) {
   return cube_of([v](const Rgb&) { return Rgb{v, v, v}; });
 }
 
-// Film profile files in a folder of their own, written with the profile-file writer under a
+// Film (and camera) profile files in a folder of their own, written with the profile-file writer under a
 // key generated for the fixture, which it makes the process's payload key.
 class FilmProfileFiles {
  public:
@@ -61,6 +62,16 @@ class FilmProfileFiles {
     film.profile.set_storage_dir_path(folder_.path());
     film.profile.set_cache_dir_path(folder_ / "cache");
     return film;
+  }
+
+  // Writes `name` in the folder, a camera profile file of the cube sealed under the fixture's
+  // key, and names it in the state's camera record.
+  void camera(State& state, const std::string& name, const profile_writer::LutCube& cube) const {
+    profile_writer::write_profile_file(
+        folder_ / name, profile_writer::make_clut_bytes(
+                            {{"nsid", name}}, profile_writer::encode_lut_image(cube), key_));
+    state.input.camera.profile.set_storage_dir_path(folder_.path() + "/");
+    state.input.camera.profile.local_path = name;
   }
 
   // The under-, normal- and over-exposed cubes of constant 0.1, 0.5 and 0.9.

@@ -176,7 +176,7 @@ TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
   film_grain(small_canvas(), 64, 36);
   const auto softened = names();
   ASSERT_GT(softened.size(), 2u);
-  EXPECT_EQ(softened[1], "image_to_one_channel");
+  EXPECT_EQ(softened[1], "kernel_convolve_rows");
   EXPECT_EQ(std::count(softened.begin(), softened.end(), PassKernel::kName), 1);
   EXPECT_EQ(softened.back(), PassKernel::kName);
 }

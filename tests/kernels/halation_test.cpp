@@ -94,8 +94,8 @@ TEST_F(HalationTest, PassesRunInOrderAtTheWorkingSize) {
   run(enabled_state(), 3840, 2160);
   std::vector<std::string> own;
   for (const auto& name : sequence()) {
-    if (name != "image_to_one_channel" && name != "kernel_convolve2_line" &&
-        name != "one_channel_to_image" && name != "kernel_vantrell_pass") {
+    if (name != "kernel_convolve_transform" && name != "kernel_convolve_rows" &&
+        name != "kernel_convolve_columns" && name != "kernel_vantrell_pass") {
       own.push_back(name);
     }
   }
@@ -104,7 +104,7 @@ TEST_F(HalationTest, PassesRunInOrderAtTheWorkingSize) {
                      "kernel_dilate", "kernel_halation_contrast", "kernel_erode", "kernel_blend",
                      "kernel_halation_layer"}));
   // Three Gaussian blurs: the mask, then the spread light twice.
-  EXPECT_EQ(named("one_channel_to_image").size(), 3u);
+  EXPECT_EQ(named("kernel_convolve_columns").size(), 3u);
   EXPECT_EQ(first("kernel_bilinear").size, size_of(1920, 1080));
   EXPECT_EQ(first("kernel_halation_mask").size, size_of(1920, 1080));
   EXPECT_EQ(first("kernel_halation_layer").size, size_of(3840, 2160));

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gpu/memory_exception.h"
 #include "processor/stream_tables.h"
 #include "tests/processor/chain_items.h"
 #include "tests/support/recording_fixture.h"
@@ -192,6 +193,33 @@ TEST_F(BaseTest, ViewportReachesTheMaskedKernelsOnlyWithoutOverscan) {
           << name;
     }
   }
+}
+
+// Nothing is caught while building: a kernel whose constructor fails to allocate (here the
+// print step's 3D tables) aborts the chain with its own exception.
+TEST_F(BaseTest, AFailingAllocationInAKernelConstructorReachesTheCaller) {
+  int refused = 0;
+  backend_->on_make_texture([&](const TextureDesc& desc) {
+    if (desc.type != kTexture3D) return;
+    ++refused;
+    throw texture::memory_exception("no room for a 3D table");
+  });
+  State state = get_default_state();
+  EXPECT_THROW(
+      {
+        try {
+          Base(queue_, state, nullptr, nullptr, false, "");
+        } catch (const texture::memory_exception& e) {
+          EXPECT_STREQ(e.what(), "no room for a 3D table");
+          throw;
+        }
+      },
+      texture::memory_exception);
+  EXPECT_EQ(refused, 1);
+  // Without the print step no 3D table is made and the chain builds.
+  state.print_options.include = false;
+  EXPECT_NO_THROW(Base(queue_, state, nullptr, nullptr, false, ""));
+  backend_->on_make_texture(nullptr);
 }
 
 TEST(CineonPrintLogSpace, IsOneConstantSpaceOverTheBuiltInTables) {

@@ -86,4 +86,18 @@ inline State no_steps_state() {
   return s;
 }
 
+// The default state with every enabled byte off.
+inline State all_off_state() {
+  State s = get_default_state();
+  s.input.enabled = s.input.camera.enabled = s.input.ca_reduction.enabled = false;
+  s.film_compression.enabled = s.film.enabled = s.expand.enabled = false;
+  s.print_options.enabled = s.print_options.color_head.enabled = false;
+  s.print_options.print_media.enabled = false;
+  s.grain_options.enabled = s.halation_options.enabled = s.bloom_options.enabled = false;
+  s.vignette_options.enabled = s.film_breath.enabled = s.gate_weave.enabled = false;
+  s.output.false_colors.enabled = s.output.clipping_colors.enabled = false;
+  s.overscan.enabled = s.film_damage.enabled = false;
+  return s;
+}
+
 }  // namespace vantrell::testing

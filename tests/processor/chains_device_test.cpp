@@ -130,20 +130,6 @@ TEST_F(ChainsDeviceTest, OverscanMaskReachesTheHookedKernelsAfterTheRun) {
   }
 }
 
-// The default state with every enabled byte off.
-State all_off() {
-  State s = get_default_state();
-  s.input.enabled = s.input.camera.enabled = s.input.ca_reduction.enabled = false;
-  s.film_compression.enabled = s.film.enabled = s.expand.enabled = false;
-  s.print_options.enabled = s.print_options.color_head.enabled = false;
-  s.print_options.print_media.enabled = false;
-  s.grain_options.enabled = s.halation_options.enabled = s.bloom_options.enabled = false;
-  s.vignette_options.enabled = s.film_breath.enabled = s.gate_weave.enabled = false;
-  s.output.false_colors.enabled = s.output.clipping_colors.enabled = false;
-  s.overscan.enabled = s.film_damage.enabled = false;
-  return s;
-}
-
 // The destination of a Film run over the source into a w x h destination.
 std::vector<float> run_film(const State& state, const Texture& source, std::uint64_t w,
                             std::uint64_t h) {
@@ -167,7 +153,7 @@ TEST_F(ChainsDeviceTest, FilmWithEverythingOffPassesTheFrame) {
     const Texture expected = blank(c.dw, c.dh);
     PassKernel(queue(), source, expected, true).process();
     const auto want = read(expected);
-    const auto got = run_film(all_off(), source, c.dw, c.dh);
+    const auto got = run_film(testing::all_off_state(), source, c.dw, c.dh);
     ASSERT_EQ(got.size(), want.size());
     float worst = 0.0f;
     for (std::size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - want[i]));
@@ -190,6 +176,12 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
     return fixtures::Rgb{c[0] * c[0], c[1] * 0.9f, 0.1f + c[2] * 0.8f};
   });
   state.film = files.record("film", {bend, bend, bend});
+  // A camera profile file that rotates the channels, for a camera space.
+  profile_writer::LutCube rotate = profile_writer::identity_cube(4);
+  for (auto& e : rotate.entries) e = {e[2], e[0], e[1]};
+  files.camera(state, "camera.clut", rotate);
+  state.input.space.type = VNTR_Camera;
+  state.input.camera.enabled = true;
   constexpr std::uint64_t w = 640, h = 360;
   auto pixels = picture(w, h);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0.5f;
@@ -207,7 +199,8 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
     }
   }
   EXPECT_EQ(run(), first);
-  // The film profile ran from its file rather than copying.
+  // The camera and film profiles ran from their files rather than copying.
+  EXPECT_FALSE(logged({CameraProfileKernel::kName}).empty());
   EXPECT_FALSE(logged({FilmProfileKernel::kName}).empty());
 }
 

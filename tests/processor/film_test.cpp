@@ -62,5 +62,23 @@ TEST_F(FilmTest, RunsBaseThenPost) {
   }
 }
 
+// The chains' work textures are labelled "Filter[<name>] ..."; the kernels' own are not.
+TEST_F(FilmTest, EveryEnabledByteOffMakesOneWorkTexture) {
+  Film f(queue_, testing::all_off_state(), nullptr, nullptr, nullptr, false, "");
+  reset();
+  f.set_source(texture(4, 2, "S"));
+  f.set_destination(texture(4, 2, "D"));
+  std::vector<std::string> work;
+  backend_->on_make_texture([&](const TextureDesc& desc) {
+    if (desc.label.rfind("Filter[", 0) == 0) work.push_back(desc.label);
+  });
+  f.process();
+  backend_->on_make_texture(nullptr);
+  EXPECT_EQ(work, (std::vector<std::string>{kPing}));
+  // The mixer passes the source when halation and bloom are off; Post runs the output blend.
+  EXPECT_EQ(steps(), (std::vector<std::string>{"kernel_halation_bloom_mixer:S>" + kPing,
+                                               "kernel_vantrell_output_blend:" + kPing + ">D"}));
+}
+
 }  // namespace
 }  // namespace vantrell::processor

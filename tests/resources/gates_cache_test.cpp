@@ -227,7 +227,7 @@ TEST_F(GatesCacheTest, MirrorsAndDefocusesOnlyWhenAsked) {
     recorder().clear();
     ASSERT_TRUE(cache_.get_gate_frame(queue_, make_texture_desc_2d(64, 36), false));
     EXPECT_EQ(launches_of("kernel_flip"), c.flips);
-    EXPECT_EQ(launches_of("kernel_convolve2_line") > 0, c.blurred);
+    EXPECT_EQ(launches_of("kernel_convolve_rows") > 0, c.blurred);
   }
 }
 

@@ -12,6 +12,14 @@
   const int2 size = vntr_tex_size(destination);                  \
   if (p.x >= size.x || p.y >= size.y) return
 
+// For a function of four pixels along a row per work item (Kernel::pixels_per_work_item 4):
+// declares `first`, the work item's first pixel, and the destination's `width`, and returns
+// from work items outside the destination.
+#define VNTR_FOUR_PIXELS_OR_RETURN(destination)                                \
+  const int2 first = (int2)(get_global_id(0) * 4, get_global_id(1));           \
+  const int width = vntr_tex_width(destination);                               \
+  if (first.x >= width || first.y >= vntr_tex_height(destination)) return
+
 // `t` at the relative position of pixel p of an image of `size`: the texel itself when `t`
 // has that size, else sampled bilinearly (centres aligned).
 static inline float4 vntr_sample_at(VNTR_TEX2D_IN t, int2 size, int2 p) {

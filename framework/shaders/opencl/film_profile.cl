@@ -1,4 +1,4 @@
-#include "sampling.h"
+#include "effect_sampling.h"
 #include "shared/film_profile.h"
 
 // The blended response of the three tables at a table input.
@@ -51,11 +51,25 @@ __kernel void kernel_vantrell_film_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT 
                                           compression_enabled, strength, compensate_paper));
 }
 
-// Rec.709 to sRGB encoding of each channel or back (shared/film_profile.h); alpha kept.
+// Four pixels re-encoded as one float16: the curves on every lane, then the alpha lanes
+// put back.
+static inline float16 film_profile_normalize4(float16 c, uint direction) {
+  const float16 v = direction ? vntr_srgb_to_rec709(c) : vntr_rec709_to_srgb(c);
+  return select(v, c, (int16)(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1));
+}
+
+// Rec.709 to sRGB encoding of each channel or back (shared/film_profile.h); alpha kept. Four
+// pixels along a row per work item (the last of a row may hold fewer, computed one by one).
 __kernel void kernel_vantrell_clut_normalize(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                              uint direction) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(destination) || gid.y >= vntr_tex_height(destination)) return;
-  vntr_tex_write(destination, gid,
-                 vntr_film_profile_normalize(vntr_tex_read(source, gid), direction));
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  if (first.x + 4 <= width) {
+    vntr_tex_write4(destination, first,
+                    film_profile_normalize4(vntr_tex_read4(source, first), direction));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    vntr_tex_write(destination, p, vntr_film_profile_normalize(vntr_tex_read(source, p), direction));
+  }
 }

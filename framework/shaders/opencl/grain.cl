@@ -12,19 +12,43 @@ static inline float4 grain_box3(VNTR_TEX2D_IN grain, float2 p) {
   return sum / 9.0f;
 }
 
+// The averaged grain at pixel p of an image of `size`.
+static inline float4 grain_at(VNTR_TEX2D_IN grain, int2 size, int2 p, float scale) {
+  const int2 gs = vntr_tex_size(grain);
+  return grain_box3(grain, vntr_grain_position(p.x, p.y, size.x, size.y, gs.x, gs.y, scale));
+}
+
 // The source holds the softened image at the destination's size (read at the texel written).
+// Four pixels along a row per work item, their blend as float16 lanes (the last of a row may
+// hold fewer, computed one by one).
 __kernel void kernel_film_grain_resampler(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                           VNTR_TEX2D_IN grainTexture, float scale, float amount,
                                           float shadows, float midtones, float highlights,
                                           VNTR_TEX2D_IN overscan_mask) {
-  VNTR_PIXEL_OR_RETURN(destination);
-  const int2 gs = vntr_tex_size(grainTexture);
-  const float4 grain =
-      grain_box3(grainTexture, vntr_grain_position(p.x, p.y, size.x, size.y, gs.x, gs.y, scale));
-  const float4 base = vntr_tex_read(source, p);
-  const float mask = vntr_overscan_mask_at(overscan_mask, size, p).x;
-  vntr_tex_write(destination, p,
-                 vntr_grain_resampled(base, grain, mask, amount, shadows, midtones, highlights));
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  const int2 size = (int2)(width, vntr_tex_height(destination));
+  if (first.x + 4 <= width) {
+    const int2 p1 = first + (int2)(1, 0), p2 = first + (int2)(2, 0), p3 = first + (int2)(3, 0);
+    const float16 grain = (float16)(
+        grain_at(grainTexture, size, first, scale), grain_at(grainTexture, size, p1, scale),
+        grain_at(grainTexture, size, p2, scale), grain_at(grainTexture, size, p3, scale));
+    const float4 mask = (float4)(vntr_overscan_mask_at(overscan_mask, size, first).x,
+                                 vntr_overscan_mask_at(overscan_mask, size, p1).x,
+                                 vntr_overscan_mask_at(overscan_mask, size, p2).x,
+                                 vntr_overscan_mask_at(overscan_mask, size, p3).x);
+    vntr_tex_write4(destination, first,
+                    vntr_grain_resampled4(vntr_tex_read4(source, first), grain, mask, amount,
+                                          shadows, midtones, highlights));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    const float4 grain = grain_at(grainTexture, size, p, scale);
+    vntr_tex_write(destination, p,
+                   vntr_grain_resampled(vntr_tex_read(source, p), grain,
+                                        vntr_overscan_mask_at(overscan_mask, size, p).x, amount,
+                                        shadows, midtones, highlights));
+  }
 }
 
 __kernel void kernel_scan_grain(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float scale,

@@ -22,12 +22,22 @@ VNTR_DEVICE float vntr_blend_luma(vntr_float4 c) {
   return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
 }
 
+// The overlay of one channel, for float and, on the device, float16 (four RGBA pixels; the
+// condition selects per lane).
+#define VNTR_BLEND_OVERLAY_FUNCTION(T)                                                     \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_blend_overlay(T base, T over) {                     \
+    return base < 0.5f ? 2.0f * base * over : 1.0f - 2.0f * (1.0f - base) * (1.0f - over); \
+  }
+VNTR_BLEND_OVERLAY_FUNCTION(float)
+#ifdef __OPENCL_VERSION__
+VNTR_BLEND_OVERLAY_FUNCTION(float16)
+#endif
+
 // The per-channel modes.
 VNTR_DEVICE float vntr_blend_channel(vntr_int mode, float base, float over) {
   switch (mode) {
     case VNTR_BLEND_MIX: return 0.5f * (base + over);
-    case VNTR_BLEND_OVERLAY:
-      return base < 0.5f ? 2.0f * base * over : 1.0f - 2.0f * (1.0f - base) * (1.0f - over);
+    case VNTR_BLEND_OVERLAY: return vntr_blend_overlay(base, over);
     case VNTR_BLEND_MIN: return fmin(base, over);
     case VNTR_BLEND_MAX: return fmax(base, over);
     case VNTR_BLEND_ADD: return base + over;

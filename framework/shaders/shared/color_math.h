@@ -62,30 +62,70 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 #define VNTR_REC709_BETA 0.018053968510807f
 #define VNTR_SRGB_LINEAR_BREAK 0.0031308f
 #define VNTR_SRGB_CODE_BREAK 0.04045f
+// (beta)^(1 / 2.4): the sRGB base (v + 0.055) / 1.055 whose decoded value is the Rec.709 break.
+#define VNTR_SRGB_BASE_OF_REC709_BETA 0.187746543533675f
 
-// x^y for x > 0 as exp2(y log2 x): the curves' bases are always positive, and the general
-// pow costs many times more on CPU devices.
-VNTR_DEVICE float vntr_curve_pow(float x, float y) { return exp2(y * log2(x)); }
+// The curves for a type T: float on both sides and, on the device, float16 (four RGBA pixels
+// a call, which PoCL computes in vector registers). Each piece is chosen by a conditional
+// expression, which on a vector selects per lane, so both forms give the same values.
+// x^y for x > 0 is exp2(y log2 x): the curves' bases are always positive where their power
+// piece is chosen, and the general pow costs many times more on CPU devices.
+#define VNTR_CURVE_FUNCTIONS(T)                                                               \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_curve_pow(T x, float y) { return exp2(y * log2(x)); } \
+                                                                                              \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_rec709_encode(T l) {                                   \
+    return l < VNTR_REC709_BETA                                                               \
+               ? 4.5f * l                                                                     \
+               : VNTR_REC709_ALPHA * vntr_curve_pow(l, 0.45f) - (VNTR_REC709_ALPHA - 1.0f);   \
+  }                                                                                           \
+                                                                                              \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_rec709_decode(T v) {                                   \
+    return v < 4.5f * VNTR_REC709_BETA                                                        \
+               ? v / 4.5f                                                                     \
+               : vntr_curve_pow((v + (VNTR_REC709_ALPHA - 1.0f)) / VNTR_REC709_ALPHA,         \
+                                1.0f / 0.45f);                                                \
+  }                                                                                           \
+                                                                                              \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_srgb_encode(T l) {                                     \
+    return l <= VNTR_SRGB_LINEAR_BREAK ? 12.92f * l                                           \
+                                       : 1.055f * vntr_curve_pow(l, 1.0f / 2.4f) - 0.055f;    \
+  }                                                                                           \
+                                                                                              \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_srgb_decode(T v) {                                     \
+    return v <= VNTR_SRGB_CODE_BREAK ? v / 12.92f                                             \
+                                     : vntr_curve_pow((v + 0.055f) / 1.055f, 2.4f);           \
+  }                                                                                           \
+                                                                                              \
+  /* Rec.709 code value to sRGB code value, vntr_srgb_encode(vntr_rec709_decode(v)) with one  \
+     power: above the Rec.709 break the two powers fold into exponent 1 / (0.45 x 2.4). */    \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_rec709_to_srgb(T v) {                                  \
+    const T l = v / 4.5f;                                                                     \
+    const T upper = (v + (VNTR_REC709_ALPHA - 1.0f)) / VNTR_REC709_ALPHA;                     \
+    const T base = v < 4.5f * VNTR_REC709_BETA ? l : upper;                                   \
+    const T exponent =                                                                        \
+        v < 4.5f * VNTR_REC709_BETA ? (T)(1.0f / 2.4f) : (T)(1.0f / (0.45f * 2.4f));          \
+    const T p = exp2(exponent * log2(base));                                                  \
+    return l <= VNTR_SRGB_LINEAR_BREAK ? 12.92f * l : 1.055f * p - 0.055f;                    \
+  }                                                                                           \
+                                                                                              \
+  /* sRGB code value to Rec.709 code value, vntr_rec709_encode(vntr_srgb_decode(v)) with one  \
+     power: where the decoded value reaches the Rec.709 break (its sRGB base reaches          \
+     VNTR_SRGB_BASE_OF_REC709_BETA) the two powers fold into exponent 2.4 x 0.45. */          \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_srgb_to_rec709(T v) {                                  \
+    const T base = (v + 0.055f) / 1.055f;                                                     \
+    const T exponent = base < VNTR_SRGB_BASE_OF_REC709_BETA ? (T)(2.4f) : (T)(2.4f * 0.45f);  \
+    const T p = exp2(exponent * log2(base));                                                  \
+    return v <= VNTR_SRGB_CODE_BREAK                                                          \
+               ? 4.5f * (v / 12.92f)                                                          \
+               : (base < VNTR_SRGB_BASE_OF_REC709_BETA                                        \
+                      ? 4.5f * p                                                              \
+                      : VNTR_REC709_ALPHA * p - (VNTR_REC709_ALPHA - 1.0f));                  \
+  }
 
-VNTR_DEVICE float vntr_rec709_encode(float l) {
-  if (l < VNTR_REC709_BETA) return 4.5f * l;
-  return VNTR_REC709_ALPHA * vntr_curve_pow(l, 0.45f) - (VNTR_REC709_ALPHA - 1.0f);
-}
-
-VNTR_DEVICE float vntr_rec709_decode(float v) {
-  if (v < 4.5f * VNTR_REC709_BETA) return v / 4.5f;
-  return vntr_curve_pow((v + (VNTR_REC709_ALPHA - 1.0f)) / VNTR_REC709_ALPHA, 1.0f / 0.45f);
-}
-
-VNTR_DEVICE float vntr_srgb_encode(float l) {
-  if (l <= VNTR_SRGB_LINEAR_BREAK) return 12.92f * l;
-  return 1.055f * vntr_curve_pow(l, 1.0f / 2.4f) - 0.055f;
-}
-
-VNTR_DEVICE float vntr_srgb_decode(float v) {
-  if (v <= VNTR_SRGB_CODE_BREAK) return v / 12.92f;
-  return vntr_curve_pow((v + 0.055f) / 1.055f, 2.4f);
-}
+VNTR_CURVE_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_CURVE_FUNCTIONS(float16)
+#endif
 
 VNTR_DEVICE vntr_float4 vntr_rec709_encode_rgb(vntr_float4 c) {
   return vntr_make_float4(vntr_rec709_encode(c.x), vntr_rec709_encode(c.y),

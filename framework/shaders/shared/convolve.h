@@ -10,22 +10,23 @@ using std::pow;
 #endif
 
 // The separable convolution of the blurs (FastBlur, GaussianBlur and their users) and the
-// channel transform applied around it. The image is split into four one-channel planes of
-// a line buffer (transformed forward); the blurred channels are convolved along their
-// rows into a transposed buffer and again along the rows of that (the original columns)
-// back into their planes, one launch per direction for all four; the planes are joined
-// into the image (transformed inversely).
+// channel transform applied around it, in two passes over RGBA pixels, every channel with its
+// own weights: the rows of the source are convolved into a buffer of columns (row x of the
+// buffer holds column x of the image, with an apron of the edge at both ends), and the rows
+// of that buffer (the columns) are convolved straight into the destination. The forward
+// transform, where a channel has one, is a pass of its own before the rows; the inverse one
+// is applied as the columns are written.
 //
-// Line buffers hold rows of `pad + length + pad` samples plus VNTR_LINE_BLOCK samples of
-// slack, so that one work item may read a whole block past the row's end. A work item
-// computes VNTR_LINE_BLOCK neighbouring outputs of VNTR_LINE_ROWS rows, 16 at a time as
-// one 16-wide vector sum per row (which keeps the vector units busy on a CPU device).
+// A work item computes VNTR_LINE_BLOCK neighbouring pixels of VNTR_LINE_ROWS rows,
+// VNTR_LINE_STEP pixels of each row at a time as two float16 sums of four pixels (which keeps
+// the vector units busy on a CPU device; each load of four pixels serves both sums), and
+// writes them transposed, four rows' pixels side by side.
 
 #define VNTR_LINE_BLOCK 64
-// Rows that one work item of the line pass convolves (four sums, one per row).
+// Pixels of a row summed at once.
+#define VNTR_LINE_STEP 8
+// Rows that one work item of a pass convolves (four sums, one per row).
 #define VNTR_LINE_ROWS 4
-// Pixels that one work item splits or joins.
-#define VNTR_PIXEL_RUN 32
 
 // Edge modes: samples outside the image repeat the edge (0) or are zero (1).
 #define VNTR_EDGE_CLAMP 0
@@ -38,9 +39,14 @@ using std::pow;
 #define VNTR_DIRECTION_INVERSE 1
 #define VNTR_DIRECTION_NONE 2
 
-// Samples per row of a line buffer.
+// Pixels of apron at each end of a column for a table of `side` taps each side of its
+// centre: a multiple of four, so that every four rows' pixels start a float16.
+VNTR_DEVICE vntr_int vntr_line_pad(vntr_int side) { return (side + 3) / 4 * 4; }
+
+// Pixels from one column of the buffer to the next: the column, its aprons, and
+// VNTR_LINE_STEP pixels of slack for the sums past its end; a multiple of four.
 VNTR_DEVICE vntr_int vntr_line_stride(vntr_int length, vntr_int pad) {
-  return length + 2 * pad + VNTR_LINE_BLOCK;
+  return (length + 3) / 4 * 4 + 2 * pad + VNTR_LINE_STEP;
 }
 
 // Weight of tap i of an n-tap Gaussian table of deviation sigma, before normalisation.

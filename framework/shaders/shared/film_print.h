@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blend_modes.h"
+#include "color_math.h"
 #include "portable.h"
 
 // The print step (docs/effect-kernels.md, film_print): per channel the print exposure of a
@@ -12,7 +13,6 @@ using std::exp;
 using std::exp2;
 using std::fabs;
 using std::log;
-using std::pow;
 #endif
 
 #define VNTR_PRINT_CONTRAST_MODEL 100
@@ -83,9 +83,10 @@ VNTR_DEVICE vntr_float2 vntr_print_exposure_coefficients(vntr_int model, vntr_bo
 
 // The exposed channel: t = x^gamma, then g t / (1 + (g - 1) t) with g = 2^gain, written as
 // t / (t + (1 - t) / g) so that 0 and 1 stay exact. Rises with x and with g, falls with
-// gamma.
+// gamma. The powers here have bases in [0, 1] and positive exponents (gamma and the contrast
+// slope), so they are vntr_curve_pow's (0 at a base of 0).
 VNTR_DEVICE float vntr_print_expose(float x, vntr_float2 coefficients) {
-  const float t = pow(vntr_print_clamp01(x), coefficients.y);
+  const float t = vntr_curve_pow(vntr_print_clamp01(x), coefficients.y);
   const float rest = (1.0f - t) * exp2(-coefficients.x);
   return t > 0.0f ? t / (t + rest) : 0.0f;
 }
@@ -102,8 +103,8 @@ VNTR_DEVICE float vntr_print_contrast_slope(float contrast, vntr_bool emulation,
 // y^k / (y^k + (1 - y)^k): keeps 0, 0.5 and 1, slope k at 0.5, the identity at k = 1.
 VNTR_DEVICE float vntr_print_contrast(float y, float k) {
   const float v = vntr_print_clamp01(y);
-  const float a = pow(v, k);
-  return a / (a + pow(1.0f - v, k));
+  const float a = vntr_curve_pow(v, k);
+  return a / (a + vntr_curve_pow(1.0f - v, k));
 }
 
 // Colour density d in -1 .. 1: each channel's log moves away from (d > 0) or towards the

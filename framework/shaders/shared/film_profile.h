@@ -106,8 +106,11 @@ VNTR_DEVICE vntr_float4 vntr_film_profile_input(vntr_float4 source, vntr_bool co
 
 // Re-encoding before the film profile, per channel; alpha kept. Direction clear takes
 // Rec.709 code values to sRGB ones (Rec.709 decode, then sRGB encode); set takes them back
-// (sRGB decode, then Rec.709 encode), so each direction undoes the other.
+// (sRGB decode, then Rec.709 encode), so each direction undoes the other. Each is the
+// one-power form of color_math.h.
 VNTR_DEVICE vntr_float4 vntr_film_profile_normalize(vntr_float4 c, vntr_bool direction) {
-  return direction ? vntr_rec709_encode_rgb(vntr_srgb_decode_rgb(c))
-                   : vntr_srgb_encode_rgb(vntr_rec709_decode_rgb(c));
+  return direction ? vntr_make_float4(vntr_srgb_to_rec709(c.x), vntr_srgb_to_rec709(c.y),
+                                      vntr_srgb_to_rec709(c.z), c.w)
+                   : vntr_make_float4(vntr_rec709_to_srgb(c.x), vntr_rec709_to_srgb(c.y),
+                                      vntr_rec709_to_srgb(c.z), c.w);
 }

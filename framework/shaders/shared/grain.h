@@ -23,20 +23,28 @@ using std::exp;
 // How far the scan grain's timer moves across the range of the pixel's mean colour.
 #define VNTR_SCAN_GRAIN_TIMER_SPAN 0.05f
 
-VNTR_DEVICE float vntr_grain_gauss(float x, float centre) {
-  const float d = (x - centre) / VNTR_GRAIN_ZONE_SIGMA;
-  return exp(-0.5f * d * d);
-}
+// The zone weights for a type T: float and, on the device, float4 (the lumas of four
+// pixels; conditions select per lane).
+#define VNTR_GRAIN_ZONE_FUNCTIONS(T)                                                            \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_grain_gauss(T x, float centre) {                         \
+    const T d = (x - centre) / VNTR_GRAIN_ZONE_SIGMA;                                           \
+    return exp(-0.5f * d * d);                                                                  \
+  }                                                                                             \
+                                                                                                \
+  /* The zone weight at a luma: shadows, midtones and highlights (the zone-curve values of */   \
+  /* their settings) under their Gaussians, summed and clamped to [0, 1].                  */   \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_grain_zone_weight(T luma, float shadows, float midtones, \
+                                                         float highlights) {                    \
+    const T w = shadows * vntr_grain_gauss(luma, VNTR_GRAIN_SHADOWS_AT) +                       \
+                midtones * vntr_grain_gauss(luma, VNTR_GRAIN_MIDTONES_AT) +                     \
+                highlights * vntr_grain_gauss(luma, VNTR_GRAIN_HIGHLIGHTS_AT);                  \
+    return w < 0.0f ? (T)(0.0f) : (w > 1.0f ? (T)(1.0f) : w);                                   \
+  }
 
-// The zone weight at a luma: shadows, midtones and highlights (the zone-curve values of
-// their settings) under their Gaussians, summed and clamped to [0, 1].
-VNTR_DEVICE float vntr_grain_zone_weight(float luma, float shadows, float midtones,
-                                         float highlights) {
-  const float w = shadows * vntr_grain_gauss(luma, VNTR_GRAIN_SHADOWS_AT) +
-                  midtones * vntr_grain_gauss(luma, VNTR_GRAIN_MIDTONES_AT) +
-                  highlights * vntr_grain_gauss(luma, VNTR_GRAIN_HIGHLIGHTS_AT);
-  return w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w);
-}
+VNTR_GRAIN_ZONE_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_GRAIN_ZONE_FUNCTIONS(float4)
+#endif
 
 // The grain overlaid on `base` at opacity strength x zone weight of the base's luma. Grain
 // 0.5 leaves the base unchanged. Alpha from the base.
@@ -70,6 +78,22 @@ VNTR_DEVICE vntr_float4 vntr_grain_resampled(vntr_float4 base, vntr_float4 grain
   return vntr_grain_overlay(base, vntr_grain_masked(grain, mask),
                             VNTR_GRAIN_RESAMPLER_ALPHA * amount, shadows, midtones, highlights);
 }
+
+#ifdef __OPENCL_VERSION__
+// vntr_grain_resampled for four pixels as float16 lanes, one mask value each.
+VNTR_DEVICE float16 vntr_grain_resampled4(float16 base, float16 grain, float4 mask, float amount,
+                                          float shadows, float midtones, float highlights) {
+  const float4 luma = VNTR_LUMA601_R * base.s048c + VNTR_LUMA601_G * base.s159d +
+                      VNTR_LUMA601_B * base.s26ae;
+  const float4 opacity = VNTR_GRAIN_RESAMPLER_ALPHA * amount *
+                         vntr_grain_zone_weight(luma, shadows, midtones, highlights);
+  const float16 m = (float16)(mask.xxxx, mask.yyyy, mask.zzzz, mask.wwww);
+  const float16 o = (float16)(opacity.xxxx, opacity.yyyy, opacity.zzzz, opacity.wwww);
+  const float16 over = vntr_blend_overlay(base, 0.5f + (grain - 0.5f) * m);
+  const float16 out = base * (1.0f - o) + over * o;
+  return select(out, base, (int16)(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1));
+}
+#endif
 
 // The scan grain's per-pixel timer: the launch's timer moved by the pixel's mean colour, so
 // areas of different tone draw different grain from the same noise.

@@ -6,6 +6,7 @@
 //
 //   VNTR_DEVICE        a function usable on the device and on the host
 //   VNTR_CONSTANT      a file-scope constant table
+//   VNTR_OVERLOADABLE  a function of several overloads (float and vector forms on the device)
 //   vntr_int, vntr_uint, vntr_bool (a truth value as 32 bits, as the host sends it)
 //   vntr_float2, vntr_float4 and vntr_make_float2 / vntr_make_float4
 //   VNTR_OFFSETOF      a member's byte offset, for record layout checks
@@ -16,6 +17,7 @@
 
 #define VNTR_DEVICE static inline
 #define VNTR_CONSTANT __constant
+#define VNTR_OVERLOADABLE __attribute__((overloadable))
 typedef int vntr_int;
 typedef uint vntr_uint;
 typedef uint vntr_bool;
@@ -31,6 +33,7 @@ typedef float4 vntr_float4;
 
 #define VNTR_DEVICE inline
 #define VNTR_CONSTANT inline constexpr
+#define VNTR_OVERLOADABLE
 using vntr_int = std::int32_t;
 using vntr_uint = std::uint32_t;
 using vntr_bool = std::uint32_t;

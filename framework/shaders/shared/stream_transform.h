@@ -39,30 +39,24 @@ typedef vntr_int VNTR_TransformDirection;
 // The transfer maths for a type T: float on both sides and, on the device, float16 (four
 // RGBA pixels a call, which PoCL computes in vector registers). A condition on a vector
 // selects per lane, so both forms give the same values.
-#ifdef __OPENCL_VERSION__
-#define VNTR_TRANSFER_OVERLOAD __attribute__((overloadable))
-#else
-#define VNTR_TRANSFER_OVERLOAD
-#endif
-
 #define VNTR_TRANSFER_FUNCTIONS(T)                                                            \
   /* x^y for x >= 0 and y > 0 (0 at x = 0), as exp2(y log2 x). */                             \
-  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_power(T x, float y) { return exp2(y * log2(x)); } \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_power(T x, float y) { return exp2(y * log2(x)); }      \
                                                                                               \
-  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_gamma_forward(const VNTR_GammaParameters p, T x) { \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_gamma_forward(const VNTR_GammaParameters p, T x) {     \
     return x >= p.lin_side_break                                                              \
                ? vntr_power(fmax(p.lin_side_coeff * x + p.lin_side_offset, 0.0f), p.base)     \
                : p.lin_side_slope * x;                                                        \
   }                                                                                           \
                                                                                               \
-  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_gamma_inverse(const VNTR_GammaParameters p, T y) { \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_gamma_inverse(const VNTR_GammaParameters p, T y) {     \
     return y >= p.gamma_side_break                                                            \
                ? (vntr_power(fmax(y, 0.0f), 1.0f / p.base) - p.lin_side_offset) /             \
                      p.lin_side_coeff                                                         \
                : y / p.lin_side_slope;                                                        \
   }                                                                                           \
                                                                                               \
-  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_log_forward(const VNTR_LogParameters p, T x) {    \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_log_forward(const VNTR_LogParameters p, T x) {         \
     return x > p.lin_side_break                                                               \
                ? p.log_side_slope * log2(p.lin_side_slope * x + p.lin_side_offset) /          \
                          p.log2_base +                                                        \
@@ -70,7 +64,7 @@ typedef vntr_int VNTR_TransformDirection;
                : p.linear_slope * x + p.linear_offset;                                        \
   }                                                                                           \
                                                                                               \
-  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_log_inverse(const VNTR_LogParameters p, T y) {    \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_log_inverse(const VNTR_LogParameters p, T y) {         \
     return y > p.log_side_break                                                               \
                ? (exp2((y - p.log_side_offset) / p.log_side_slope * p.log2_base) -            \
                   p.lin_side_offset) /                                                        \
@@ -79,7 +73,7 @@ typedef vntr_int VNTR_TransformDirection;
   }                                                                                           \
                                                                                               \
   /* The transfer function in a direction; VNTR_None leaves the value alone. */               \
-  VNTR_DEVICE VNTR_TRANSFER_OVERLOAD T vntr_transfer(const VNTR_GammaParameters gamma_params, \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_transfer(const VNTR_GammaParameters gamma_params,      \
                                                      const VNTR_LogParameters log_params,     \
                                                      VNTR_TransformDirection direction, T v) { \
     if (direction == VNTR_Forward) {                                                          \

@@ -11,7 +11,7 @@ namespace {
 class FilmGrainGeneratorTest : public testing::RecordingTest {};
 
 TEST_F(FilmGrainGeneratorTest, GrainGeneratorBindsOptionsAndASeededTimer) {
-  const Texture source = texture(8, 4), destination = texture(16, 8);
+  const Texture source = texture(8, 4), destination = texture(37, 8);
   const FilmGrainGenerator::Options options{1, 1.6f, 1.2f, 0, 0.5f, 1.0f, false};
   random::seed_all(77);
   const float first = random::engine(random::Stream::Grain).uniform01();
@@ -32,7 +32,8 @@ TEST_F(FilmGrainGeneratorTest, GrainGeneratorBindsOptionsAndASeededTimer) {
   EXPECT_EQ(float_arg(l, 7), 1.0f);
   EXPECT_EQ(float_arg(l, 8), first);
   EXPECT_EQ(float_arg(launches[1], 8), second);
-  EXPECT_EQ(l.size, (LaunchSize{16, 8, 1}));
+  // Runs of 16 texels along a row: the last of the three holds five.
+  EXPECT_EQ(l.size, (LaunchSize{3, 8, 1}));
 
   FilmGrainGenerator::Options eight_bit = options;
   eight_bit.is_8bit = true;

@@ -33,6 +33,7 @@ TEST_P(PluginEditsTest, ThePluginsOwnSetIsReportedAsTheModeSays) {
   create();
   instance->param("clippingColorsEnabled")->set_value(numbers({1.0}));
   instance->take_change_actions();
+  take_plugin_edits();  // what the instance set up on creation
   set("falseColorEnabled", numbers({1.0}));
   EXPECT_EQ(instance->take_change_actions(), expected);
   EXPECT_EQ(take_plugin_edits(), std::vector<std::string>{"clippingColorsEnabled"});

@@ -192,7 +192,7 @@ TEST_F(BundleTest, CheckProfilesStartsKavrinorFromTheBundle) {
   const fs::path copy = fs::path(folder.path()) / fs::path(kBundle).filename();
   fs::copy(kBundle, copy, fs::copy_options::recursive);
   fs::create_directories(copy / "Contents/apps");
-  fs::copy_file(VANTRELL_STANDIN, copy / "Contents/apps/Kavrinor");
+  fs::copy_file(VANTRELL_STANDIN, copy / "Contents/apps/Kavrinor", fs::copy_options::overwrite_existing);
   const std::string record = folder.path() + "/record.jsonl";
   ::setenv(vantrell::testing::kStandinRecord, record.c_str(), 1);
   {
