@@ -21,6 +21,8 @@ void print_line(const std::string& line) {
 
 }  // namespace
 
+std::uint64_t bundle_percent(float percent) { return static_cast<std::uint64_t>(percent); }
+
 bundle_step::bundle_step() : held_(std::make_shared<held>()) {}
 
 void bundle_step::operator()(const state& s) const {
@@ -48,7 +50,7 @@ void bundle_step::operator()(const state& s) const {
       .then([&s, manager](const std::string& token) {
         manager->set_access_token(token);
         return manager->download([&s](float percent) {
-          s.bundle_progress.get_subscriber().on_next(static_cast<state::progress_t>(percent));
+          s.bundle_progress.get_subscriber().on_next(bundle_percent(percent));
         });
       })
       .then([manager](const std::string& bundle_file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -10,6 +11,10 @@ class BundleUpdatesManager;
 namespace vantrell::platform::fetcher {
 
 class state;
+
+// The whole percent the bundle progress publishes for the download's percent (cut, not
+// rounded: 37.9 gives 37).
+std::uint64_t bundle_percent(float percent);
 
 // The step of kind 11: downloads the profile bundle from "__REST_URL__" +
 // "/raw_profiles.zqjbundle" with the account's access token, installs it and posts the three

@@ -21,6 +21,14 @@ int enabled_kinds(fetcher_mask_mode mask) {
   std::_Exit(0);
 }
 
+// A lifetime that ends with the window's, and alone once its stream completes: a subscriber
+// ends the lifetime it is given when take() completes it.
+rxcpp::composite_subscription part_of(const rxcpp::composite_subscription& window) {
+  rxcpp::composite_subscription part;
+  window.add(part);
+  return part;
+}
+
 }  // namespace
 
 std::string FetcherWidget::error_title(const std::string& title) {
@@ -48,10 +56,9 @@ FetcherWidget::FetcherWidget(std::string container_id, std::string second_text, 
   connect(&ok_, &QAbstractButton::released, &ok_, [] { end_program(); }, Qt::DirectConnection);
   spinner_start(&ok_, {&close_});
 
-  const auto& lifetime = subscriptions_;
   on_gui_thread(source.error_stream)
       .debounce(std::chrono::milliseconds(333), rxqt::run_loop::instance().observe_on_run_loop())
-      .subscribe(lifetime, [this](const state::error_t& error) {
+      .subscribe(part_of(subscriptions_), [this](const state::error_t& error) {
         show_error(error.error.message(), error_title(error.title));
         ready();
       });
@@ -60,7 +67,7 @@ FetcherWidget::FetcherWidget(std::string container_id, std::string second_text, 
         return a.type == 2 && (a.kind == state::kCheckFilms || a.kind == state::kCheckCameras);
       })
       .take(1)
-      .subscribe(lifetime, [this](const state::action_t&) { ready(); });
+      .subscribe(part_of(subscriptions_), [this](const state::action_t&) { ready(); });
   const int n = enabled_kinds(mask_);
   on_gui_thread(source.action_stream)
       .filter([](const state::action_t& a) {
@@ -68,7 +75,7 @@ FetcherWidget::FetcherWidget(std::string container_id, std::string second_text, 
       })
       .take(static_cast<std::size_t>(n))
       .skip(static_cast<std::size_t>(n > 0 ? n - 1 : 0))
-      .subscribe(lifetime, [this](const state::action_t&) {
+      .subscribe(part_of(subscriptions_), [this](const state::action_t&) {
         ready();
         ok_.setEnabled(true);
       });

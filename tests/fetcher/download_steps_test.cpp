@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fetcher/bundle_step.h"
 #include "fetcher/fetch_steps.h"
 #include "src/profile_files/payload_key.h"
 #include "tests/fetcher/service_state_fixture.h"
 #include "tests/network/bundle_fixture.h"
 #include "tests/network/fake_service/zip_writer.h"
+#include "tests/network/manager_fixture.h"
 
 namespace vantrell::platform::fetcher::testing {
 namespace {
@@ -25,12 +27,7 @@ const Bytes kKey = vantrell::testing::test_key(3);
 class KeyEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string hex;
-    for (std::uint8_t byte : kKey) {
-      hex += "0123456789abcdef"[byte >> 4];
-      hex += "0123456789abcdef"[byte & 15];
-    }
-    ::setenv(kProfileKeyVariable, hex.c_str(), 1);
+    ::setenv(kProfileKeyVariable, network::testing::hex(kKey).c_str(), 1);
   }
 };
 const auto* const kKeyEnvironment = ::testing::AddGlobalTestEnvironment(new KeyEnvironment);
@@ -44,15 +41,17 @@ TEST(FetchPercentTest, BytesOfTheWholeUpdate) {
   }
 }
 
+TEST(FetchPercentTest, BundlePercentIsCut) {
+  for (const auto& [percent, whole] : {std::pair{0.4f, 0}, std::pair{37.9f, 37}, std::pair{100.0f, 100}}) {
+    EXPECT_EQ(bundle_percent(percent), static_cast<std::uint64_t>(whole)) << percent;
+  }
+}
+
 class DownloadStepsTest : public ServiceStateTest {
  protected:
   void SetUp() override {
     ServiceStateTest::SetUp();
-    service_->script("get-auth-token", Answer::result("token-1"));
-    service_->accept_token("token-1");
-    service_->script("get-cuid-state", Answer::result(true));
-    service_->script("set-user-info", Answer::result(true));
-    service_->script("get-camera-references", Answer::result(nlohmann::json::object()));
+    sign_in_answers();
     record_steps({8, 9, 10});
     for (auto* progress : {&state_->film_progress, &state_->camera_progress, &state_->bundle_progress}) {
       progress->get_observable().subscribe([this](std::uint64_t p) { events_.add("progress " + std::to_string(p)); });
@@ -135,6 +134,36 @@ TEST_F(DownloadStepsTest, AFailedResourceIsReportedAndTheKindStillVerified) {
   EXPECT_FALSE(fs::exists(side));
 }
 
+// Test mode adds " (<id>)" to the film and camera reports, never to the print ones.
+TEST_F(DownloadStepsTest, TestModeNamesTheIdInFilmAndCameraReports) {
+  env_.set("VANTRELL_TEST_MODE_PROFILES", "");
+  const auto entry = [this](const std::string& id, std::string bytes, bool camera) {
+    const std::string url = service_->serve_file(id, FileAnswer{200, bytes});
+    network::testing::Listed film(id);
+    film.url = url;
+    film.file_size = bytes.size();
+    nlohmann::json listed = camera ? camera_entry(id, url, bytes.size()) : film.json();
+    listed["caption"] = "Warm Stock";
+    return nlohmann::json::array({listed});
+  };
+  service_->script("get-camera-profile-list", Answer::result(entry("c1", network::testing::camera_file(kKey, "c1"), true)));
+  service_->script("get-film-profile-list", Answer::result(entry("f1", network::testing::film_file(kKey, "f1", 1), false)));
+  service_->script("get-print-profile-list", Answer::result(entry("p1", network::testing::film_file(kKey, "p1", 1), false)));
+  recorder<std::string> reports;
+  for (auto [stream, kind] : {std::pair{&state_->film_profile_info, "film "}, std::pair{&state_->print_profile_info, "print "},
+                              std::pair{&state_->camera_profile_info, "camera "}}) {
+    stream->get_observable().subscribe([&reports, kind = std::string(kind)](const state::profile_info_t& r) {
+      reports.add(kind + std::to_string(r.status) + " " + r.caption);
+    });
+  }
+  state_->run(kFetchAll);
+  module_.open(kContainerId, "");
+  auto texts = settled(reports, 6);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"camera 0 Warm Stock (c1)", "camera 1 Warm Stock (c1)", "film 0 Warm Stock (f1)",
+                                             "film 1 Warm Stock (f1)", "print 0 Warm Stock", "print 1 Warm Stock"}));
+}
+
 class BundleStepTest : public DownloadStepsTest {
  protected:
   void bundle_mode(const std::optional<nlohmann::json>& rest_url) {
@@ -165,6 +194,15 @@ TEST_F(BundleStepTest, InstalledBundlePostsTheThreeVerificationsWhateverTheMask)
   EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
             (std::vector<std::string>{"action 1 8 2", "action 1 9 1", "action 1 10 1"}));
   EXPECT_EQ(service_->bundle_authorizations(), std::vector<std::string>{"Bearer token-1"});
+}
+
+TEST_F(BundleStepTest, ABaseAddressEndingInASlashKeepsIt) {
+  bundle_mode(service_->bundle_base_url() + "/");
+  service_->serve_bundle({FileAnswer{200, zipped()}, false});
+  state_->run(kFetchFilms);
+  module_.open(kContainerId, "");
+  events_from("action 1 8", 3);
+  EXPECT_EQ(service_->bundle_paths(), std::vector<std::string>{"//raw_profiles.zqjbundle"});
 }
 
 TEST_F(BundleStepTest, ForbiddenBundleIsOneErrorAndNoVerification) {

@@ -41,6 +41,16 @@ class ServiceStateTest : public StateTest {
     env_.set("VANTRELL_UPDATE_URL", base_url());
   }
 
+  // The service signs the account in with "token-1" and knows no camera references.
+  void sign_in_answers() {
+    using fake_service::Answer;
+    service_->script("get-auth-token", Answer::result("token-1"));
+    service_->accept_token("token-1");
+    service_->script("get-cuid-state", Answer::result(true));
+    service_->script("set-user-info", Answer::result(true));
+    service_->script("get-camera-references", Answer::result(nlohmann::json::object()));
+  }
+
   // The service's address without "/v1/api".
   std::string base_url() const { return "https://127.0.0.1:" + std::to_string(service_->port()); }
 

@@ -167,6 +167,18 @@ TEST_F(VerifyStepsTest, WithoutAKeyNothingIsReadOrDeleted) {
   EXPECT_TRUE(fs::exists(a));
 }
 
+TEST_F(VerifyStepsTest, TestModeNamesTheIdInCameraReportsOnly) {
+  ::setenv("VANTRELL_TEST_MODE_PROFILES", "", 1);
+  s_.run(kFetchAll);
+  ::unsetenv("VANTRELL_TEST_MODE_PROFILES");
+  add_film("a");
+  add_camera("c", false);
+  verify(state::kVerifyFilms, key_);
+  EXPECT_EQ(events_.front(), "report Film a");
+  verify(state::kVerifyCameras, key_);
+  EXPECT_EQ(events_.front(), "report Camera c (c)");
+}
+
 TEST_F(VerifyStepsTest, UnsafeLocalPathTouchesNothingOutsideTheRoot) {
   const std::string outside = folder_.path() + "/x";
   write_text(outside, "keep");

@@ -52,6 +52,14 @@ class TempOverride {
 
 inline std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The lower-case hexadecimal text of a key, as VANTRELL_PROFILE_KEY takes it.
+inline std::string hex(const Bytes& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string text;
+  for (const auto byte : bytes) text += {digits[byte >> 4], digits[byte & 15]};
+  return text;
+}
+
 // A film or print file of that id with `luts` LUT images; the properties go on top.
 inline std::string film_file(const Bytes& key, const std::string& id, int luts, XmpProperties properties = {}) {
   properties.emplace("nsid", id);

@@ -25,13 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string hex(const Bytes& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (const auto byte : bytes) text += {digits[byte >> 4], digits[byte & 15]};
-  return text;
-}
-
 // vantrell-update-run in bundle mode on the fixture's container, started with posix_spawn
 // and ended by its pid; the fake service stays in this process.
 class BundleRunTest : public ServiceTest {

@@ -64,6 +64,8 @@ TEST_F(FetcherWidgetTest, OkAfterEveryKindPassedVerification) {
   };
   for (const Case& c : {Case{kFetchAll, 3}, Case{static_cast<fetcher_mask_mode>(kFetchFilms | kFetchCameras), 2}}) {
     make(c.mask);
+    // The check that ends the busy state comes first, as in a run; its subscription ends.
+    feed.action(2, state::kCheckFilms, 1, 700);
     feed.action(3, state::kVerifyFilms);
     for (int i = 0; i < c.needed; ++i) {
       EXPECT_FALSE(window->ok_button().isEnabled()) << i;

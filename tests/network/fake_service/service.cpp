@@ -85,7 +85,7 @@ FakeService::FakeService(const Credentials& server, Keys keys)
     : server_(std::make_unique<httplib::SSLServer>(server.certificate.get(), server.key.get())),
       keys_(std::move(keys)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium");
-  server_->Post("/v1/api", [this](const httplib::Request& request, httplib::Response& response) {
+  server_->Post(R"(/+v1/api)", [this](const httplib::Request& request, httplib::Response& response) {
     Recorded recorded;
     recorded.body = request.body;
     try {
@@ -110,7 +110,7 @@ FakeService::FakeService(const Credentials& server, Keys keys)
                                           httplib::Response& response) {
     answer_file(request, response);
   });
-  server_->Get("/raw_profiles.zqjbundle", [this](const httplib::Request& request, httplib::Response& response) {
+  server_->Get(R"(/+raw_profiles\.zqjbundle)", [this](const httplib::Request& request, httplib::Response& response) {
     answer_bundle(request, response);
   });
 }
@@ -143,6 +143,7 @@ void FakeService::answer_bundle(const httplib::Request& request, httplib::Respon
   {
     const std::lock_guard lock(mutex_);
     bundle_authorizations_.push_back(authorization);
+    bundle_paths_.push_back(request.path);
     answer = bundle_;
     accepted = authorization == "Bearer " + token_;
   }
@@ -152,6 +153,11 @@ void FakeService::answer_bundle(const httplib::Request& request, httplib::Respon
     return;
   }
   send_file(std::make_shared<const FileAnswer>(std::move(answer.file)), response, answer.chunked);
+}
+
+std::vector<std::string> FakeService::bundle_paths() const {
+  const std::lock_guard lock(mutex_);
+  return bundle_paths_;
 }
 
 void FakeService::serve_bundle(BundleAnswer answer) {

@@ -106,12 +106,14 @@ class FakeService {
   // How many connections the file requests came over.
   std::size_t file_connections() const;
 
-  // GET /raw_profiles.zqjbundle answers with this bundle when its Authorization header is
-  // "Bearer " + the accepted token, else 403. The base address the bundle path follows;
-  // the Authorization headers the bundle requests carried, in order.
+  // GET /raw_profiles.zqjbundle (like POST /v1/api, also after more than one slash)
+  // answers with this bundle when its Authorization header is "Bearer " + the accepted
+  // token, else 403. The base address the bundle path follows; the Authorization headers
+  // and the paths of the bundle requests, in order.
   void serve_bundle(BundleAnswer answer);
   std::string bundle_base_url() const;
   std::vector<std::string> bundle_authorizations() const;
+  std::vector<std::string> bundle_paths() const;
 
  private:
   void answer_file(const httplib::Request& request, httplib::Response& response);
@@ -131,6 +133,7 @@ class FakeService {
   std::vector<FileRequest> file_requests_;
   BundleAnswer bundle_{{404, "no bundle"}, false};
   std::vector<std::string> bundle_authorizations_;
+  std::vector<std::string> bundle_paths_;
 };
 
 }  // namespace vantrell::fake_service
