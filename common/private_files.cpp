@@ -72,7 +72,8 @@ Error check_private_folder(const std::string& path, FileOwner owner) {
 nonstd::expected<AtomicFileWriter, Error> AtomicFileWriter::open(const std::string& path) {
   const std::filesystem::path target(path);
   std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX" + kPartSuffix)).string();
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX" + kPartSuffix))
+          .string();
   const int fd = ::mkostemps(temporary.data(), std::strlen(kPartSuffix), O_CLOEXEC);
   if (fd < 0) return nonstd::make_unexpected(system_error(path, "cannot be written", errno));
   return AtomicFileWriter(path, std::move(temporary), fd);
@@ -134,8 +135,8 @@ bool is_partial_file_name(std::string_view name) noexcept {
 void remove_partial_files(const std::string& folder) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (is_partial_file_name(entry.path().filename().string()) &&
-        entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
+    if (is_partial_file_name(entry.path().filename().string()) && entry.is_regular_file(ec) &&
+        !entry.is_symlink(ec)) {
       ::unlink(entry.path().c_str());
     }
   }

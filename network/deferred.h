@@ -35,10 +35,18 @@ class Deferred {
   Deferred& operator=(const Deferred&) = delete;
   virtual ~Deferred() = default;
 
-  Deferred& on_progress(ProgressCallback callback) { return attach(callbacks_.progress, std::move(callback)); }
-  Deferred& on_profile_updated(RecordCallback callback) { return attach(callbacks_.profile_updated, std::move(callback)); }
-  Deferred& on_profile_info(RecordCallback callback) { return attach(callbacks_.profile_info, std::move(callback)); }
-  Deferred& on_error(ErrorCallback callback) { return attach(callbacks_.error, std::move(callback)); }
+  Deferred& on_progress(ProgressCallback callback) {
+    return attach(callbacks_.progress, std::move(callback));
+  }
+  Deferred& on_profile_updated(RecordCallback callback) {
+    return attach(callbacks_.profile_updated, std::move(callback));
+  }
+  Deferred& on_profile_info(RecordCallback callback) {
+    return attach(callbacks_.profile_info, std::move(callback));
+  }
+  Deferred& on_error(ErrorCallback callback) {
+    return attach(callbacks_.error, std::move(callback));
+  }
   Deferred& on_complete(CompleteCallback callback) {
     std::unique_lock lock(mutex_);
     callbacks_.complete = share(std::move(callback));

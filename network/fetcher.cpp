@@ -1,6 +1,7 @@
 #include "network/fetcher.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <string_view>
 #include <thread>
@@ -74,6 +75,9 @@ std::shared_ptr<DeferredFetcher> Fetcher::fetch(
       } else {
         holder->raise_error(Error(400, make_error_text("Null pointer")));
       }
+      // The TLS library's state of this thread goes now, not when the thread ends: so it
+      // comes before whatever the completion lets happen, such as the end of the process.
+      OPENSSL_thread_stop();
       self->complete(holder);
     }).detach();
   } catch (...) {
@@ -109,8 +113,8 @@ void Fetcher::transfer(const std::shared_ptr<DeferredFetcher>& holder, const Res
     const std::string relative = path(resource.id);
     const std::string address = url_encode(resource.url);
     if (relative.empty()) {
-      holder->raise_error(Error(602, make_error_text("Profile id %s is not a valid file name",
-                                                     resource.id.c_str())));
+      holder->raise_error(Error(
+          602, make_error_text("Profile id %s is not a valid file name", resource.id.c_str())));
       continue;
     }
     if (Error e = ensure_folder(kind_folder)) {

@@ -78,9 +78,10 @@ namespace vantrell::film {
 
 UpdatesManager::UpdatesManager(const std::string& api_url, std::shared_ptr<platform::User> user,
                                const std::string& service_key, const std::string& client_name)
-    : KindUpdatesManager(api_url, std::move(user), service_key, client_name,
-                         {&network::Client::get_film_profile_list, &platform::User::get_film_storage,
-                          &platform::User::get_film_file_path, &platform::User::get_film_folder}) {}
+    : KindUpdatesManager(
+          api_url, std::move(user), service_key, client_name,
+          {&network::Client::get_film_profile_list, &platform::User::get_film_storage,
+           &platform::User::get_film_file_path, &platform::User::get_film_folder}) {}
 
 }  // namespace vantrell::film
 

@@ -20,9 +20,9 @@
 namespace vantrell::network {
 
 // The base of the updates managers of the profile kinds: a profile service client, a
-// fetcher, a lock, the updates in flight and the test mode. The lock and the updates live apart from the
-// manager, shared with the transfers' callbacks, so a manager may be destroyed while an
-// update runs; the lock is taken before any store's lock.
+// fetcher, a lock, the updates in flight and the test mode. The lock and the updates live
+// apart from the manager, shared with the transfers' callbacks, so a manager may be
+// destroyed while an update runs; the lock is taken before any store's lock.
 class ProfilesManager {
  public:
   ProfilesManager(const std::string& api_url, std::shared_ptr<platform::User> user,
@@ -105,27 +105,28 @@ std::shared_ptr<ProfileHolder> ProfilesManager::start_update(
     updates_->tasks.insert(holder);
     resources->assign(pending->begin(), pending->end());
   }
-  auto transfer = fetcher_->fetch(resources, [folder = std::move(folder)] { return folder; },
-                                  std::move(path));
+  auto transfer = fetcher_->fetch(
+      resources, [folder = std::move(folder)] { return folder; }, std::move(path));
   transfer
       ->on_progress([holder](std::uint64_t total_bytes, std::uint64_t received_bytes,
                              std::uint64_t total_count, std::uint64_t done_count) {
         holder->raise_progress(total_bytes, received_bytes, total_count, done_count);
       })
-      .on_profile_updated([holder](ProfileInfoProtocol r) { holder->raise_profile_updated(std::move(r)); })
-      .on_profile_info([holder, updates = updates_, pending, store = std::move(store)](
-                           ProfileInfoProtocol r) {
-        const std::lock_guard lock(updates->lock);
-        const auto it = std::find_if(pending->begin(), pending->end(),
-                                     [&](const Info& entry) { return entry.id == r.id; });
-        if (it == pending->end()) return;
-        static_cast<ProfileInfoProtocol&>(*it) = r;
-        if (Error e = store(*it)) {
-          holder->raise_error(e);
-        } else {
-          holder->raise_profile_info(std::move(r));
-        }
-      })
+      .on_profile_updated(
+          [holder](ProfileInfoProtocol r) { holder->raise_profile_updated(std::move(r)); })
+      .on_profile_info(
+          [holder, updates = updates_, pending, store = std::move(store)](ProfileInfoProtocol r) {
+            const std::lock_guard lock(updates->lock);
+            const auto it = std::find_if(pending->begin(), pending->end(),
+                                         [&](const Info& entry) { return entry.id == r.id; });
+            if (it == pending->end()) return;
+            static_cast<ProfileInfoProtocol&>(*it) = r;
+            if (Error e = store(*it)) {
+              holder->raise_error(e);
+            } else {
+              holder->raise_profile_info(std::move(r));
+            }
+          })
       .on_error([holder, updates = updates_](const Error& e) {
         const std::lock_guard lock(updates->lock);
         holder->raise_error(e);

@@ -144,10 +144,14 @@ TEST_F(PrivateFilesTest, PartialFilesAreRemovedAndNothingElse) {
     const char* name;
     bool partial;
   } cases[] = {
-      {".f1.mlut.a1B2c3.part", true}, {".x.ABCDEF.part", true},
-      {"f1.mlut", false},             {"f1.mlut.a1B2c3.part", false},
-      {".f1.mlut.part", false},       {".f1.mlut.a1B2c.part", false},
-      {".ABCDEF.part", false},        {".f1.mlut.a1B2c3.part2", false},
+      {".f1.mlut.a1B2c3.part", true},
+      {".x.ABCDEF.part", true},
+      {"f1.mlut", false},
+      {"f1.mlut.a1B2c3.part", false},
+      {".f1.mlut.part", false},
+      {".f1.mlut.a1B2c.part", false},
+      {".ABCDEF.part", false},
+      {".f1.mlut.a1B2c3.part2", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_partial_file_name(c.name), c.partial) << c.name;

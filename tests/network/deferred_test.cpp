@@ -21,11 +21,14 @@ network::ProfileInfoProtocol record(const std::string& id) {
 }
 
 void attach(Holder& holder, std::vector<std::string>& events) {
-  holder.on_progress([&](std::uint64_t, std::uint64_t received, std::uint64_t, std::uint64_t) {
-          events.push_back("progress " + std::to_string(received));
-        })
-      .on_profile_updated([&](const network::ProfileInfoProtocol& r) { events.push_back("updated " + r.id); })
-      .on_profile_info([&](const network::ProfileInfoProtocol& r) { events.push_back("info " + r.id); })
+  holder
+      .on_progress([&](std::uint64_t, std::uint64_t received, std::uint64_t, std::uint64_t) {
+        events.push_back("progress " + std::to_string(received));
+      })
+      .on_profile_updated(
+          [&](const network::ProfileInfoProtocol& r) { events.push_back("updated " + r.id); })
+      .on_profile_info(
+          [&](const network::ProfileInfoProtocol& r) { events.push_back("info " + r.id); })
       .on_error([&](const Error& e) { events.push_back("error " + e.message()); })
       .on_complete([&] { events.push_back("complete"); });
 }
@@ -37,7 +40,8 @@ TEST(DeferredTest, EarlyEventsWaitForTheCompletionCallback) {
   holder.raise_progress(9, 4, 1, 0);
   holder.raise_error(Error());  // code 0 is no event
   holder.raise_error(Error(400, "failed"));
-  holder.on_profile_updated([&](const network::ProfileInfoProtocol& r) { events.push_back("early " + r.id); });
+  holder.on_profile_updated(
+      [&](const network::ProfileInfoProtocol& r) { events.push_back("early " + r.id); });
   EXPECT_TRUE(events.empty());  // kept until on_complete is attached
   attach(holder, events);
   EXPECT_EQ(events, (std::vector<std::string>{"updated a", "progress 4", "error failed"}));
@@ -68,7 +72,8 @@ TEST(DeferredTest, EventsRaisedByCallbacksKeepTheirOrder) {
     events.push_back("updated " + r.id);
     holder.raise_profile_info(r);
   });
-  holder.on_profile_info([&](const network::ProfileInfoProtocol& r) { events.push_back("info " + r.id); });
+  holder.on_profile_info(
+      [&](const network::ProfileInfoProtocol& r) { events.push_back("info " + r.id); });
   holder.on_complete([&] { events.push_back("complete"); });
   holder.raise_profile_updated(record("a"));
   holder.raise_complete();
@@ -83,7 +88,8 @@ TEST(DeferredConcurrencyTest, RaisingAndAttachingAtOnce) {
     auto holder = std::make_shared<Holder>();
     std::vector<std::string> events;  // written only by the delivering call
     const auto raise = [&](const std::string& name) {
-      for (int i = 0; i < kEvents; ++i) holder->raise_profile_updated(record(name + std::to_string(i)));
+      for (int i = 0; i < kEvents; ++i)
+        holder->raise_profile_updated(record(name + std::to_string(i)));
     };
     std::thread first(raise, "a"), second(raise, "b");
     std::thread attaching([&] { attach(*holder, events); });

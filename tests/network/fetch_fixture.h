@@ -43,7 +43,9 @@ class EventLog {
           add("error " + std::to_string(e.value()) + " " + e.message());
         })
         .on_complete([this] {
-          add("complete");
+          // Under the lock: a waiter that returns may destroy the log.
+          const std::lock_guard lock(mutex_);
+          events_.push_back("complete");
           condition_.notify_all();
         });
   }
@@ -51,9 +53,8 @@ class EventLog {
   // Whether the completion arrived within the time.
   bool wait(std::chrono::seconds limit = std::chrono::seconds(30)) {
     std::unique_lock lock(mutex_);
-    return condition_.wait_for(lock, limit, [this] {
-      return !events_.empty() && events_.back() == "complete";
-    });
+    return condition_.wait_for(lock, limit,
+                               [this] { return !events_.empty() && events_.back() == "complete"; });
   }
 
   std::vector<std::string> events() const {

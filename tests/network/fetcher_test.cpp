@@ -48,7 +48,8 @@ TEST_F(FetchTest, EachResourceGetsItsEventsAndTheFetchGoesOn) {
   const auto events = fetch(*made, resources, log);
 
   const std::string refused = "error 403 Vantrell error: Resource ";
-  const std::string timed_out = "error 400 " + std::string(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+  const std::string timed_out =
+      "error 400 " + std::string(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
   const std::vector<std::string> expected = {
       "updated f1", "progress", "info f1 /LUTs/film/f1.mlut",
       "updated f2", "progress", refused + f2_address + " could not be retrieved...",

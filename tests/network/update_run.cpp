@@ -40,7 +40,8 @@ std::unique_ptr<ProfilesManager> make_manager(const std::string& kind, const std
   if (kind == "camera")
     return std::make_unique<vantrell::camera::UpdatesManager>(url, user, "", name, 60);
   if (kind == "film") return std::make_unique<vantrell::film::UpdatesManager>(url, user, "", name);
-  if (kind == "print") return std::make_unique<vantrell::print::UpdatesManager>(url, user, "", name);
+  if (kind == "print")
+    return std::make_unique<vantrell::print::UpdatesManager>(url, user, "", name);
   return nullptr;
 }
 
@@ -69,8 +70,10 @@ void run_update(ProfilesManager& manager) {
   };
   manager.update()
       ->on_profile_updated([&](const ProfileInfoProtocol& r) { line("updated " + r.id); })
-      .on_profile_info([&](const ProfileInfoProtocol& r) { line("info " + r.id + " " + r.local_path); })
-      .on_error([&](const Error& e) { line("error " + std::to_string(e.value()) + " " + e.message()); })
+      .on_profile_info(
+          [&](const ProfileInfoProtocol& r) { line("info " + r.id + " " + r.local_path); })
+      .on_error(
+          [&](const Error& e) { line("error " + std::to_string(e.value()) + " " + e.message()); })
       .on_complete([&] {
         line("complete");
         const std::lock_guard lock(mutex);

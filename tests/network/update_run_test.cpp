@@ -64,7 +64,8 @@ TEST_F(UpdateRunTest, WriteErrorKeepsTheGoodFile) {
   service_->script("get-film-profile-list", Answer::result(list_of({second})));
   {
     auto film = manager<film::UpdatesManager>(user_);
-    ASSERT_TRUE(settle<std::vector<common::profile::ProfileInfo>>(film->check_updates(false)).value);
+    ASSERT_TRUE(
+        settle<std::vector<common::profile::ProfileInfo>>(film->check_updates(false)).value);
     EventLog log;
     run_update(*film, log);
   }
@@ -74,9 +75,9 @@ TEST_F(UpdateRunTest, WriteErrorKeepsTheGoodFile) {
 
   start({"--fsize-limit", "1000", "film"});
   ASSERT_EQ(wait_exit(), 0);
-  const std::vector<std::string> failed = {"pending film 1", "updated f",
-                                           "error 400 " + path + " cannot be written: File too large",
-                                           "complete"};
+  const std::vector<std::string> failed = {
+      "pending film 1", "updated f", "error 400 " + path + " cannot be written: File too large",
+      "complete"};
   EXPECT_EQ(events(), failed);
   EXPECT_EQ(file_text(path), old_bytes);
   EXPECT_EQ(user_->get_film_storage()->get_profile("f", 1110)->revision, 2);
@@ -104,7 +105,8 @@ TEST_F(UpdateRunTest, KilledDownloadsLeaveTheOldOrTheNewVersion) {
   std::vector<Kind> kinds = {{"c", true}, {"f", false}};
   std::vector<Listed> camera_list, film_list;
   for (Kind& kind : kinds) {
-    kind.path = kind.camera ? user_->get_camera_file_path(kind.id) : user_->get_film_file_path(kind.id);
+    kind.path =
+        kind.camera ? user_->get_camera_file_path(kind.id) : user_->get_film_file_path(kind.id);
     kind.old_bytes = profile_bytes(kind.id, kind.camera);
     kind.new_bytes = profile_bytes(kind.id, kind.camera);
     Listed listed(kind.id, 2);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,13 @@ constexpr std::optional<bool> kSkipped;
 const std::vector<CompareCase>& compare_cases() {
   static const std::vector<CompareCase> cases = {
       {{"video-off", 2, true, false}, {}, false, kSkipped, kSkipped, kSkipped, kSkipped},
-      {{"video-off-stored", 2, true, false}, {{1, true}}, false, kSkipped, kSkipped, kSkipped, kSkipped},
+      {{"video-off-stored", 2, true, false},
+       {{1, true}},
+       false,
+       kSkipped,
+       kSkipped,
+       kSkipped,
+       kSkipped},
       {{"new-published"}, {}, false, true, true, true, true},
       {{"new-unpublished", 2, false}, {}, false, kSkipped, true, false, true},
       {{"missing-file"}, {{2, true}}, false, true, true, true, true},
@@ -63,14 +70,15 @@ class UpdatesManagerTest : public ManagerTest {
   void compare(bool test_mode) {
     constexpr bool kCamera = std::is_same_v<Manager, camera::UpdatesManager>;
     SCOPED_TRACE(std::string(kCamera ? "camera" : "film") + (test_mode ? ", test mode" : ""));
-    auto user = signed_in_user(std::string(kCamera ? "camera" : "film") + (test_mode ? "-on" : "-off"),
-                               {.test_mode = test_mode});
+    auto user =
+        signed_in_user(std::string(kCamera ? "camera" : "film") + (test_mode ? "-on" : "-off"),
+                       {.test_mode = test_mode});
     std::vector<Listed> listed;
     Pending expected;
     for (const auto& c : compare_cases()) {
       listed.push_back(c.listed);
-      const auto flag = kCamera ? (test_mode ? c.camera_on : c.camera_off)
-                                : (test_mode ? c.film_on : c.film_off);
+      const auto flag =
+          kCamera ? (test_mode ? c.camera_on : c.camera_off) : (test_mode ? c.film_on : c.film_off);
       if (flag) expected[c.listed.id] = *flag;
       if (c.stored) {
         typename List::value_type record;
@@ -110,7 +118,8 @@ TEST_F(UpdatesManagerTest, ComparisonOfEachKind) {
 
 TEST_F(UpdatesManagerTest, EmptyListsGiveEmptyPendingLists) {
   service_->script("get-camera-references", Answer::result(nlohmann::json::object()));
-  for (const char* method : {"get-camera-profile-list", "get-film-profile-list", "get-print-profile-list"})
+  for (const char* method :
+       {"get-camera-profile-list", "get-film-profile-list", "get-print-profile-list"})
     service_->script(method, Answer::result(nlohmann::json::array()));
   EXPECT_EQ(settle<CameraList>(manager<camera::UpdatesManager>(user_)->check_updates(false)).value,
             CameraList());
@@ -211,21 +220,36 @@ TEST_F(UpdatesManagerTest, FailedUpdatesKeepTheFileAndItsRow) {
   }
 }
 
+// A film manager whose list step throws.
+struct ThrowingFilmManager : film::UpdatesManager {
+  using film::UpdatesManager::UpdatesManager;
+  promise::Promise get_profile_list() override { throw std::runtime_error("the list broke"); }
+};
+
+TEST_F(UpdatesManagerTest, AnExceptionInACheckStepRejectsWith400) {
+  const auto outcome = settle<FilmList>(manager<ThrowingFilmManager>(user_)->check_updates(false));
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(*outcome.error, Error(400, "the list broke"));
+}
+
 TEST_F(UpdatesManagerTest, ReadOnlyContainers) {
   auto user = signed_in_user("read-only", {.read_only = true});
   service_->script("get-camera-references", Answer::result(nlohmann::json::object()));
-  const auto camera = settle<CameraList>(manager<camera::UpdatesManager>(user)->check_updates(false));
+  const auto camera =
+      settle<CameraList>(manager<camera::UpdatesManager>(user)->check_updates(false));
   ASSERT_TRUE(camera.error);
   EXPECT_EQ(*camera.error, Error(604, "Profile db is read only"));
-  for (const auto& request : service_->requests()) EXPECT_NE(request.method, "get-camera-profile-list");
+  for (const auto& request : service_->requests())
+    EXPECT_NE(request.method, "get-camera-profile-list");
 
   // A film whose store write fails raises that Error in place of profile_info.
   service_->script("get-film-profile-list", Answer::result(list_of({served("f", false)})));
   auto film = manager<film::UpdatesManager>(user);
   ASSERT_TRUE(settle<FilmList>(film->check_updates(false)).value);
   EventLog log;
-  EXPECT_EQ(run_update(*film, log),
-            (std::vector<std::string>{"updated f", "error 604 Profile db is read only", "complete"}));
+  EXPECT_EQ(
+      run_update(*film, log),
+      (std::vector<std::string>{"updated f", "error 604 Profile db is read only", "complete"}));
 }
 
 // The manager may go while its update runs: the update still completes.

@@ -2,9 +2,8 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
-#include <sodium.h>
-
 #include <signal.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <array>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ofx/api/ofx_api.h"
+#include "ofx/tool_table.h"
 #include "state/host_settings.h"
 #include "tests/support/temp_folder.h"
 #include "tools/ofxhost/host.h"
@@ -157,6 +158,32 @@ TEST(FactoryDescribeTest, ClipsAndCommonOptionsInBothContexts) {
     EXPECT_EQ(described.params().find("propertiesGroup")->properties().get_string(kOfxPropLongLabel),
               "Vantrell Common Options");
   }
+}
+
+// The nine tools of the mask describe their groups in the describe order; the others none.
+TEST(FactoryDescribeTest, NineToolGroupsInDescribeOrder) {
+  Loaded loaded(ofxhost::HostConfig{});
+  ASSERT_EQ(loaded.plugin.load(), kOfxStatOK);
+  ASSERT_EQ(loaded.plugin.describe(), kOfxStatOK);
+  ASSERT_EQ(loaded.plugin.describe_in_context(kOfxImageEffectContextFilter), kOfxStatOK);
+  std::vector<std::string> groups;
+  for (const auto& param : loaded.plugin.context_descriptor(kOfxImageEffectContextFilter)->params().params()) {
+    if (param->type() == kOfxParamTypeGroup) groups.push_back(param->name());
+  }
+  std::vector<std::string> tool_groups;
+  for (const std::string& group : groups) {
+    for (Tool tool : kDescribeOrder) {
+      const std::string name(tool_row(tool).group);
+      if (group == name && std::find(tool_groups.begin(), tool_groups.end(), name) == tool_groups.end()) {
+        tool_groups.push_back(name);
+      }
+    }
+  }
+  EXPECT_EQ(tool_groups, (std::vector<std::string>{"inputGroup", "profilesGroup", "blurGroup", "printCorrectionGroup",
+                                                   "grainGroup", "bloomGroup", "vignetteGroup", "falseColorGroup",
+                                                   "outputGroup"}))
+      << ::testing::PrintToString(groups);
+  EXPECT_EQ(groups.back(), "propertiesGroup");
 }
 
 TEST(FactoryHostFeatureTest, OptionalHintsRefusedStillDescribe) {
