@@ -40,11 +40,12 @@ std::vector<Texture> inputs_of(const Kernel& kernel) {
 
 }  // namespace
 
+std::vector<Texture> Kernel::get_neighbour_inputs() const { return inputs_of(*this); }
+
 bool Kernel::writes_through_scratch() const {
-  if (reads_inputs_before_writing() || (kTexelOnlyRunsInPlace && !reads_neighbours())) {
-    return false;
-  }
-  return aliases(get_destination(), inputs_of(*this));
+  if (reads_inputs_before_writing()) return false;
+  if (!kTexelOnlyRunsInPlace) return aliases(get_destination(), inputs_of(*this));
+  return reads_neighbours() && aliases(get_destination(), get_neighbour_inputs());
 }
 
 void Kernel::process() {

@@ -26,10 +26,11 @@ using SetupCallback = std::function<void(CommandEncoder&)>;
 //
 // In place: a kernel whose work items read only the texel they write (of every input) runs
 // with its destination equal to an input; a kernel that reads neighbours writes through a
-// scratch texture when the destination is its source or one of its extra inputs, unless it
-// reads its inputs before writing (reads_inputs_before_writing()). OpenCL 1.2
-// leaves even the first case undefined (an image is read_only or write_only per launch);
-// it holds on the devices in use and is one switch here (kTexelOnlyRunsInPlace).
+// scratch texture when the destination is an input it reads neighbours of
+// (get_neighbour_inputs()), unless it reads its inputs before writing
+// (reads_inputs_before_writing()). OpenCL 1.2 leaves even the first case undefined (an image
+// is read_only or write_only per launch); it holds on the devices in use and is one switch
+// here (kTexelOnlyRunsInPlace).
 class Kernel : public Command {
  public:
   // False sends every aliased launch through a scratch texture.
@@ -64,6 +65,9 @@ class Kernel : public Command {
   virtual std::vector<Texture> get_extra_inputs() const { return {}; }
   // Whether a work item reads texels other than the one it writes (of any input).
   virtual bool reads_neighbours() const { return false; }
+  // The inputs whose neighbours a work item reads, when reads_neighbours(): by default every
+  // input (the extra inputs and the source).
+  virtual std::vector<Texture> get_neighbour_inputs() const;
   // Whether the kernel reads its inputs only into memory of its own (buffers, scratch
   // textures) before any launch writes the destination: it then runs in place though it
   // reads neighbours.

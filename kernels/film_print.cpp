@@ -2,16 +2,19 @@
 
 #include "framework/shaders/shared/film_print.h"
 #include "gpu/arg_list.h"
+#include "kernels/print_table_cache.h"
 
 namespace vantrell {
 namespace impl {
 
-FilmPrintKernelProfile::FilmPrintKernelProfile(QueueHandle queue, const State& state,
+FilmPrintKernelProfile::FilmPrintKernelProfile(QueueHandle queue, const Args& args,
                                                bool wait_completed, std::string library_path)
-    : Kernel(queue, kName, {}, {}, wait_completed, std::move(library_path)),
-      state_(state),
-      identity_lut_(std::make_shared<CLut3DIdentity>(queue, kTableSize)),
-      print_lut_(std::make_shared<CLut3DIdentity>(queue, kTableSize)) {}
+    : Kernel(queue, kName, {}, {}, wait_completed, library_path),
+      args_(args),
+      identity_lut_(
+          std::make_shared<CLut3DIdentity>(queue, kTableSize, wait_completed, library_path)),
+      print_lut_(
+          std::make_shared<CLut3DIdentity>(queue, kTableSize, wait_completed, library_path)) {}
 
 FilmPrintKernelProfile::~FilmPrintKernelProfile() = default;
 
@@ -21,9 +24,7 @@ void FilmPrintKernelProfile::process() {
   Kernel::process();
 }
 
-void FilmPrintKernelProfile::process(Texture, Texture) {
-  Kernel::process(identity_lut_->get_texture(), print_lut_->get_texture());
-}
+void FilmPrintKernelProfile::process(Texture, Texture) { process(); }
 
 FilmPrintKernelProfile::Args FilmPrintKernelProfile::args(const states::Print& print) {
   return {print.exposure,
@@ -35,14 +36,13 @@ FilmPrintKernelProfile::Args FilmPrintKernelProfile::args(const states::Print& p
 }
 
 void FilmPrintKernelProfile::setup(CommandEncoder& encoder) {
-  const Args a = args(state_.print_options);
   ArgList(encoder, 2)
-      .f32(a.exposure)
-      .flag(a.print_film_emulation)
-      .f32(a.contrast)
-      .f32(a.print_density)
-      .f32(a.color_density)
-      .i32(a.model);
+      .f32(args_.exposure)
+      .flag(args_.print_film_emulation)
+      .f32(args_.contrast)
+      .f32(args_.print_density)
+      .f32(args_.color_density)
+      .i32(args_.model);
 }
 
 }  // namespace impl
@@ -51,24 +51,24 @@ FilmPrintKernel::FilmPrintKernel(QueueHandle queue, const State& state, Texture 
                                  Texture destination, bool wait_completed,
                                  std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
-             library_path),
-      state_(state),
-      lut_profile_(std::make_shared<impl::FilmPrintKernelProfile>(queue, state_, wait_completed,
-                                                                  library_path)) {}
+             std::move(library_path)),
+      state_(state) {}
 
 FilmPrintKernel::~FilmPrintKernel() = default;
 
+void FilmPrintKernel::look_up_table() {
+  table_ = impl::print_table_cache::instance().get(
+      get_command_queue(), impl::FilmPrintKernelProfile::args(state_.print_options),
+      get_library_path());
+}
+
 void FilmPrintKernel::update(const State& state) {
   state_ = state;
-  lut_profile_->update(state);
-  lut_profile_->process();
+  look_up_table();
 }
 
 void FilmPrintKernel::process() {
-  if (dirty_) {
-    lut_profile_->process();
-    dirty_ = false;
-  }
+  if (!table_) look_up_table();
   Kernel::process();
 }
 
@@ -80,12 +80,8 @@ FilmPrintKernel::Args FilmPrintKernel::args(const states::Print& print, Texture 
 }
 
 void FilmPrintKernel::setup(CommandEncoder& encoder) {
-  const Args a = args(state_.print_options, lut_profile_->get_print_table());
+  const Args a = args(state_.print_options, table_);
   ArgList(encoder, 2).texture(a.table).f32(a.opacity);
-}
-
-std::vector<Texture> FilmPrintKernel::get_extra_inputs() const {
-  return {lut_profile_->get_print_table()};
 }
 
 }  // namespace vantrell

@@ -15,7 +15,7 @@ namespace vantrell {
 namespace impl {
 
 // Renders the print table ("kernel_film_print_lut"): every entry of a 65³ identity table
-// passed through the print curves of the state's print options into a second 65³ table.
+// passed through the print curves of a set of print options into a second 65³ table.
 class FilmPrintKernelProfile : public Kernel {
  public:
   static constexpr const char* kName = "kernel_film_print_lut";
@@ -29,14 +29,14 @@ class FilmPrintKernelProfile : public Kernel {
     float print_density;
     float color_density;
     std::int32_t model;
+    friend bool operator==(const Args&, const Args&) = default;
   };
 
-  FilmPrintKernelProfile(QueueHandle queue, const State& state,
+  FilmPrintKernelProfile(QueueHandle queue, const Args& args,
                          bool wait_completed = kDefaultWaitCompleted,
                          std::string library_path = kDefaultLibraryPath);
   ~FilmPrintKernelProfile() override;
 
-  void update(const State& state) { state_ = state; }
   // Renders the identity table's entries into the print table.
   void process() override;
   // Ignores its textures: the table is always rendered from the identity table.
@@ -48,7 +48,7 @@ class FilmPrintKernelProfile : public Kernel {
   Texture get_print_table() const { return print_lut_->get_texture(); }
 
  private:
-  State state_;
+  Args args_;
   std::shared_ptr<CLut> identity_lut_;
   std::shared_ptr<CLut> print_lut_;
 };
@@ -56,8 +56,9 @@ class FilmPrintKernelProfile : public Kernel {
 }  // namespace impl
 
 // The print step ("kernel_film_print"): the print table of the state's print options
-// applied to the image with an opacity. The table is rendered on every update and once
-// more at the first run.
+// applied to the image with an opacity, four pixels along a row per work item. The table
+// comes from the process-wide print table cache (kernels/print_table_cache.h), looked up on
+// every update and at the first run.
 class FilmPrintKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_film_print";
@@ -74,24 +75,26 @@ class FilmPrintKernel : public Kernel {
                   std::string library_path = kDefaultLibraryPath);
   ~FilmPrintKernel() override;
 
-  // Copies the state into both kernels and renders the table.
+  // Copies the state and looks its table up.
   void update(const State& state);
-  // Renders the table first while it is dirty.
+  // Looks the table up first when it has none.
   void process() override;
   using Kernel::process;
   void setup(CommandEncoder& encoder) override;
-  std::vector<Texture> get_extra_inputs() const override;
+  std::vector<Texture> get_extra_inputs() const override { return {table_}; }
+  int pixels_per_work_item() const override { return 4; }
   bool requires_textures() const override { return true; }
 
   static Args args(const states::Print& print, Texture table);
 
-  bool is_dirty() const { return dirty_; }
-  const impl::FilmPrintKernelProfile& get_lut_profile() const { return *lut_profile_; }
+  // The print table in use; empty before the first update or run.
+  const Texture& get_print_table() const { return table_; }
 
  private:
-  bool dirty_ = true;
+  void look_up_table();
+
   State state_;
-  std::shared_ptr<impl::FilmPrintKernelProfile> lut_profile_;
+  Texture table_;
 };
 
 }  // namespace vantrell

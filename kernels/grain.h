@@ -126,7 +126,10 @@ class FilmGrainKernelImpl : public Kernel {
   void setup(CommandEncoder& encoder) override;
 
   std::vector<Texture> get_extra_inputs() const override { return {grain_, overscan_mask_}; }
+  // Sampled around the pixel: the grain and the mask; the source only at the pixel, so the
+  // resampler runs in place.
   bool reads_neighbours() const override { return true; }
+  std::vector<Texture> get_neighbour_inputs() const override { return get_extra_inputs(); }
   int pixels_per_work_item() const override { return 4; }
   const Texture& get_overscan_mask() const { return overscan_mask_; }
 

@@ -126,11 +126,15 @@ struct Declaring : Kernel {
   bool reads_neighbours() const override { return neighbours_; }
   bool reads_inputs_before_writing() const override { return staged_; }
   bool requires_textures() const override { return needs_both_; }
+  std::vector<Texture> get_neighbour_inputs() const override {
+    return extra_neighbours_only_ ? extra_ : Kernel::get_neighbour_inputs();
+  }
 
   std::vector<Texture> extra_;
   bool neighbours_;
   bool needs_both_;
   bool staged_;
+  bool extra_neighbours_only_ = false;
 };
 
 TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
@@ -142,6 +146,7 @@ TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
     bool neighbours;
     bool scratch;
     bool staged = false;  // reads its inputs before it writes
+    bool extra_neighbours_only = false;  // reads the source at the pixel only
   } cases[] = {
       {"texel-only in place", image, image, {}, false, false},
       {"texel-only onto an extra input", other, mask, {mask}, false, false},
@@ -151,11 +156,16 @@ TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
       {"neighbours read before writing, in place", image, image, {}, true, false, true},
       {"neighbours read before writing, onto an extra input", other, mask, {mask}, true, false,
        true},
+      {"neighbours of the extra inputs only, in place", image, image, {mask}, true, false, false,
+       true},
+      {"neighbours of the extra inputs only, onto one", other, mask, {mask}, true, true, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     backend_->clear();
     Declaring kernel(queue_, c.source, c.destination, c.extra, c.neighbours, false, c.staged);
+    kernel.extra_neighbours_only_ = c.extra_neighbours_only;
     EXPECT_EQ(kernel.writes_through_scratch(), c.scratch);
     kernel.process();
     const auto launches = backend_->launches();

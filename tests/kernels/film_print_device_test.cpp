@@ -69,7 +69,7 @@ TEST_F(FilmPrintDeviceTest, TableAndImageEqualHostMaths) {
                                     table_args.model);
     };
 
-    const Texture print_table = kernel.get_lut_profile().get_print_table();
+    const Texture print_table = kernel.get_print_table();
     Pixels table(65u * 65u * 65u * 4u);
     ASSERT_EQ(print_table->get_length(), table.size() * sizeof(float));
     print_table->read(table.data(), 0);

@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/shaders/shared/film_print.h"
+#include "kernels/print_table_cache.h"
 #include "tests/kernels/launch_args.h"
 #include "tests/support/recording_fixture.h"
 
@@ -20,6 +22,12 @@ using recording::Launch;
 
 class FilmPrintTest : public testing::RecordingTest {
  protected:
+  // Tables of earlier tests' back ends stay out.
+  void SetUp() override {
+    RecordingTest::SetUp();
+    impl::print_table_cache::instance().clear();
+  }
+
   Texture frame() const { return texture(8, 4); }
 
   std::vector<std::string> names() const {
@@ -42,12 +50,14 @@ TEST_F(FilmPrintTest, ArgumentTables) {
   backend_->clear();
   kernel.process();
   const auto launches = backend_->launches();
-  ASSERT_EQ(launches.size(), 2u);
+  ASSERT_EQ(launches.size(), 4u);
+  EXPECT_EQ(launches[0].kernel_name, "kernel_make3DLut");
+  EXPECT_EQ(launches[1].kernel_name, "kernel_make3DLut");
 
-  const Launch& table = launches[0];
+  const Launch& table = launches[2];
   EXPECT_EQ(table.kernel_name, "kernel_film_print_lut");
   EXPECT_NE(texture_arg(table, 0), texture_arg(table, 1));
-  EXPECT_EQ(texture_arg(table, 1), kernel.get_lut_profile().get_print_table().get());
+  EXPECT_EQ(texture_arg(table, 1), kernel.get_print_table().get());
   for (int i : {0, 1}) {
     const TextureDesc desc = texture_arg(table, i)->get_desc();
     EXPECT_EQ(desc.type, kTexture3D);
@@ -56,12 +66,12 @@ TEST_F(FilmPrintTest, ArgumentTables) {
   testing::expect_scalar_args(table, 2, {-1.25f, true, 0.25f, 3.5f, -0.4f, std::int32_t{100}});
   EXPECT_EQ(table.size, (LaunchSize{65, 65, 65}));
 
-  const Launch& image = launches[1];
+  const Launch& image = launches[3];
   EXPECT_EQ(image.kernel_name, "kernel_film_print");
-  EXPECT_EQ(texture_arg(image, 2), kernel.get_lut_profile().get_print_table().get());
+  EXPECT_EQ(texture_arg(image, 2), kernel.get_print_table().get());
   testing::expect_scalar_args(image, 3, {1.0f}, 0.0f);
-  EXPECT_EQ(image.size, (LaunchSize{8, 4, 1}));
-  EXPECT_EQ(kernel.get_extra_inputs().at(0), kernel.get_lut_profile().get_print_table());
+  EXPECT_EQ(image.size, (LaunchSize{2, 4, 1}));  // four pixels per work item
+  EXPECT_EQ(kernel.get_extra_inputs().at(0), kernel.get_print_table());
 }
 
 TEST_F(FilmPrintTest, Opacity) {
@@ -94,23 +104,55 @@ TEST_F(FilmPrintTest, Opacity) {
   }
 }
 
-TEST_F(FilmPrintTest, TableIsRenderedAtEveryUpdateAndAgainAtTheFirstRun) {
+TEST_F(FilmPrintTest, TablesAreRenderedOncePerSettingsAndKeptForTheLatestFew) {
+  const std::vector<std::string> render = {"kernel_make3DLut", "kernel_make3DLut",
+                                           "kernel_film_print_lut"};
   State state;
   FilmPrintKernel kernel(queue_, state, frame(), frame());
-  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_make3DLut", "kernel_make3DLut"}));
-  EXPECT_TRUE(kernel.is_dirty());
+  EXPECT_TRUE(names().empty());
+  EXPECT_FALSE(kernel.get_print_table());
+  state.print_options.exposure = 0.5f;
+  kernel.update(state);
+  EXPECT_EQ(names(), render);
+  EXPECT_FLOAT_EQ(float_arg(backend_->launches()[2], 2), 0.5f);
+  const Texture table = kernel.get_print_table();
+  backend_->clear();
+  kernel.process();
+  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print"}));
+
+  // Another kernel (the next frame's chain) with the same print options shares the table.
+  backend_->clear();
+  FilmPrintKernel next(queue_, state, frame(), frame());
+  next.process();
+  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print"}));
+  EXPECT_EQ(next.get_print_table(), table);
+
+  // Other settings get a table of their own; the least recently used one goes past capacity.
+  auto& cache = impl::print_table_cache::instance();
+  for (std::size_t i = 1; i <= impl::print_table_cache::kCapacity; ++i) {
+    backend_->clear();
+    state.print_options.exposure = 0.5f + float(i);
+    kernel.update(state);
+    EXPECT_EQ(names(), render);
+    EXPECT_NE(kernel.get_print_table(), table);
+  }
+  EXPECT_EQ(cache.size(), impl::print_table_cache::kCapacity);
   backend_->clear();
   state.print_options.exposure = 0.5f;
   kernel.update(state);
-  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print_lut"}));
-  EXPECT_FLOAT_EQ(float_arg(backend_->launches()[0], 2), 0.5f);
-  backend_->clear();
-  kernel.process();
-  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print_lut", "kernel_film_print"}));
-  EXPECT_FALSE(kernel.is_dirty());
-  backend_->clear();
-  kernel.process(frame(), frame());
-  EXPECT_EQ(names(), (std::vector<std::string>{"kernel_film_print"}));
+  EXPECT_EQ(names(), render);
+}
+
+TEST_F(FilmPrintTest, ConcurrentLookupsShareOneTable) {
+  const auto args = impl::FilmPrintKernelProfile::args(State{}.print_options);
+  std::vector<Texture> tables(8);
+  std::vector<std::thread> threads;
+  for (auto& table : tables) {
+    threads.emplace_back([&] { table = impl::print_table_cache::instance().get(queue_, args, ""); });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& table : tables) EXPECT_EQ(table, tables[0]);
+  EXPECT_EQ(launches_of("kernel_film_print_lut").size(), 1u);
 }
 
 // Host maths: the table entries.

@@ -172,13 +172,13 @@ TEST_F(GrainTest, NonPositiveRadiusCopiesTheSource) {
   };
   EXPECT_EQ(names(),
             (std::vector<std::string>{"kernel_film_grain_generator", PassKernel::kName,
-                                      impl::FilmGrainKernelImpl::kName, PassKernel::kName}));
+                                      impl::FilmGrainKernelImpl::kName}));
   film_grain(small_canvas(), 64, 36);
   const auto softened = names();
   ASSERT_GT(softened.size(), 2u);
   EXPECT_EQ(softened[1], "kernel_convolve_rows");
-  EXPECT_EQ(std::count(softened.begin(), softened.end(), PassKernel::kName), 1);
-  EXPECT_EQ(softened.back(), PassKernel::kName);
+  EXPECT_EQ(std::count(softened.begin(), softened.end(), PassKernel::kName), 0);
+  EXPECT_EQ(softened.back(), impl::FilmGrainKernelImpl::kName);
 }
 
 TEST_F(GrainTest, ResamplerArguments) {
@@ -189,7 +189,7 @@ TEST_F(GrainTest, ResamplerArguments) {
   auto [generator, resampler] = film_grain(state, 64, 36);
   const TextureHolder* destination = destination_.get();
   EXPECT_EQ(texture_arg(resampler, 0), destination);
-  EXPECT_EQ(texture_arg(resampler, 1)->get_desc(), destination->get_desc());
+  EXPECT_EQ(texture_arg(resampler, 1), destination);  // in place: it reads the pixel alone
   EXPECT_FLOAT_EQ(float_arg(resampler, 3), 2.5f);
   EXPECT_FLOAT_EQ(float_arg(resampler, 4), 1.0f);
   EXPECT_FLOAT_EQ(float_arg(resampler, 5), 0.2f);

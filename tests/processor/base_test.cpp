@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gpu/memory_exception.h"
+#include "kernels/print_table_cache.h"
 #include "processor/stream_tables.h"
 #include "tests/processor/chain_items.h"
 #include "tests/support/recording_fixture.h"
@@ -197,7 +198,9 @@ TEST_F(BaseTest, ViewportReachesTheMaskedKernelsOnlyWithoutOverscan) {
 
 // Nothing is caught while building: a kernel whose constructor fails to allocate (here the
 // print step's 3D tables) aborts the chain with its own exception.
-TEST_F(BaseTest, AFailingAllocationInAKernelConstructorReachesTheCaller) {
+TEST_F(BaseTest, AFailingAllocationInAKernelUpdateReachesTheCaller) {
+  // The print step renders its table at the update when no earlier one holds it.
+  impl::print_table_cache::instance().clear();
   int refused = 0;
   backend_->on_make_texture([&](const TextureDesc& desc) {
     if (desc.type != kTexture3D) return;
@@ -205,10 +208,12 @@ TEST_F(BaseTest, AFailingAllocationInAKernelConstructorReachesTheCaller) {
     throw texture::memory_exception("no room for a 3D table");
   });
   State state = get_default_state();
+  Base base(queue_, state, nullptr, nullptr, false, "");
+  EXPECT_EQ(refused, 0);
   EXPECT_THROW(
       {
         try {
-          Base(queue_, state, nullptr, nullptr, false, "");
+          base.update(state);
         } catch (const texture::memory_exception& e) {
           EXPECT_STREQ(e.what(), "no room for a 3D table");
           throw;
@@ -216,9 +221,10 @@ TEST_F(BaseTest, AFailingAllocationInAKernelConstructorReachesTheCaller) {
       },
       texture::memory_exception);
   EXPECT_EQ(refused, 1);
-  // Without the print step no 3D table is made and the chain builds.
+  EXPECT_EQ(impl::print_table_cache::instance().size(), 0u);
+  // Without the print step no 3D table is made and the chain updates.
   state.print_options.include = false;
-  EXPECT_NO_THROW(Base(queue_, state, nullptr, nullptr, false, ""));
+  EXPECT_NO_THROW(Base(queue_, state, nullptr, nullptr, false, "").update(state));
   backend_->on_make_texture(nullptr);
 }
 

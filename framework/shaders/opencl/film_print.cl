@@ -1,4 +1,4 @@
-#include "sampling.h"
+#include "effect_sampling.h"
 #include "shared/film_print.h"
 
 // One entry of the print table: the print curves (shared/film_print.h) at the colour the
@@ -18,11 +18,26 @@ __kernel void kernel_film_print_lut(VNTR_TEX3D_IN source, VNTR_TEX3D_OUT destina
                                          print_density, color_density, model));
 }
 
-// The print table applied to the image at the opacity; alpha is the source's.
+// The print table applied to the image at the opacity; alpha is the source's. Four pixels
+// along a row per work item (the last of a row may hold fewer, computed one by one).
+static inline float4 film_print_pixel(float4 in, VNTR_TEX3D_IN table, float opacity) {
+  return vntr_print_apply(in, vntr_lut3d_lookup(table, in.xyz), opacity);
+}
+
 __kernel void kernel_film_print(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                 VNTR_TEX3D_IN DLut, float opacity) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(destination) || gid.y >= vntr_tex_height(destination)) return;
-  const float4 in = vntr_tex_read(source, gid);
-  vntr_tex_write(destination, gid, vntr_print_apply(in, vntr_lut3d_lookup(DLut, in.xyz), opacity));
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  if (first.x + 4 <= width) {
+    const float16 in = vntr_tex_read4(source, first);
+    vntr_tex_write4(destination, first,
+                    (float16)(film_print_pixel(in.s0123, DLut, opacity),
+                              film_print_pixel(in.s4567, DLut, opacity),
+                              film_print_pixel(in.s89ab, DLut, opacity),
+                              film_print_pixel(in.scdef, DLut, opacity)));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    vntr_tex_write(destination, p, film_print_pixel(vntr_tex_read(source, p), DLut, opacity));
+  }
 }
