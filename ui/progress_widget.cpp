@@ -11,6 +11,11 @@ using state = platform::fetcher::state;
 
 QString count(std::uint64_t value) { return QString::number(value); }
 
+// A percentage as the bar's value; one past int's range is still outside the bar's.
+int bar_value(state::progress_t percent) {
+  return static_cast<int>(std::min<state::progress_t>(percent, std::numeric_limits<int>::max()));
+}
+
 // The four labels of a row; the film row's cells are also centred vertically.
 void fill_row(QGridLayout& grid, QLabel& title, QLabel& status, QLabel& progress_title, QLabel& progress_text,
               bool centred) {
@@ -27,8 +32,7 @@ ProgressBar::~ProgressBar() = default;
 
 void ProgressWidget::update_bar(QProgressBar& bar, state::progress_t percent) {
   if (bar.value() >= bar.maximum()) bar.reset();
-  const auto limit = static_cast<state::progress_t>(std::numeric_limits<int>::max());
-  bar.setValue(static_cast<int>(std::min(percent, limit)));
+  bar.setValue(bar_value(percent));
 }
 
 ProgressWidget::ProgressWidget(std::string container_id, std::string second_text, fetcher_mask_mode mask,
@@ -64,7 +68,7 @@ ProgressWidget::ProgressWidget(std::string container_id, std::string second_text
 
   const auto& lifetime = subscriptions_;
   on_gui_thread(source.bundle_progress).subscribe(lifetime, [this](state::progress_t p) {
-    film_bar_.setValue(static_cast<int>(std::min<state::progress_t>(p, std::numeric_limits<int>::max())));
+    film_bar_.setValue(bar_value(p));
   });
   // Each kind: its progress on its bar, its reports' captions as its progress text.
   const auto follow = [&](fetcher_mask_mode bit, const rxcpp::subjects::subject<state::progress_t>& progress,

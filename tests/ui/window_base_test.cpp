@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QMessageBox>
 #include <QParallelAnimationGroup>
@@ -14,6 +13,7 @@
 #include <memory>
 
 #include "tests/ui/url_catcher.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/alert_box.h"
 #include "ui/app_widget.h"
 #include "ui/widget_layer.h"
@@ -21,11 +21,7 @@
 namespace vantrell::ui {
 namespace {
 
-void wait_ms(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testing::wait_ms;
 
 class Window : public AppWidget {
  public:
