@@ -14,41 +14,53 @@ static inline float film_grain_generator_luma(VNTR_TEX2D_IN source, int2 size, i
       vntr_sample_bilinear(source, vntr_position_in(source, size, x, y)));
 }
 
-// Source texels of a row that a run's samples may read from one cache.
+// Source columns a run may span for film_grain_generator_lumas to read them once.
 #define FILM_GRAIN_GENERATOR_SPAN 32
 
-// The lumas of the run from pixel (x0, y), each film_grain_generator_luma's. The run's samples
-// share their two source rows, which are read once over the run's span when it fits the cache
-// (the same texels, interpolated in the same order).
-static inline void film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size, int x0, int y,
-                                              float* lumas) {
-  const int sw = vntr_tex_width(source);
-  const int first = (int)floor(vntr_resample_position(x0, size.x, sw));
-  const int last =
-      (int)floor(vntr_resample_position(x0 + VNTR_GRAIN_GENERATOR_RUN - 1, size.x, sw)) + 1;
-  if (last - first >= FILM_GRAIN_GENERATOR_SPAN) {
+// Each lane's offset along the run.
+#define FILM_GRAIN_GENERATOR_LANES                                                             \
+  (float16)(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, \
+            13.0f, 14.0f, 15.0f)
+
+// The lumas of the run of pixels from (x0, y) (px, their x), each film_grain_generator_luma's
+// up to rounding: the lumas of the source texels are interpolated instead of their colours.
+// Each source texel of the run's two rows is read once; the lanes take their two columns by
+// comparison. A run spanning more columns reads each pixel's samples.
+static inline float16 film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size, int x0, int y,
+                                                 float16 px) {
+  const int2 ss = vntr_tex_size(source);
+  const float16 sx = (px + 0.5f) * (float)ss.x / (float)size.x - 0.5f;
+  const float16 bx = floor(sx);
+  const int16 k = convert_int16(bx);
+  if (k.sf - k.s0 + 1 >= FILM_GRAIN_GENERATOR_SPAN) {
+    float lumas[VNTR_GRAIN_GENERATOR_RUN];
     for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
       lumas[i] = film_grain_generator_luma(source, size, x0 + i, y);
     }
-    return;
+    return vload16(0, lumas);
   }
-  const float py = vntr_resample_position(y, size.y, vntr_tex_height(source));
-  const float by = floor(py);
-  const float fy = py - by;
+  const float sy = vntr_resample_position(y, size.y, ss.y);
+  const float by = floor(sy);
   const int y0 = (int)by;
-  float4 top[FILM_GRAIN_GENERATOR_SPAN], bottom[FILM_GRAIN_GENERATOR_SPAN];
-  for (int i = 0; i <= last - first; ++i) {
-    top[i] = vntr_tex_read_clamped(source, first + i, y0);
-    bottom[i] = vntr_tex_read_clamped(source, first + i, y0 + 1);
+  float16 top0 = 0.0f, top1 = 0.0f, bottom0 = 0.0f, bottom1 = 0.0f;
+  for (int j = k.s0; j <= k.sf + 1; ++j) {
+    const float16 top = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0));
+    const float16 bottom = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0 + 1));
+    const int16 left = k == j, right = k + 1 == j;
+    top0 = select(top0, top, left);
+    top1 = select(top1, top, right);
+    bottom0 = select(bottom0, bottom, left);
+    bottom1 = select(bottom1, bottom, right);
   }
-  for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
-    const float px = vntr_resample_position(x0 + i, size.x, sw);
-    const float bx = floor(px);
-    const float fx = px - bx;
-    const int k = (int)bx - first;
-    lumas[i] = film_grain_generator_luma_of(
-        mix(mix(top[k], top[k + 1], fx), mix(bottom[k], bottom[k + 1], fx), fy));
-  }
+  const float16 fx = sx - bx;
+  return mix(mix(top0, top1, fx), mix(bottom0, bottom1, fx), sy - by);
+}
+
+// Four texels of grain + 0.5 with alpha 1 from lanes of the channels.
+static inline float16 film_grain_generator_texels(float4 r, float4 g, float4 b) {
+  return (float16)(r.s0, g.s0, b.s0, 0.5f, r.s1, g.s1, b.s1, 0.5f, r.s2, g.s2, b.s2, 0.5f, r.s3,
+                   g.s3, b.s3, 0.5f) +
+         0.5f;
 }
 
 // Writes grain + 0.5 per channel into the destination. The source gives the luma that mixes
@@ -65,28 +77,18 @@ __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
   if (x0 >= size.x || y >= size.y) return;
   const int clustered = is_clustered ? 1 : 0;
   if (x0 + VNTR_GRAIN_GENERATOR_RUN <= size.x) {
-    float lumas[VNTR_GRAIN_GENERATOR_RUN];
-    film_grain_generator_lumas(source, size, x0, y, lumas);
-    const float16 luma = vload16(0, lumas);
-    const float16 px = (float)x0 + (float16)(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f,
-                                             9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f);
-    const float16 py = (float16)((float)y);
-    const float16 r =
-        vntr_grain_value(px, py, scale, rotation, clustered, cluster_size, timer, luma, 0.0f);
-    float16 g = r, b = r;
-    if (colored) {
-      g = vntr_grain_mixed(r, px, py, scale, rotation, clustered, cluster_size, timer, luma,
-                           1.0f, color);
-      b = vntr_grain_mixed(r, px, py, scale, rotation, clustered, cluster_size, timer, luma,
-                           2.0f, color);
-    }
-    float rgb[3][VNTR_GRAIN_GENERATOR_RUN];
-    vstore16(r + 0.5f, 0, rgb[0]);
-    vstore16(g + 0.5f, 0, rgb[1]);
-    vstore16(b + 0.5f, 0, rgb[2]);
-    for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
-      vntr_tex_write(destination, (int2)(x0 + i, y), (float4)(rgb[0][i], rgb[1][i], rgb[2][i], 1.0f));
-    }
+    const float16 px = (float)x0 + FILM_GRAIN_GENERATOR_LANES;
+    const vntr_grain_f16 g = vntr_grain_channels(
+        px, (float16)((float)y), scale, rotation, clustered, cluster_size, timer,
+        film_grain_generator_lumas(source, size, x0, y, px), colored ? 1 : 0, color);
+    vntr_tex_write4(destination, (int2)(x0, y),
+                    film_grain_generator_texels(g.r.s0123, g.g.s0123, g.b.s0123));
+    vntr_tex_write4(destination, (int2)(x0 + 4, y),
+                    film_grain_generator_texels(g.r.s4567, g.g.s4567, g.b.s4567));
+    vntr_tex_write4(destination, (int2)(x0 + 8, y),
+                    film_grain_generator_texels(g.r.s89ab, g.g.s89ab, g.b.s89ab));
+    vntr_tex_write4(destination, (int2)(x0 + 12, y),
+                    film_grain_generator_texels(g.r.scdef, g.g.scdef, g.b.scdef));
     return;
   }
   for (int x = x0; x < size.x; ++x) {

@@ -5,6 +5,8 @@
 // structs with the same sizes and alignments.
 //
 //   VNTR_DEVICE        a function usable on the device and on the host
+//   VNTR_INLINE        VNTR_DEVICE, always inlined on the device (for functions taking or
+//                      returning records of vectors, which a call would copy)
 //   VNTR_CONSTANT      a file-scope constant table
 //   VNTR_OVERLOADABLE  a function of several overloads (float and vector forms on the device)
 //   vntr_int, vntr_uint, vntr_bool (a truth value as 32 bits, as the host sends it)
@@ -16,6 +18,7 @@
 #pragma OPENCL EXTENSION cl_khr_3d_image_writes : enable
 
 #define VNTR_DEVICE static inline
+#define VNTR_INLINE static inline __attribute__((always_inline))
 #define VNTR_CONSTANT __constant
 #define VNTR_OVERLOADABLE __attribute__((overloadable))
 typedef int vntr_int;
@@ -32,6 +35,7 @@ typedef float4 vntr_float4;
 #include <cstdint>
 
 #define VNTR_DEVICE inline
+#define VNTR_INLINE inline
 #define VNTR_CONSTANT inline constexpr
 #define VNTR_OVERLOADABLE
 using vntr_int = std::int32_t;

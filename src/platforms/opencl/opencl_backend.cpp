@@ -1,5 +1,6 @@
 #include "src/platforms/opencl/opencl_backend.h"
 
+#include <optional>
 #include <source_location>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "src/platforms/opencl/program_cache.h"
 #include "src/platforms/opencl/record_layout.h"
 #include "src/platforms/opencl/texture_storage.h"
+#include "src/platforms/opencl/work_group.h"
 
 namespace vantrell::opencl {
 namespace {
@@ -153,15 +155,12 @@ void OpenCLBackend::launch_from(cl_program program, QueueHandle queue,
   ClEncoder encoder(kernel.get(), kernel_name, size_of);
   const LaunchSize size = encode(encoder);
   encoder.check_complete();
-  const std::size_t global[3] = {size.width, size.height, size.depth};
+  const WorkSize global{size.width, size.height, size.depth};
   const cl_uint dimensions = size.depth > 1 ? 3 : (size.height > 1 ? 2 : 1);
-  // A kernel declaring reqd_work_group_size runs in groups of that size.
-  std::size_t required[3] = {0, 0, 0};
-  check(clGetKernelWorkGroupInfo(kernel.get(), device_of(q), CL_KERNEL_COMPILE_WORK_GROUP_SIZE,
-                                 sizeof required, required, nullptr),
-        "clGetKernelWorkGroupInfo(" + kernel_name + ")");
-  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global,
-                               required[0] ? required : nullptr, 0, nullptr, nullptr),
+  const std::optional<WorkSize> group =
+      launch_group(kernel.get(), device_of(q), dimensions, global);
+  check(clEnqueueNDRangeKernel(q, kernel.get(), dimensions, nullptr, global.data(),
+                               group ? group->data() : nullptr, 0, nullptr, nullptr),
         "clEnqueueNDRangeKernel(" + kernel_name + ")");
   if (wait) finish(queue);
 }
