@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "common/random.h"
@@ -63,15 +64,11 @@ class GrainDeviceTest : public testing::DeviceTest {
 };
 
 // The resampler on the device equals the shared maths: a 3x3 box of a random grain texture
-// at the scaled position, the mask, the zone overlay.
+// at the scaled position, the mask, the zone overlay. Over the smaller grain texture four
+// pixels' boxes are summed by column; over the larger one they span too many columns for that.
 TEST_F(GrainDeviceTest, ResamplerMatchesHostMaths) {
   Pixels image = ramp(kW, kH);
   for (float& v : image) v /= 3800.0f;
-  constexpr std::uint64_t gw = 151, gh = 83;
-  std::mt19937 engine(4);
-  std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  Pixels grain_pixels(gw * gh * 4);
-  for (float& v : grain_pixels) v = u(engine);
   constexpr std::uint64_t mw = kW, mh = kH;
   Pixels mask_pixels(mw * mh * 4);
   for (std::size_t i = 0; i < mask_pixels.size(); ++i) mask_pixels[i] = float((i / 4) % 5) / 4.0f;
@@ -79,34 +76,42 @@ TEST_F(GrainDeviceTest, ResamplerMatchesHostMaths) {
   state.grain_options.scale.value = 20.0f;
   state.grain_options.amount.value = 70.0f;
   const auto args = impl::FilmGrainKernelImpl::args(state.grain_options);
-  const Texture destination = texture(kW, kH, image);
-  impl::FilmGrainKernelImpl(queue(), state, false, destination, texture(gw, gh, grain_pixels),
-                            texture(mw, mh, mask_pixels))
-      .process();
-  const Pixels out = read(destination);
-  const auto grain_at = [&](int x, int y) {
-    x = std::clamp(x, 0, int(gw) - 1);
-    y = std::clamp(y, 0, int(gh) - 1);
-    return pixel(grain_pixels, (std::size_t(y) * gw + std::size_t(x)) * 4);
-  };
-  for (std::uint64_t y = 0; y < kH; ++y)
-    for (std::uint64_t x = 0; x < kW; ++x) {
-      const vntr_float2 p =
-          vntr_grain_position(int(x), int(y), int(kW), int(kH), int(gw), int(gh), args.scale);
-      vntr_float4 g{0, 0, 0, 0};
-      for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i) {
-          const vntr_float4 t = grain_at(int(std::floor(p.x)) + i, int(std::floor(p.y)) + j);
-          g = {g.x + t.x / 9, g.y + t.y / 9, g.z + t.z / 9, g.w + t.w / 9};
-        }
-      const std::size_t i = (y * kW + x) * 4;
-      const vntr_float4 e = vntr_grain_resampled(pixel(image, i), g, mask_pixels[i], args.amount,
-                                                 args.shadows, args.midtones, args.highlights);
-      ASSERT_NEAR(out[i], e.x, 2e-5f) << x << "," << y;
-      ASSERT_NEAR(out[i + 1], e.y, 2e-5f) << x << "," << y;
-      ASSERT_NEAR(out[i + 2], e.z, 2e-5f) << x << "," << y;
-      ASSERT_EQ(out[i + 3], image[i + 3]);
-    }
+  for (const auto& [gw, gh] : {std::pair<std::uint64_t, std::uint64_t>{151, 83}, {401, 223}}) {
+    SCOPED_TRACE(::testing::Message() << gw << "x" << gh);
+    std::mt19937 engine(4);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    Pixels grain_pixels(gw * gh * 4);
+    for (float& v : grain_pixels) v = u(engine);
+    const Texture destination = texture(kW, kH, image);
+    impl::FilmGrainKernelImpl(queue(), state, false, destination, texture(gw, gh, grain_pixels),
+                              texture(mw, mh, mask_pixels))
+        .process();
+    const Pixels out = read(destination);
+    const auto grain_at = [&](int x, int y) {
+      x = std::clamp(x, 0, int(gw) - 1);
+      y = std::clamp(y, 0, int(gh) - 1);
+      return pixel(grain_pixels, (std::size_t(y) * gw + std::size_t(x)) * 4);
+    };
+    for (std::uint64_t y = 0; y < kH; ++y)
+      for (std::uint64_t x = 0; x < kW; ++x) {
+        const vntr_float2 p =
+            vntr_grain_position(int(x), int(y), int(kW), int(kH), int(gw), int(gh), args.scale);
+        vntr_float4 g{0, 0, 0, 0};
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) {
+            const vntr_float4 t = grain_at(int(std::floor(p.x)) + i, int(std::floor(p.y)) + j);
+            g = {g.x + t.x / 9, g.y + t.y / 9, g.z + t.z / 9, g.w + t.w / 9};
+          }
+        const std::size_t i = (y * kW + x) * 4;
+        const vntr_float4 e =
+            vntr_grain_resampled(pixel(image, i), g, mask_pixels[i], args.amount, args.shadows,
+                                 args.midtones, args.highlights);
+        ASSERT_NEAR(out[i], e.x, 2e-5f) << x << "," << y;
+        ASSERT_NEAR(out[i + 1], e.y, 2e-5f) << x << "," << y;
+        ASSERT_NEAR(out[i + 2], e.z, 2e-5f) << x << "," << y;
+        ASSERT_EQ(out[i + 3], image[i + 3]);
+      }
+  }
 }
 
 TEST_F(GrainDeviceTest, ScanGrainMatchesHostMaths) {
