@@ -92,8 +92,9 @@ class FilmPrintProfileKernel : public FilmBaseProfileKernel {
 };
 
 // Re-encodes each channel between the Rec.709 and the sRGB curve
-// ("kernel_vantrell_clut_normalize"): direction false takes Rec.709 code values to sRGB
-// ones, true takes them back. Four pixels along a row per work item.
+// ("kernel_vantrell_clut_normalize"): direction false decodes with the Rec.709 curve and
+// encodes with the sRGB one, true encodes with the Rec.709 curve and decodes with the sRGB
+// one. Four pixels along a row per work item.
 class FilmNormalizeKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_clut_normalize";

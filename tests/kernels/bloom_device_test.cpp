@@ -33,16 +33,33 @@ TEST_F(BloomDeviceTest, PerPixelFunctionsEqualHostMaths) {
 }
 
 TEST_F(BloomDeviceTest, BlenderEqualsHostMaths) {
-  const testing::Image glow = random_image(13), s = random_image(14),
+  const testing::Image glow = random_image(13), s = random_image(14), lights = random_image(16),
                        overscan = random_image(15, 0.0f, 1.0f);
-  const Texture st = upload(s), ot = upload(overscan), unused = upload(glow);
+  const Texture st = upload(s), ot = upload(overscan), lt = upload(lights);
   for (const bool mode : {false, true}) {
     const auto out = run_function(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
-      a.texture(st).texture(unused).flag(mode).f32(0.6f).f32(0.7f).f32(0.5f).texture(ot);
+      a.texture(st).texture(lt).flag(mode).f32(0.6f).f32(0.7f).f32(0.5f).texture(ot);
     });
     expect_pixels(out, [&](auto x, auto y) {
-      return vntr_bloom_blend(glow.at(x, y), s.at(x, y), overscan.at(x, y), mode, 0.6f, 0.7f, 0.5f);
+      return vntr_bloom_blend(glow.at(x, y), s.at(x, y), lights.at(x, y), overscan.at(x, y), mode, 0.6f,
+                              0.7f, 0.5f);
     }, 1e-5f);
+  }
+}
+
+// Full lights protection: under the emitter's white lights the glow adds nothing; where the
+// lights are dark all of it is added, also onto a bright picture.
+TEST_F(BloomDeviceTest, GlowIsHeldBackUnderTheLights) {
+  const testing::Image glow = flat({0.3f, 0.3f, 0.3f, 1.0f});
+  const Texture source = upload(flat({0.9f, 0.9f, 0.9f, 0.5f})), no_mask = upload(flat({1, 1, 1, 1}, 1, 1));
+  for (const float light : {0.0f, 1.0f}) {
+    SCOPED_TRACE(light);
+    const Texture lights = upload(flat({light, light, light, 1.0f}));
+    const auto out = run_function(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
+      a.texture(source).texture(lights).flag(false).f32(1.0f).f32(1.0f).f32(1.0f).texture(no_mask);
+    });
+    const float v = light > 0.0f ? 0.9f : 1.2f;
+    expect_pixels(out, [&](auto, auto) { return vntr_float4{v, v, v, 0.5f}; }, 1e-6f);
   }
 }
 

@@ -132,22 +132,27 @@ TEST_F(BloomTest, RunWithoutSourceThrowsTheResampleError) {
 TEST_F(BloomTest, BlendMaths) {
   const vntr_float4 s{0.2f, 0.2f, 0.2f, 0.4f};
   const vntr_float4 glow{0.5f, 0.3f, 0.1f, 1.0f};
-  const vntr_float4 one{1.0f, 1.0f, 1.0f, 1.0f};
+  const vntr_float4 one{1.0f, 1.0f, 1.0f, 1.0f}, dark{0.0f, 0.0f, 0.0f, 1.0f};
   // No protection, full impact and saturation: the glow is added; alpha of the source.
-  const vntr_float4 added = vntr_bloom_blend(glow, s, one, 0, 0.0f, 1.0f, 1.0f);
+  const vntr_float4 added = vntr_bloom_blend(glow, s, one, one, 0, 0.0f, 1.0f, 1.0f);
   EXPECT_FLOAT_EQ(added.x, 0.7f);
   EXPECT_FLOAT_EQ(added.z, 0.3f);
   EXPECT_EQ(added.w, 0.4f);
   // Saturation 0 leaves the Rec.601 grey of the glow.
-  const vntr_float4 grey = vntr_bloom_blend(glow, s, one, 1, 0.0f, 1.0f, 0.0f);
+  const vntr_float4 grey = vntr_bloom_blend(glow, s, dark, one, 1, 0.0f, 1.0f, 0.0f);
   EXPECT_FLOAT_EQ(grey.x, 0.299f * 0.5f + 0.587f * 0.3f + 0.114f * 0.1f);
   EXPECT_FLOAT_EQ(grey.x, grey.z);
-  // Full protection of a white source adds nothing.
+  // The protection follows the emitter's lights (the mask), not the source: under white
+  // lights full protection adds nothing, away from them the glow is added even onto white.
   const vntr_float4 white{1.0f, 1.0f, 1.0f, 1.0f};
-  EXPECT_FLOAT_EQ(vntr_bloom_blend(glow, white, one, 1, 1.0f, 1.0f, 1.0f).x, 0.0f);
+  EXPECT_FLOAT_EQ(vntr_bloom_blend(glow, s, white, one, 1, 1.0f, 1.0f, 1.0f).x, 0.0f);
+  EXPECT_FLOAT_EQ(vntr_bloom_blend(glow, white, dark, one, 1, 1.0f, 1.0f, 1.0f).x, 0.5f);
+  // Half protection under lights at luma 1/16: 1 - 0.5 x (1/16)^0.25 = 0.75 of the glow.
+  const vntr_float4 faint{0.0625f, 0.0625f, 0.0625f, 1.0f};
+  EXPECT_NEAR(vntr_bloom_blend(glow, s, faint, one, 1, 0.5f, 1.0f, 1.0f).x, 0.375f, 1e-6f);
   // The glow's difference is clamped to 1.
   const vntr_float4 hot{4.0f, 4.0f, 4.0f, 1.0f};
-  EXPECT_FLOAT_EQ(vntr_bloom_blend(hot, s, one, 1, 0.0f, 1.0f, 1.0f).x, 1.0f);
+  EXPECT_FLOAT_EQ(vntr_bloom_blend(hot, s, dark, one, 1, 0.0f, 1.0f, 1.0f).x, 1.0f);
 }
 
 }  // namespace

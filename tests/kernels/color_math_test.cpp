@@ -70,16 +70,13 @@ TEST(ColorMathTest, TransferCurvesFixEndsRoundTripAndRiseMonotonically) {
   EXPECT_FLOAT_EQ(vntr_srgb_encode_rgb(c).y, vntr_srgb_encode(0.5f));
 }
 
-// The one-power re-encodings equal the compositions they stand for, across both breaks of
-// each and below 0 and above 1.
-TEST(ColorMathTest, FoldedReencodingsEqualTheComposedCurves) {
+// The one-power re-encoding equals the composition it stands for, across both breaks and
+// below 0 and above 1.
+TEST(ColorMathTest, FoldedReencodingEqualsTheComposedCurves) {
   for (int i = -400; i <= 5200; ++i) {
     const float v = i / 4000.0f;
     EXPECT_NEAR(vntr_rec709_to_srgb(v), vntr_srgb_encode(vntr_rec709_decode(v)), 1e-6f) << v;
-    EXPECT_NEAR(vntr_srgb_to_rec709(v), vntr_rec709_encode(vntr_srgb_decode(v)), 1e-6f) << v;
   }
-  // The sRGB base at which the decoded value is the Rec.709 break.
-  EXPECT_NEAR(vntr_curve_pow(VNTR_SRGB_BASE_OF_REC709_BETA, 2.4f), VNTR_REC709_BETA, 1e-7f);
 }
 
 TEST(ColorMathTest, MatricesTakeWhiteToD65AndInvertEachOther) {

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "framework/shaders/shared/false_colors.h"
-#include "tests/kernels/luma_pixel.h"
 #include "tests/kernels/run_fixture.h"
 
 namespace vantrell {
@@ -17,7 +16,7 @@ class FalseColorsDeviceTest : public testing::KernelRunDeviceTest {};
 
 // The host mapping of one pixel.
 vntr_float4 mapped(vntr_float4 c) {
-  const math::float3& e = false_color_palette[vntr_false_color_index(vntr_luma_709(c), 16)];
+  const math::float3& e = false_color_palette[vntr_false_color_index(vntr_false_color_luma(c), 16)];
   return vntr_false_color(c, e.x(), e.y(), e.z());
 }
 
@@ -39,9 +38,9 @@ int entry_of(const float* rgb) {
 TEST_F(FalseColorsDeviceTest, LegendOffIsThePlainMappingWithAlphaKept) {
   const QueueHandle queue = testing::queue();
   std::vector<float> pixels = testing::colour_ramp();
-  // Zone edges exactly: luma 1 (entry 15), 0.9999 (14), negative (0).
-  for (const vntr_float4 c : {testing::pixel_of_luma(1.0f, 1, vntr_luma_709),
-                              vntr_make_float4(0.0f, 0.9999f / VNTR_LUMA709_G, 0.0f, 0.6f),
+  // Zone edges exactly: white (entry 15), grey 0.9999 (14), negative (0).
+  for (const vntr_float4 c : {vntr_make_float4(1.0f, 1.0f, 1.0f, 0.8f),
+                              vntr_make_float4(0.9999f, 0.9999f, 0.9999f, 0.6f),
                               vntr_make_float4(-0.2f, 0.0f, 0.0f, 0.3f)}) {
     pixels.insert(pixels.begin(), {c.x, c.y, c.z, c.w});
     pixels.resize(pixels.size() - 4);
@@ -56,7 +55,7 @@ TEST_F(FalseColorsDeviceTest, LegendOffIsThePlainMappingWithAlphaKept) {
   EXPECT_EQ(entry_of(&out[8]), 15);
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     const vntr_float4 c = vntr_make_float4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]);
-    const float l = vntr_luma_709(c) * 15.0f;
+    const float l = vntr_false_color_luma(c) * 15.0f;
     if (std::fabs(l - std::round(l)) < 1e-5f) continue;  // a zone edge may fall either way
     const vntr_float4 e = mapped(c);
     ASSERT_EQ((std::vector<float>(out.begin() + i, out.begin() + i + 4)),

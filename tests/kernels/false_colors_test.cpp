@@ -11,7 +11,6 @@
 #include "state/host_settings.h"
 #include "tests/support/recording_fixture.h"
 #include "tests/kernels/launch_args.h"
-#include "tests/kernels/luma_pixel.h"
 #include "tests/kernels/overlay_fixture.h"
 
 namespace vantrell {
@@ -49,11 +48,22 @@ TEST_F(FalseColorsTest, LumaZonesPickTheirEntries) {
   for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(vntr_false_color_index(k / 15.0f + 1.0f / 30.0f, 16), k) << k;
   }
-  // A pixel of luma exactly 1 takes entry 15 (plain white sums to just below 1 in floats).
-  const vntr_float4 one = testing::pixel_of_luma(1.0f, 1, vntr_luma_709);
-  EXPECT_EQ(vntr_false_color_index(vntr_luma_709(one), 16), 15);
-  const vntr_float4 out = vntr_false_color(one, 0.80f, 0.10f, 0.05f);
-  EXPECT_EQ(out.w, one.w);
+  const vntr_float4 out = vntr_false_color({1, 1, 1, 0.3f}, 0.80f, 0.10f, 0.05f);
+  EXPECT_EQ(out.w, 0.3f);
+}
+
+// A grey's luma is its value exactly: white takes entry 15, 0.9999 entry 14, every grey g
+// entry trunc(15 g); colours keep the Rec.709 weights.
+TEST_F(FalseColorsTest, GreysTakeTheEntryOfTheirValue) {
+  EXPECT_EQ(vntr_false_color_index(vntr_false_color_luma({1, 1, 1, 1}), 16), 15);
+  EXPECT_EQ(vntr_false_color_index(vntr_false_color_luma({0.9999f, 0.9999f, 0.9999f, 1}), 16), 14);
+  for (int i = 0; i <= 3000; ++i) {
+    const float g = float(i) / 3000.0f;
+    ASSERT_EQ(vntr_false_color_luma({g, g, g, 1}), g) << g;
+    ASSERT_EQ(vntr_false_color_index(vntr_false_color_luma({g, g, g, 1}), 16), int(std::trunc(15.0f * g))) << g;
+  }
+  const vntr_float4 c{0.9f, 0.3f, 0.6f, 1.0f};
+  EXPECT_NEAR(vntr_false_color_luma(c), vntr_luma_709(c), 1e-6f);
 }
 
 TEST_F(FalseColorsTest, ResolutionIndexOfWidths) {

@@ -32,5 +32,34 @@ TEST_F(FilmCompressionDeviceTest, EqualsTheHostMathsAndWritesAlphaOne) {
   }
 }
 
+// On a grey ramp on PoCL: below the threshold the ramp is left exactly, the highlights come
+// out darker and the ramp never falls, at the settings where the unlimited opacity fell.
+TEST_F(FilmCompressionDeviceTest, GreyRampKeepsItsShadowsAndRollsOffItsHighlights) {
+  const std::uint64_t n = testing::kRampWidth * testing::kRampHeight;
+  std::vector<float> ramp;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const float v = float(i) / float(n - 1);
+    ramp.insert(ramp.end(), {v, v, v, 1.0f});
+  }
+  const struct {
+    float impact, range, white_point;
+  } cases[] = {{60, 30, 100}, {100, 30, 100}, {100, 100, 120}, {100, 60, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.impact << " " << c.range << " " << c.white_point);
+    State state;
+    state.film_compression.impact.value = c.impact;
+    state.film_compression.range.value = c.range;
+    state.film_compression.white_point.value = c.white_point;
+    const float threshold = FilmCompression::args(state.film_compression).highlights_threshold;
+    const std::vector<float> out = run<FilmCompression>(state, ramp);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const float v = ramp[4 * i], o = out[4 * i];
+      if (v <= threshold) ASSERT_EQ(o, v) << v;
+      if (i > 0) ASSERT_GE(o, out[4 * (i - 1)] - 1e-6f) << v;
+      if (c.white_point >= 100 && v > threshold + 0.05f && v < 0.99f) ASSERT_LT(o, v) << v;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantrell

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/random.h"
@@ -9,48 +10,58 @@
 #include "gpu/arg_list.h"
 #include "gpu/memory_holder.h"
 #include "kernels/film_damage.h"
+#include "resources/patch_cache.h"
+#include "resources/patch_repository.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
 
-class FilmDamageDeviceTest : public testing::DeviceTest {};
+// A patch of the frame's size centred on it: each pixel reads its texel's centre.
+patch_params_t centred_patch(float opacity, float chromaticity, vntr_bool inverse) {
+  patch_params_t r{};
+  r.position = {0.5f, 0.5f};
+  r.scale = {1.0f, 1.0f};
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::memcpy(r.warp, identity, sizeof identity);
+  r.opacity = opacity;
+  r.chromaticity = chromaticity;
+  r.inverse = inverse;
+  return r;
+}
 
-// A patch of the frame's size centred on it reads texel centres: the device equals the
-// shared blend of each texel, masked, for a positive and an inverse patch, also as the
-// last of two patches drawn in one launch.
+class FilmDamageDeviceTest : public testing::DeviceTest {
+ protected:
+  // The patches drawn in one launch over `base` (w x h), the mask last.
+  std::vector<float> draw(std::uint64_t w, std::uint64_t h, const std::vector<float>& base,
+                          const std::vector<std::pair<Texture, patch_params_t>>& patches,
+                          const Texture& mask) {
+    std::vector<Buffer> buffers;
+    for (const auto& p : patches) buffers.push_back(MemoryHolder::Make(queue(), &p.second, sizeof p.second));
+    const Texture destination = blank(w, h);
+    Kernel(queue(), impl::PatchNxKernel::kNames[patches.size() - 1], [&](CommandEncoder& encoder) {
+      ArgList args(encoder, 2);
+      for (std::size_t i = 0; i < patches.size(); ++i) args.texture(patches[i].first).buffer(buffers[i]);
+      args.texture(mask);
+    }).process(texture(w, h, base), destination);
+    return read(destination);
+  }
+};
+
+// The device equals the shared blend of each texel, masked, for a positive and an inverse
+// patch, also as the last of two patches drawn in one launch.
 TEST_F(FilmDamageDeviceTest, DeviceMatchesHostMaths) {
   const std::vector<float> base = picture(kW, kH);
   std::vector<float> patch = ramp(kW, kH);
   for (float& v : patch) v = std::fmod(v, 7.0f) / 7.0f;
   std::vector<float> mask(kW * kH * 4);
   for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = float((i / 4) % 3) / 2.0f;
-  patch_params_t r{};
-  r.position = {0.5f, 0.5f};
-  r.scale = {1.0f, 1.0f};
-  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  std::memcpy(r.warp, identity, sizeof identity);
-  r.opacity = 0.8f;
-  r.chromaticity = 0.6f;
-  patch_params_t none = r;
-  none.opacity = 0.0f;
   for (const vntr_bool inverse : {0u, 1u}) {
     SCOPED_TRACE(inverse);
-    r.inverse = inverse;
+    const patch_params_t r = centred_patch(0.8f, 0.6f, inverse);
     const Texture patch_texture = texture(kW, kH, patch);
-    const Texture mask_texture = texture(kW, kH, mask);
-    const Buffer first = MemoryHolder::Make(queue(), &none, sizeof none);
-    const Buffer second = MemoryHolder::Make(queue(), &r, sizeof r);
-    const Texture destination = blank(kW, kH);
-    Kernel(queue(), impl::PatchNxKernel::kNames[1], [&](CommandEncoder& encoder) {
-      ArgList(encoder, 2)
-          .texture(patch_texture)
-          .buffer(first)
-          .texture(patch_texture)
-          .buffer(second)
-          .texture(mask_texture);
-    }).process(texture(kW, kH, base), destination);
-    const std::vector<float> out = read(destination);
+    const std::vector<float> out = draw(kW, kH, base, {{patch_texture, centred_patch(0.0f, 0.6f, 0)}, {patch_texture, r}},
+                                        texture(kW, kH, mask));
     for (std::size_t i = 0; i < out.size(); i += 4) {
       const vntr_float4 e = vntr_film_damage_blend(
           {base[i], base[i + 1], base[i + 2], base[i + 3]},
@@ -63,14 +74,54 @@ TEST_F(FilmDamageDeviceTest, DeviceMatchesHostMaths) {
   }
 }
 
-// The catalogue's dust at amount 14 changes the picture and keeps its alpha.
-TEST_F(FilmDamageDeviceTest, CatalogueDustChangesThePicture) {
+// A catalogue dust image (a luminance mask, white dust on black) over grey 0.5: where the
+// image is black the picture stays exactly; the dust brightens it, or darkens it when the
+// patch is inverse.
+TEST_F(FilmDamageDeviceTest, CatalogueDustIsLightOnTheBackgroundLeftAlone) {
+  std::uint64_t dust_hash = 0;
+  for (const auto& type : State{}.film_damage.get_damage_types())
+    if (type.id == "dust") dust_hash = type.id_hash();
+  const auto bundle = get_patch_repo()->find(dust_hash);
+  ASSERT_TRUE(bundle);
+  const std::uint64_t side = 64;  // the 64x64 group
+  const auto image = bundle->get_image(side * side, 0);
+  ASSERT_TRUE(image);
+  const Texture patch = get_patch_cache()->get(queue(), image, 0);
+  ASSERT_TRUE(patch);
+  const std::vector<float> texels = read(patch);
+  const std::vector<float> grey(side * side * 4, 0.5f);
+  const Texture no_mask = texture(1, 1, {1.0f, 1.0f, 1.0f, 1.0f});
+  for (const vntr_bool inverse : {0u, 1u}) {
+    SCOPED_TRACE(inverse);
+    const std::vector<float> out = draw(side, side, grey, {{patch, centred_patch(1.0f, 1.0f, inverse)}}, no_mask);
+    std::size_t dust = 0, background = 0;
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+      const bool black = texels[i] == 0.0f && texels[i + 1] == 0.0f && texels[i + 2] == 0.0f;
+      for (std::size_t ch = 0; ch < 3; ++ch) {
+        if (black) {
+          ASSERT_EQ(out[i + ch], 0.5f) << i / 4;
+        } else if (texels[i + ch] > 0.0f) {
+          ASSERT_TRUE(inverse ? out[i + ch] < 0.5f : out[i + ch] > 0.5f) << i / 4 << " " << out[i + ch];
+        }
+      }
+      ASSERT_EQ(out[i + 3], 0.5f);
+      (black ? background : dust) += 1;
+    }
+    EXPECT_GT(background, out.size() / 8);  // the dark margin and surroundings at least
+    EXPECT_GT(dust, out.size() / 40);
+  }
+}
+
+// The catalogue's dust at amount 14, all positive, over grey: no pixel darkens, the specks
+// brighten and most of the frame is left exactly; alpha stays.
+TEST_F(FilmDamageDeviceTest, CatalogueDustOnlyBrightens) {
   State state;
   state.film_damage.enabled = true;
   state.film_damage.amount_jitter = false;
   for (auto& type : state.film_damage.get_damage_types()) {
     type.enabled = type.id == "dust";
     type.amount.value = 14.0f;
+    type.negative_balance.value = 0.0f;
   }
   const std::uint64_t w = 1920, h = 108;  // half the reference width
   const std::vector<float> pixels(w * h * 4, 0.5f);
@@ -78,16 +129,18 @@ TEST_F(FilmDamageDeviceTest, CatalogueDustChangesThePicture) {
   random::seed_all(5);
   FilmDamageKernel(queue(), state, texture(w, h, pixels), destination).process();
   const std::vector<float> out = read(destination);
-  std::size_t changed = 0;
+  std::size_t brighter = 0, unchanged = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    ASSERT_TRUE(std::isfinite(out[i]));
     if (i % 4 == 3) {
       ASSERT_EQ(out[i], 0.5f);
-    } else {
-      changed += out[i] != 0.5f;
+      continue;
     }
+    ASSERT_GE(out[i], 0.5f) << i / 4;
+    brighter += out[i] > 0.5f;
+    unchanged += out[i] == 0.5f;
   }
-  EXPECT_GT(changed, 0u);
+  EXPECT_GT(brighter, 0u);
+  EXPECT_GT(unchanged, out.size() / 2);
 }
 
 }  // namespace

@@ -184,29 +184,45 @@ TEST_F(FilmDamageTest, FailingPassesCopy) {
   EXPECT_EQ(texture_arg(launches.back(), 1), destination_.get());
 }
 
-// Host maths: opacity 0 leaves the picture; the change grows with the opacity; alpha stays.
-TEST(FilmDamageMathsTest, BlendFollowsOpacity) {
+// Host maths: a patch is light added to the picture (subtracted when inverse) by opacity x
+// mask; black texels, opacity 0 and a masked-out pixel leave it exactly; alpha stays.
+TEST(FilmDamageMathsTest, PatchAddsItsLightOrTakesItAway) {
   const vntr_float4 base{0.5f, 0.4f, 0.3f, 0.6f};
-  const vntr_float4 texel{0.1f, 0.2f, 0.05f, 0.8f};
+  const vntr_float4 texel{0.9f, 0.8f, 0.7f, 1.0f};
   for (const vntr_bool inverse : {0u, 1u}) {
+    SCOPED_TRACE(inverse);
     patch_params_t r{};
     r.chromaticity = 0.5f;
     r.inverse = inverse;
+    const float sign = inverse ? -1.0f : 1.0f;
     float previous = 0.0f;
     for (const float opacity : {0.0f, 0.3f, 0.6f, 1.0f}) {
       r.opacity = opacity;
       const vntr_float4 out = vntr_film_damage_blend(base, texel, r, 1.0f);
-      const float change = std::fabs(out.x - base.x) + std::fabs(out.y - base.y);
-      if (opacity == 0.0f) {
-        EXPECT_EQ(change, 0.0f);
-      } else {
-        EXPECT_GT(change, previous) << opacity;
+      const float change[3] = {out.x - base.x, out.y - base.y, out.z - base.z};
+      for (const float d : change) {
+        if (opacity == 0.0f) {
+          EXPECT_EQ(d, 0.0f);
+        } else {
+          EXPECT_GT(sign * d, previous) << opacity;  // brighter (darker when inverse), growing
+        }
       }
-      previous = change;
+      previous = sign * change[0];
       EXPECT_EQ(out.w, base.w);
+      const vntr_float4 black = vntr_film_damage_blend(base, {0.0f, 0.0f, 0.0f, 1.0f}, r, 1.0f);
+      EXPECT_EQ(black.x, base.x);
+      EXPECT_EQ(black.y, base.y);
+      EXPECT_EQ(black.z, base.z);
     }
-    r.opacity = 1.0f;
     EXPECT_EQ(vntr_film_damage_blend(base, texel, r, 0.0f).x, base.x);  // masked out
+    // Chromaticity 0 adds the texel's grey; 1 its own colour.
+    r.chromaticity = 0.0f;
+    const vntr_float4 grey = vntr_film_damage_blend(base, texel, r, 1.0f);
+    EXPECT_FLOAT_EQ(grey.x - base.x, grey.z - base.z);
+    r.chromaticity = 1.0f;
+    const vntr_float4 colour = vntr_film_damage_blend(base, texel, r, 1.0f);
+    EXPECT_FLOAT_EQ(colour.x - base.x, sign * texel.x);
+    EXPECT_FLOAT_EQ(colour.z - base.z, sign * texel.z);
   }
 }
 

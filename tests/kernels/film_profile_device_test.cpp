@@ -115,7 +115,8 @@ TEST_F(FilmProfileDeviceTest, DeviceEqualsHostMaths) {
   }
 }
 
-TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndTheDirectionsUndoEachOther) {
+// Both directions keep black and white; direction clear brightens a mid grey, set darkens it.
+TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndMovesMidGreyEachWay) {
   const Pixels pixels = [] {
     Pixels p = testing::colour_ramp();
     for (float& v : p) v = std::fmin(std::fmax(v, 0.0f), 1.0f);
@@ -141,7 +142,9 @@ TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndTheDirectionsUndoEac
                 }),
                 1e-4f);
   }
-  expect_near(normalize(normalize(pixels, false), true), pixels, 1e-5f);
+  const Pixels grey(testing::kRampWidth * testing::kRampHeight * 4, 0.5f);
+  EXPECT_GT(normalize(grey, false)[0], 0.54f);
+  EXPECT_LT(normalize(grey, true)[0], 0.46f);
 }
 
 }  // namespace

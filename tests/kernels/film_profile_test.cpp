@@ -184,7 +184,9 @@ TEST_F(FilmProfileTest, FinishAtOpacityZeroGivesTheSourceBack) {
   }
 }
 
-TEST_F(FilmProfileTest, NormalizeKeepsBlackAndWhiteAndUndoesItself) {
+// Both directions keep black, white and alpha. Clear: Rec.709 decode, then sRGB encode (a
+// mid grey brightens); set: Rec.709 encode, then sRGB decode (a mid grey darkens).
+TEST_F(FilmProfileTest, NormalizeKeepsBlackAndWhiteAndRunsEachDirectionsCurves) {
   for (vntr_bool direction : {0u, 1u}) {
     const vntr_float4 black = vntr_film_profile_normalize({0.0f, 0.0f, 0.0f, 0.5f}, direction);
     const vntr_float4 white = vntr_film_profile_normalize({1.0f, 1.0f, 1.0f, 0.5f}, direction);
@@ -192,9 +194,13 @@ TEST_F(FilmProfileTest, NormalizeKeepsBlackAndWhiteAndUndoesItself) {
     EXPECT_NEAR(white.y, 1.0f, 1e-6f);
     EXPECT_EQ(white.w, 0.5f);
   }
-  for (float v = 0.0f; v <= 1.0f; v += 1.0f / 64.0f) {
-    const vntr_float4 there = vntr_film_profile_normalize({v, v, v, 1.0f}, 0u);
-    EXPECT_NEAR(vntr_film_profile_normalize(there, 1u).x, v, 1e-5f) << v;
+  for (float v = 1.0f / 64.0f; v < 1.0f; v += 1.0f / 64.0f) {
+    const vntr_float4 clear = vntr_film_profile_normalize({v, v, v, 1.0f}, 0u);
+    const vntr_float4 set = vntr_film_profile_normalize({v, v, v, 1.0f}, 1u);
+    EXPECT_NEAR(clear.x, vntr_srgb_encode(vntr_rec709_decode(v)), 1e-6f) << v;
+    EXPECT_NEAR(set.x, vntr_srgb_decode(vntr_rec709_encode(v)), 1e-6f) << v;
+    EXPECT_GT(clear.x, v) << v;
+    EXPECT_LT(set.x, v) << v;
   }
 }
 

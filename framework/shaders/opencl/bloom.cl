@@ -37,6 +37,7 @@ __kernel void kernel_glowBlender(VNTR_TEX2D_IN blured, VNTR_TEX2D_OUT destinatio
   VNTR_PIXEL_OR_RETURN(destination);
   vntr_tex_write(destination, p,
                  vntr_bloom_blend(vntr_sample_at(blured, size, p), vntr_tex_read(source, p),
+                                  vntr_sample_at(mask, size, p),
                                   vntr_overscan_mask_at(overscan_mask, size, p), mode,
                                   lights_mask_level, impact, saturation));
 }

@@ -54,12 +54,13 @@ __kernel void kernel_vantrell_film_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT 
 // Four pixels re-encoded as one float16: the curves on every lane, then the alpha lanes
 // put back.
 static inline float16 film_profile_normalize4(float16 c, uint direction) {
-  const float16 v = direction ? vntr_srgb_to_rec709(c) : vntr_rec709_to_srgb(c);
+  const float16 v = direction ? vntr_srgb_decode(vntr_rec709_encode(c)) : vntr_rec709_to_srgb(c);
   return select(v, c, (int16)(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1));
 }
 
-// Rec.709 to sRGB encoding of each channel or back (shared/film_profile.h); alpha kept. Four
-// pixels along a row per work item (the last of a row may hold fewer, computed one by one).
+// Re-encoding of each channel between the Rec.709 and sRGB curves (shared/film_profile.h);
+// alpha kept. Four pixels along a row per work item (the last of a row may hold fewer,
+// computed one by one).
 __kernel void kernel_vantrell_clut_normalize(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                              uint direction) {
   VNTR_FOUR_PIXELS_OR_RETURN(destination);

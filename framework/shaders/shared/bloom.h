@@ -45,15 +45,15 @@ VNTR_DEVICE vntr_float4 vntr_bloom_reversed(vntr_float4 c, vntr_bool inverse) {
   return vntr_make_float4(1.0f - c.x, 1.0f - c.y, 1.0f - c.z, c.w);
 }
 
-// The glow laid over the source s. glow is the spread light at the pixel, overscan the
-// mask's value there (1 without a mask). The glow (times the overscan mask) is added with
-// the source's lights protected by 1 - level x luma(clamped s)^0.25, mixed with s by
-// impact; the difference to s, clamped to [0, 1], is saturated against its Rec.601 grey
-// and added back to s unless mask_mode. Alpha of s.
-VNTR_DEVICE vntr_float4 vntr_bloom_blend(vntr_float4 glow, vntr_float4 s, vntr_float4 overscan,
-                                         vntr_bool mask_mode, float lights_mask_level,
-                                         float impact, float saturation) {
-  const float lights = pow(vntr_clamp01(vntr_luma_709(s)), VNTR_BLOOM_LIGHTS_EXPONENT);
+// The glow laid over the source s. glow is the spread light at the pixel, mask the emitter's
+// light there (the lights), overscan the overscan mask's value (1 without a mask). The glow
+// (times the overscan mask) is added with the lights protected by 1 - level x
+// luma(clamped mask)^0.25, mixed with s by impact; the difference to s, clamped to [0, 1], is
+// saturated against its Rec.601 grey and added back to s unless mask_mode. Alpha of s.
+VNTR_DEVICE vntr_float4 vntr_bloom_blend(vntr_float4 glow, vntr_float4 s, vntr_float4 mask,
+                                         vntr_float4 overscan, vntr_bool mask_mode,
+                                         float lights_mask_level, float impact, float saturation) {
+  const float lights = pow(vntr_clamp01(vntr_luma_709(mask)), VNTR_BLOOM_LIGHTS_EXPONENT);
   const float k = (1.0f - lights_mask_level * lights) * impact;
   const vntr_float4 added =
       vntr_make_float4(vntr_clamp01(glow.x * overscan.x * k), vntr_clamp01(glow.y * overscan.y * k),

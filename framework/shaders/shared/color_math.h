@@ -62,8 +62,6 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 #define VNTR_REC709_BETA 0.018053968510807f
 #define VNTR_SRGB_LINEAR_BREAK 0.0031308f
 #define VNTR_SRGB_CODE_BREAK 0.04045f
-// (beta)^(1 / 2.4): the sRGB base (v + 0.055) / 1.055 whose decoded value is the Rec.709 break.
-#define VNTR_SRGB_BASE_OF_REC709_BETA 0.187746543533675f
 
 // The curves for a type T: float on both sides and, on the device, float16 (four RGBA pixels
 // a call, which PoCL computes in vector registers). Each piece is chosen by a conditional
@@ -106,20 +104,6 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
         v < 4.5f * VNTR_REC709_BETA ? (T)(1.0f / 2.4f) : (T)(1.0f / (0.45f * 2.4f));          \
     const T p = exp2(exponent * log2(base));                                                  \
     return l <= VNTR_SRGB_LINEAR_BREAK ? 12.92f * l : 1.055f * p - 0.055f;                    \
-  }                                                                                           \
-                                                                                              \
-  /* sRGB code value to Rec.709 code value, vntr_rec709_encode(vntr_srgb_decode(v)) with one  \
-     power: where the decoded value reaches the Rec.709 break (its sRGB base reaches          \
-     VNTR_SRGB_BASE_OF_REC709_BETA) the two powers fold into exponent 2.4 x 0.45. */          \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_srgb_to_rec709(T v) {                                  \
-    const T base = (v + 0.055f) / 1.055f;                                                     \
-    const T exponent = base < VNTR_SRGB_BASE_OF_REC709_BETA ? (T)(2.4f) : (T)(2.4f * 0.45f);  \
-    const T p = exp2(exponent * log2(base));                                                  \
-    return v <= VNTR_SRGB_CODE_BREAK                                                          \
-               ? 4.5f * (v / 12.92f)                                                          \
-               : (base < VNTR_SRGB_BASE_OF_REC709_BETA                                        \
-                      ? 4.5f * p                                                              \
-                      : VNTR_REC709_ALPHA * p - (VNTR_REC709_ALPHA - 1.0f));                  \
   }
 
 VNTR_CURVE_FUNCTIONS(float)

@@ -9,6 +9,13 @@
 
 #define VNTR_FALSE_COLOR_LEVELS 16
 
+// L = dot(RGB, (0.2125, 0.7154, 0.0721)) written as R + 0.7154 (G - R) + 0.0721 (B - R): the
+// same in exact arithmetic, and exactly g for a grey (g, g, g), so white takes entry 15 (the
+// dot product rounds white to 0.99999994).
+VNTR_DEVICE float vntr_false_color_luma(vntr_float4 c) {
+  return c.x + VNTR_LUMA709_G * (c.y - c.x) + VNTR_LUMA709_B * (c.z - c.x);
+}
+
 VNTR_DEVICE vntr_int vntr_false_color_index(float luma, vntr_int levels) {
   const float top = (float)(levels - 1);
   return (vntr_int)fmin(fmax(luma * top, 0.0f), top);

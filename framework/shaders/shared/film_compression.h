@@ -3,49 +3,72 @@
 #include "blend_modes.h"
 #include "color_math.h"
 
-// Highlight roll-off of "kernel_vantrell_film_compression", per pixel:
-//   s = clamp01(c / w)                       w = white_point, 1e-6 when not above 0
-//   g = 1 − (1 − s)^p per channel            p = 1 + 3.5 highlights_tone: the negative
-//                                            (1 − s) multiplied by itself raised to 3.5 tone
-//   b = mix(g, Luminosity(s, g), preserve_saturation)
-//   o = smoothstep(highlights_threshold, 1, luma_601(s))
-//   out = (mix(s, b, o), alpha 1)
-// g lies above s with slope p (1 − s)^(p − 1), for p > 1 falling to 0 at white: a shoulder
-// that compresses the highlights towards white. Since g ≥ s and o rises with luma, the
-// result is monotone along a grey ramp; at tone 0 and white point 1 it is the identity on
-// [0, 1].
+// Highlight roll-off of "kernel_vantrell_film_compression", per pixel with c the source:
+//   r = curve(c) / w per channel      curve(c) = c × c^(3.5 tone), w = white_point (1e-6 when
+//                                     not above 0): the tone-raised copy at the white point
+//   b = mix(r, Luminosity(c, r), preserve_saturation)
+//   o = opacity(luma_601(c))          0 up to the threshold, then rising towards 1
+//   out = (mix(c, b, o), alpha 1)
+// The curve lies below c on (0, 1), so the highlights darken and roll off; the source is
+// untouched wherever o is 0. The opacity is smoothstep(threshold, 1, luma) while it rises
+// slowly enough, then rises no faster than keeps the result from falling as c rises (see
+// vntr_film_compression_opacity).
 
 #ifndef __OPENCL_VERSION__
-using std::pow;
+using std::exp;
+using std::sqrt;
 #endif
 
 #define VNTR_FILM_COMPRESSION_TONE_SCALE 3.5f
 #define VNTR_FILM_COMPRESSION_MIN_WHITE 0.000001f
 
-// smoothstep(edge0, edge1, x); a step at edge0 when edge1 <= edge0.
-VNTR_DEVICE float vntr_film_compression_opacity(float edge0, float edge1, float x) {
-  if (!(edge1 > edge0)) return x > edge0 ? 1.0f : 0.0f;
-  const float t = fmin(fmax((x - edge0) / (edge1 - edge0), 0.0f), 1.0f);
-  return t * t * (3.0f - 2.0f * t);
+// The tone-raised copy of one channel: c × c^(3.5 tone); values up to 0 stay.
+VNTR_DEVICE float vntr_film_compression_curve(float c, float highlights_tone) {
+  return c > 0.0f ? c * vntr_curve_pow(c, VNTR_FILM_COMPRESSION_TONE_SCALE * highlights_tone) : c;
 }
 
-VNTR_DEVICE float vntr_film_compression_shoulder(float s, float p) {
-  return 1.0f - pow(1.0f - s, p);
+// The most a channel in [0, 1] loses to the rescaled copy: the top of c − curve(c) / w, where
+// (1 + k) c^k = w for k = 3.5 tone (at c = 1 when it lies beyond); 0 when nothing darkens.
+VNTR_DEVICE float vntr_film_compression_max_darkening(float highlights_tone, float w) {
+  const float k = VNTR_FILM_COMPRESSION_TONE_SCALE * highlights_tone;
+  const float top = k > 0.0f ? fmin(vntr_curve_pow(w / (1.0f + k), 1.0f / k), 1.0f) : 1.0f;
+  return fmax(top - vntr_film_compression_curve(top, highlights_tone) / w, 0.0f);
+}
+
+// The opacity at luma `luma`. With o blending a copy that lies at most `darkening` below c,
+// the result's slope is at least (1 − o) − darkening × o′, so it never falls while the rise
+// of −ln(1 − o) stays at most 1 / darkening. The smoothstep over [threshold, 1] rises in that
+// measure by 6t / (width (1 − t)(1 + 2t)), which grows with t; up to the t where it reaches
+// the limit the opacity is the smoothstep, beyond it 1 − o falls exponentially at the limit
+// (the same rate at the join, so the curve stays smooth).
+VNTR_DEVICE float vntr_film_compression_opacity(float luma, float threshold, float darkening) {
+  const float x = luma - threshold;
+  if (!(x > 0.0f)) return 0.0f;
+  const float width = 1.0f - threshold;
+  const float t = width > 0.0f ? x / width : 1.0f;
+  if (!(darkening > 0.0f)) return t < 1.0f ? t * t * (3.0f - 2.0f * t) : 1.0f;
+  float join = 0.0f;  // t where the smoothstep's rise reaches the limit, in [0, 1]
+  if (width > 0.0f) {
+    const float a = 6.0f * darkening - width;
+    join = (sqrt(a * a + 8.0f * width * width) - a) / (4.0f * width);
+  }
+  if (width > 0.0f && t <= join) return t * t * (3.0f - 2.0f * t);
+  const float at_join = join * join * (3.0f - 2.0f * join);
+  return 1.0f - (1.0f - at_join) * exp(-(x - join * fmax(width, 0.0f)) / darkening);
 }
 
 VNTR_DEVICE vntr_float4 vntr_film_compression(vntr_float4 c, float highlights_tone,
                                               float highlights_threshold, float white_point,
                                               float preserve_saturation) {
   const float w = white_point > 0.0f ? white_point : VNTR_FILM_COMPRESSION_MIN_WHITE;
-  const vntr_float4 s = vntr_clamp01_rgb(vntr_make_float4(c.x / w, c.y / w, c.z / w, 1.0f));
-  const float p = 1.0f + VNTR_FILM_COMPRESSION_TONE_SCALE * highlights_tone;
-  const vntr_float4 g = vntr_make_float4(vntr_film_compression_shoulder(s.x, p),
-                                         vntr_film_compression_shoulder(s.y, p),
-                                         vntr_film_compression_shoulder(s.z, p), 1.0f);
-  const vntr_float4 l = vntr_blend(VNTR_BLEND_LUMINOSITY, s, g);
-  const float o = vntr_film_compression_opacity(highlights_threshold, 1.0f, vntr_luma_601(s));
+  const vntr_float4 r = vntr_make_float4(vntr_film_compression_curve(c.x, highlights_tone) / w,
+                                         vntr_film_compression_curve(c.y, highlights_tone) / w,
+                                         vntr_film_compression_curve(c.z, highlights_tone) / w, 1.0f);
+  const vntr_float4 l = vntr_blend(VNTR_BLEND_LUMINOSITY, c, r);
+  const float o = vntr_film_compression_opacity(
+      vntr_luma_601(c), highlights_threshold, vntr_film_compression_max_darkening(highlights_tone, w));
   const float ps = preserve_saturation;
-  return vntr_make_float4(s.x + (g.x + (l.x - g.x) * ps - s.x) * o,
-                          s.y + (g.y + (l.y - g.y) * ps - s.y) * o,
-                          s.z + (g.z + (l.z - g.z) * ps - s.z) * o, 1.0f);
+  return vntr_make_float4(c.x + (r.x + (l.x - r.x) * ps - c.x) * o,
+                          c.y + (r.y + (l.y - r.y) * ps - c.y) * o,
+                          c.z + (r.z + (l.z - r.z) * ps - c.z) * o, 1.0f);
 }

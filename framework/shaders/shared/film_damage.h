@@ -60,23 +60,16 @@ VNTR_DEVICE vntr_float2 vntr_film_damage_coord(patch_params_t r, vntr_float2 pat
   return t;
 }
 
-// One patch texel over the picture: coverage k = alpha x opacity x mask; the patch colour is
-// its luma mixed towards its own colour by the chromaticity. A positive patch (dirt on the
-// print) multiplies the picture by mix(1, colour, k); an inverse one (dirt on the negative,
-// light on the print) screens it with the inverted colour. The base alpha stays.
+// One patch texel over the picture. The patch images are luminance masks (white damage on
+// black, no alpha): the light a texel adds is its Rec.601 luma mixed towards its own colour
+// by the chromaticity, times opacity x mask. A positive patch (dirt on the negative) adds it,
+// so damage prints light; an inverse one (dirt on the print) subtracts it. Black texels leave
+// the picture exactly; the base alpha stays.
 VNTR_DEVICE vntr_float4 vntr_film_damage_blend(vntr_float4 base, vntr_float4 texel,
                                                patch_params_t r, float mask) {
-  const float k = texel.w * r.opacity * mask;
+  const float k = (r.inverse ? -r.opacity : r.opacity) * mask;
   const float l = 0.299f * texel.x + 0.587f * texel.y + 0.114f * texel.z;
-  float c[3] = {l + (texel.x - l) * r.chromaticity, l + (texel.y - l) * r.chromaticity,
-                l + (texel.z - l) * r.chromaticity};
-  float b[3] = {base.x, base.y, base.z};
-  for (int i = 0; i < 3; ++i) {
-    if (r.inverse) {
-      b[i] = b[i] + (1.0f - b[i]) * k * (1.0f - c[i]);
-    } else {
-      b[i] = b[i] * (1.0f + (c[i] - 1.0f) * k);
-    }
-  }
-  return vntr_make_float4(b[0], b[1], b[2], base.w);
+  return vntr_make_float4(base.x + (l + (texel.x - l) * r.chromaticity) * k,
+                          base.y + (l + (texel.y - l) * r.chromaticity) * k,
+                          base.z + (l + (texel.z - l) * r.chromaticity) * k, base.w);
 }

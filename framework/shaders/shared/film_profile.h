@@ -105,12 +105,12 @@ VNTR_DEVICE vntr_float4 vntr_film_profile_input(vntr_float4 source, vntr_bool co
 }
 
 // Re-encoding before the film profile, per channel; alpha kept. Direction clear takes
-// Rec.709 code values to sRGB ones (Rec.709 decode, then sRGB encode); set takes them back
-// (sRGB decode, then Rec.709 encode), so each direction undoes the other. Each is the
-// one-power form of color_math.h.
+// Rec.709 code values to sRGB ones (Rec.709 decode, then sRGB encode, in the one-power form of
+// color_math.h); direction set encodes with the Rec.709 curve, then decodes with the sRGB one.
 VNTR_DEVICE vntr_float4 vntr_film_profile_normalize(vntr_float4 c, vntr_bool direction) {
-  return direction ? vntr_make_float4(vntr_srgb_to_rec709(c.x), vntr_srgb_to_rec709(c.y),
-                                      vntr_srgb_to_rec709(c.z), c.w)
+  return direction ? vntr_make_float4(vntr_srgb_decode(vntr_rec709_encode(c.x)),
+                                      vntr_srgb_decode(vntr_rec709_encode(c.y)),
+                                      vntr_srgb_decode(vntr_rec709_encode(c.z)), c.w)
                    : vntr_make_float4(vntr_rec709_to_srgb(c.x), vntr_rec709_to_srgb(c.y),
                                       vntr_rec709_to_srgb(c.z), c.w);
 }
