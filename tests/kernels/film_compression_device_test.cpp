@@ -54,9 +54,15 @@ TEST_F(FilmCompressionDeviceTest, GreyRampKeepsItsShadowsAndRollsOffItsHighlight
     const std::vector<float> out = run<FilmCompression>(state, ramp);
     for (std::uint64_t i = 0; i < n; ++i) {
       const float v = ramp[4 * i], o = out[4 * i];
-      if (v <= threshold) ASSERT_EQ(o, v) << v;
-      if (i > 0) ASSERT_GE(o, out[4 * (i - 1)] - 1e-6f) << v;
-      if (c.white_point >= 100 && v > threshold + 0.05f && v < 0.99f) ASSERT_LT(o, v) << v;
+      if (v <= threshold) {
+        ASSERT_EQ(o, v) << v;
+      }
+      if (i > 0) {
+        ASSERT_GE(o, out[4 * (i - 1)] - 1e-6f) << v;
+      }
+      if (c.white_point >= 100 && v > threshold + 0.05f && v < 0.99f) {
+        ASSERT_LT(o, v) << v;
+      }
     }
   }
 }

@@ -60,8 +60,9 @@ TEST_F(FilmDamageDeviceTest, DeviceMatchesHostMaths) {
     SCOPED_TRACE(inverse);
     const patch_params_t r = centred_patch(0.8f, 0.6f, inverse);
     const Texture patch_texture = texture(kW, kH, patch);
-    const std::vector<float> out = draw(kW, kH, base, {{patch_texture, centred_patch(0.0f, 0.6f, 0)}, {patch_texture, r}},
-                                        texture(kW, kH, mask));
+    const std::vector<float> out =
+        draw(kW, kH, base, {{patch_texture, centred_patch(0.0f, 0.6f, 0)}, {patch_texture, r}},
+             texture(kW, kH, mask));
     for (std::size_t i = 0; i < out.size(); i += 4) {
       const vntr_float4 e = vntr_film_damage_blend(
           {base[i], base[i + 1], base[i + 2], base[i + 3]},

@@ -212,7 +212,8 @@ TEST_F(InPlaceDeviceTest, InPlaceEqualsOutOfPlace) {
          State on = effect;
          on.film_damage.enabled = true;
          on.film_damage.amount_jitter = false;
-         for (auto& type : on.film_damage.get_damage_types()) type.amount.value = 8.0f;
+         // Specks of about a pixel on this frame: enough of them to hit some pixels.
+         for (auto& type : on.film_damage.get_damage_types()) type.amount.value = 64.0f;
          FilmDamageKernel(q, on, s, d).process();
        }},
       {"Overscan", [&](auto q, auto& s, auto& d) {
