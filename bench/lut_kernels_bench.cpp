@@ -3,59 +3,18 @@
 // frame over the copy's, measured in the same process.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
+#include "bench/profile_state.h"
 #include "bench/vs_copy.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
 #include "kernels/input.h"
-#include "profiles/profile_payload_key.h"
-#include "src/profile_files/writer/lut_image.h"
-#include "src/profile_files/writer/profile_writer.h"
 
 namespace vantrell {
 namespace {
 
-constexpr std::uint32_t kTableLevel = 8;  // 64³ entries
-
 constexpr bench::Storage kHalf = bench::Storage::Half;
 
-// A state whose camera profile holds a 64³ table and whose film profile three, written
-// once under a key made for the run.
-const State& profile_state() {
-  static const State state = [] {
-    char pattern[] = "/tmp/vantrell-bench-XXXXXX";
-    const std::string folder = ::mkdtemp(pattern);
-    std::filesystem::create_directory(folder + "/cache");
-    const Bytes key(32, 0x5a);
-    set_profile_payload_key(key);
-    std::vector<Bytes> images;
-    for (float gain : {0.8f, 1.0f, 1.2f}) {
-      auto cube = profile_writer::identity_cube(kTableLevel);
-      for (auto& entry : cube.entries) entry = {entry[0] * gain, entry[1], entry[2] / gain};
-      images.push_back(profile_writer::encode_lut_image(cube));
-    }
-    profile_writer::write_profile_file(
-        folder + "/film.mlut", profile_writer::make_mlut_bytes({{"nsid", "film"}}, images, key));
-    profile_writer::write_profile_file(
-        folder + "/camera.clut", profile_writer::make_clut_bytes({{"nsid", "camera"}}, images[0], key));
-    State made;
-    for (auto* file : {&made.film.profile, &made.input.camera.profile}) {
-      file->set_storage_dir_path(folder);
-      file->set_cache_dir_path(folder + "/cache");
-    }
-    made.film.profile.set_file("film", "/film.mlut");
-    made.input.camera.profile.set_file("camera", "/camera.clut");
-    made.film.iso_index = 0.4f;
-    made.film.compensate_paper = true;
-    return made;
-  }();
-  return state;
-}
+using bench::profile_state;
 
 // The camera profile step: one 3D lookup.
 void BM_CameraProfile(benchmark::State& state) {

@@ -39,25 +39,28 @@ void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t di
   });
 }
 
-// The table's value at `rgb` (edge n, RGBA texels, red fastest), as the device interpolates.
-void trilinear(const float* table, int n, const float* rgb, float* out) {
-  int a[3], b[3];
+// The table's value at `rgb` (edge n, RGBA texels, red fastest), as the device interpolates:
+// the cell's corner offsets found once, then four lanes of seven blends.
+inline void trilinear(const float* table, int n, const float* rgb, float* out) {
+  std::size_t offset = 0, step[3];
   float f[3];
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 2; c >= 0; --c) {
     const float p = vntr_lut_position(rgb[c], n);
-    a[c] = vntr_lut_cell(p, n);
-    b[c] = std::min(a[c] + 1, n - 1);
-    f[c] = vntr_lut_weight(p, a[c], n);
+    const int a = vntr_lut_cell(p, n);
+    f[c] = vntr_lut_weight(p, a, n);
+    offset = offset * std::size_t(n) + std::size_t(a);
+    step[c] = a + 1 < n ? 1 : 0;
   }
-  const auto at = [&](int x, int y, int z) {
-    return table + 4 * ((std::size_t(z) * n + std::size_t(y)) * n + std::size_t(x));
-  };
+  const std::size_t row = 4 * std::size_t(n), plane = row * std::size_t(n);
+  const float* c000 = table + 4 * offset;
+  const std::size_t dx = 4 * step[0], dy = row * step[1], dz = plane * step[2];
   for (int k = 0; k < 4; ++k) {
-    const auto lerp = [&](float u, float v, float w) { return u + (v - u) * w; };
-    const float x00 = lerp(at(a[0], a[1], a[2])[k], at(b[0], a[1], a[2])[k], f[0]);
-    const float x10 = lerp(at(a[0], b[1], a[2])[k], at(b[0], b[1], a[2])[k], f[0]);
-    const float x01 = lerp(at(a[0], a[1], b[2])[k], at(b[0], a[1], b[2])[k], f[0]);
-    const float x11 = lerp(at(a[0], b[1], b[2])[k], at(b[0], b[1], b[2])[k], f[0]);
+    const auto lerp = [](float u, float v, float w) { return u + (v - u) * w; };
+    const float* c = c000 + k;
+    const float x00 = lerp(c[0], c[dx], f[0]);
+    const float x10 = lerp(c[dy], c[dy + dx], f[0]);
+    const float x01 = lerp(c[dz], c[dz + dx], f[0]);
+    const float x11 = lerp(c[dz + dy], c[dz + dy + dx], f[0]);
     out[k] = lerp(lerp(x00, x10, f[1]), lerp(x01, x11, f[1]), f[2]);
   }
 }
