@@ -1,7 +1,14 @@
-// The grain steps and the colour head on a UHD frame, each against a copy (`vs_copy`).
+// The grain steps and the colour head on a UHD frame, each against a copy (`vs_copy`); the
+// generator also against a loop of the same noise maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "bench/all_cores.h"
+#include "bench/bench_settings.h"
+#include "bench/ratio.h"
 #include "bench/vs_copy.h"
+#include "framework/shaders/shared/grain_noise.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/film_grain_generator.h"
 #include "kernels/color_head.h"
@@ -47,6 +54,40 @@ void BM_FilmGrainGenerator(benchmark::State& state) {
       state, [&] { FilmGrainGenerator(testing::queue(), options, source, grain, true).process(); });
 }
 
+// The generator (full floats) against a host loop on every core over the same noise of
+// grain_noise.h, reading the luma of the nearest source pixel.
+void BM_FilmGrainGeneratorVsHostLoop(benchmark::State& state) {
+  const Texture grain = grain_texture(false);
+  const auto options = grain::generator_options(State().grain_options);
+  const std::size_t w = grain->get_width(), h = grain->get_height();
+  std::vector<float> source(bench::kWidth * bench::kHeight * 4);
+  frame().source->read(source.data(), 0);
+  std::vector<float> out(w * h * 4);
+  bench::measure_ratio(
+      state, "grain generator " + std::to_string(w) + "x" + std::to_string(h), "host noise loop on all cores",
+      [&] { FilmGrainGenerator(testing::queue(), options, frame().source, grain, true).process(); },
+      [&] {
+        bench::parallel_strips(h, [&](std::size_t begin, std::size_t end) {
+          for (std::size_t y = begin; y < end; ++y) {
+            const float* row = &source[4 * bench::kWidth * (y * bench::kHeight / h)];
+            for (std::size_t x = 0; x < w; ++x) {
+              const float* s = row + 4 * (x * bench::kWidth / w);
+              const vntr_float4 g = vntr_grain_rgb(float(x), float(y), options.scale, options.rotation,
+                                                   options.is_clustered, options.cluster_size, 0.5f,
+                                                   0.299f * s[0] + 0.587f * s[1] + 0.114f * s[2], options.colored,
+                                                   options.color);
+              float* o = &out[4 * (y * w + x)];
+              o[0] = g.x + 0.5f;
+              o[1] = g.y + 0.5f;
+              o[2] = g.z + 0.5f;
+              o[3] = 1.0f;
+            }
+          }
+        });
+        benchmark::ClobberMemory();
+      });
+}
+
 void BM_ScanGrain(benchmark::State& state) {
   State effect;
   effect.grain_options.type = 1;
@@ -73,6 +114,8 @@ void BM_ColorHead(benchmark::State& state) {
 BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGenerator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilmGrainGeneratorVsHostLoop)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));
 BENCHMARK(BM_ScanGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorHead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
