@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -71,9 +72,13 @@ inline int report_items(benchmark::State& state, const Filter& filter, const Tex
       backend().finish(queue);
     };
     const std::string name = item->filter ? item->filter->get_name() : testing::item_name(*item);
-    const double seconds = seconds_per_run(run, static_cast<int>(bench_iterations(5)));
+    const double bytes = logged_bytes(run);  // also the warm-up
+    const int runs = static_cast<int>(bench_iterations(5));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
     const std::string prefix = std::to_string(number) + "_" + name;
-    report_bound(state, prefix + "_", "  " + prefix, seconds, logged_bytes(run), bandwidth);
+    report_bound(state, prefix + "_", "  " + prefix, seconds, bytes, bandwidth);
   }
   return n;
 }
