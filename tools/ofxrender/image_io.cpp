@@ -1,10 +1,7 @@
 #include "tools/ofxrender/image_io.h"
 
-#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-
-#include <cstring>
 
 #include "ofx/api/ofx_image_effect.h"
 
@@ -12,45 +9,70 @@ namespace vantrell::ofxrender {
 
 using ofxhost::HostImage;
 
+namespace {
+
+// Host image row `row` (OFX rows run bottom to top) as a one-row float RGBA matrix.
+cv::Mat host_row(const HostImage& image, int row) {
+  auto* pixels = const_cast<unsigned char*>(image.pixels.data()) + row * image.row_bytes();
+  return cv::Mat(1, image.width(), CV_32FC4, pixels);
+}
+
+// Runs `convert(file_row, host_row)` for every row of an image of `height` rows, on all
+// cores; file rows run top to bottom, host rows bottom to top.
+template <typename Convert>
+void convert_rows(int height, const Convert& convert) {
+  cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) convert(y, height - 1 - y);
+  });
+}
+
+}  // namespace
+
 nonstd::expected<HostImage, std::string> read_image(const std::string& path) {
-  cv::Mat file = cv::imread(path, cv::IMREAD_UNCHANGED);
+  const cv::Mat file = cv::imread(path, cv::IMREAD_UNCHANGED);
   if (file.empty()) return nonstd::make_unexpected("cannot read image " + path);
   double scale = 1.0;
   if (file.depth() == CV_8U) scale = 1.0 / 255.0;
   if (file.depth() == CV_16U) scale = 1.0 / 65535.0;
-  cv::Mat values;
-  file.convertTo(values, CV_32F, scale);
-  cv::Mat rgba;
-  switch (values.channels()) {
-    case 1: cv::cvtColor(values, rgba, cv::COLOR_GRAY2RGBA); break;
-    case 3: cv::cvtColor(values, rgba, cv::COLOR_BGR2RGBA); break;
-    case 4: cv::cvtColor(values, rgba, cv::COLOR_BGRA2RGBA); break;
+  int to_rgba = 0;
+  switch (file.channels()) {
+    case 1: to_rgba = cv::COLOR_GRAY2RGBA; break;
+    case 3: to_rgba = cv::COLOR_BGR2RGBA; break;
+    case 4: to_rgba = cv::COLOR_BGRA2RGBA; break;
     default: return nonstd::make_unexpected("unsupported channel count in " + path);
   }
-  // OFX rows run bottom to top.
-  cv::flip(rgba, rgba, 0);
-  HostImage image = HostImage::blank(kOfxBitDepthFloat, kOfxImageComponentRGBA, OfxRectI{0, 0, rgba.cols, rgba.rows});
-  for (int y = 0; y < rgba.rows; ++y) {
-    std::memcpy(image.pixels.data() + y * image.row_bytes(), rgba.ptr(y), image.row_bytes());
-  }
+  HostImage image = HostImage::blank(kOfxBitDepthFloat, kOfxImageComponentRGBA, OfxRectI{0, 0, file.cols, file.rows});
+  convert_rows(file.rows, [&](int file_row, int image_row) {
+    cv::Mat values;
+    file.row(file_row).convertTo(values, CV_32F, scale);
+    cv::Mat target = host_row(image, image_row);
+    cv::cvtColor(values, target, to_rgba);
+  });
   return image;
 }
 
-nonstd::expected<void, std::string> write_image(const std::string& path, const HostImage& image) {
+nonstd::expected<cv::Mat, std::string> file_pixels(const std::string& path, const HostImage& image) {
   if (image.depth != kOfxBitDepthFloat || image.components != kOfxImageComponentRGBA) {
     return nonstd::make_unexpected(std::string("only float RGBA output can be written"));
   }
-  cv::Mat rgba(image.height(), image.width(), CV_32FC4);
-  for (int y = 0; y < rgba.rows; ++y) {
-    std::memcpy(rgba.ptr(y), image.pixels.data() + y * image.row_bytes(), image.row_bytes());
-  }
-  cv::flip(rgba, rgba, 0);
-  cv::Mat bgra;
-  cv::cvtColor(rgba, bgra, cv::COLOR_RGBA2BGRA);
   const bool png = path.ends_with(".png");
-  if (png) bgra.convertTo(bgra, CV_16U, 65535.0);
+  cv::Mat file(image.height(), image.width(), png ? CV_16UC4 : CV_32FC4);
+  convert_rows(file.rows, [&](int file_row, int image_row) {
+    cv::Mat target = file.row(file_row);
+    if (png) {
+      cv::Mat bgra;
+      cv::cvtColor(host_row(image, image_row), bgra, cv::COLOR_RGBA2BGRA);
+      bgra.convertTo(target, CV_16U, 65535.0);
+    } else {
+      cv::cvtColor(host_row(image, image_row), target, cv::COLOR_RGBA2BGRA);
+    }
+  });
+  return file;
+}
+
+nonstd::expected<void, std::string> write_file(const std::string& path, const cv::Mat& pixels) {
   try {
-    if (cv::imwrite(path, bgra)) return {};
+    if (cv::imwrite(path, pixels)) return {};
   } catch (const cv::Exception& error) {
     return nonstd::make_unexpected("cannot write " + path + ": " + error.what());
   }

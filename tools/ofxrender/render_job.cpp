@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "tools/ofxrender/describe_listing.h"
-#include "tools/ofxrender/image_io.h"
+#include "tools/ofxrender/sequence_render.h"
 
 namespace vantrell::ofxrender {
 
@@ -135,11 +135,6 @@ nonstd::expected<ofxhost::ParamValue, std::string> parse_param_value(const ofxho
 
 namespace {
 
-int fail(std::ostream& err, const std::string& text) {
-  err << "vantrell-ofxrender: " << text << "\n";
-  return 1;
-}
-
 // Prints the plug-in's messages and the host's faults; false when the plug-in reported an
 // error or a fatal error, or the host recorded a fault.
 bool report(const ofxhost::Host& host, std::ostream& err) {
@@ -191,23 +186,11 @@ int run(const RenderOptions& options, std::ostream& out, std::ostream& err) {
     if (!value) return fail(err, value.error());
     (*instance)->set_param(name, *value);
   }
-  int code = 0;
-  for (double time : options.times) {
-    const long frame = std::lround(time);
-    const std::string input = frame_path(options.input, frame);
-    const std::string output = frame_path(options.output, frame);
-    auto image = read_image(input);
-    if (!image) return fail(err, image.error());
-    (*instance)->set_project_size(image->width(), image->height());
-    (*instance)->clip(kOfxImageEffectSimpleSourceClipName)->set_image(std::make_shared<ofxhost::HostImage>(*image));
-    const auto mode = options.opencl ? ofxhost::ImageMode::OpenClQueue : ofxhost::ImageMode::HostMemory;
-    const OfxStatus status = (*instance)->render(ofxhost::RenderRequest{time, std::nullopt, mode});
-    if (status != kOfxStatOK) {
-      code = fail(err, "render of " + input + " failed with status " + std::to_string(status));
-      continue;
-    }
-    if (auto written = write_image(output, *(*instance)->output()); !written) code = fail(err, written.error());
-  }
+  const auto mode = options.opencl ? ofxhost::ImageMode::OpenClQueue : ofxhost::ImageMode::HostMemory;
+  const SequenceResult rendered =
+      render_sequence(**instance, sequence_frames(options.input, options.output, options.times), mode, err);
+  if (rendered.stopped) return rendered.code;
+  int code = rendered.code;
   if (!report(host, err) && code == 0) code = fail(err, "the plug-in reported an error");
   return code;
 }
