@@ -3,6 +3,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "ofx/api/ofx_image_effect.h"
 
 namespace vantrell::ofxrender {
@@ -17,13 +21,18 @@ cv::Mat host_row(const HostImage& image, int row) {
   return cv::Mat(1, image.width(), CV_32FC4, pixels);
 }
 
-// Runs `convert(file_row, host_row)` for every row of an image of `height` rows, on all
-// cores; file rows run top to bottom, host rows bottom to top.
+// Runs `convert(file_row, host_row)` for every row of an image of `height` rows, in one band
+// of rows per core; file rows run top to bottom, host rows bottom to top.
 template <typename Convert>
 void convert_rows(int height, const Convert& convert) {
-  cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& rows) {
-    for (int y = rows.start; y < rows.end; ++y) convert(y, height - 1 - y);
-  });
+  const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(height, 1));
+  auto band = [&](int index) {
+    for (int y = height * index / bands; y < height * (index + 1) / bands; ++y) convert(y, height - 1 - y);
+  };
+  std::vector<std::thread> threads;
+  for (int index = 1; index < bands; ++index) threads.emplace_back(band, index);
+  band(0);
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
