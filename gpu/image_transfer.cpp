@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -170,6 +171,54 @@ RgbaFromTexture::RgbaFromTexture(QueueHandle queue, void* pixels, std::size_t wi
   std::vector<std::uint8_t> packed(rows.bytes());
   read_packed(packed.data());
   scatter_rows(rows, packed.data(), pixels);
+}
+
+RgbaWindowFromTexture::RgbaWindowFromTexture(QueueHandle queue, void* pixels, std::ptrdiff_t row_bytes,
+                                             const Texture& texture, const PixelWindow& window,
+                                             bool buffer_on_device, const std::string& library_path)
+    : Command(queue, kDefaultWaitCompleted) {
+  if (!texture) throw std::runtime_error("No texture to copy into the image");
+  if (!pixels) throw std::runtime_error("No image pixels to copy the texture into");
+  const std::size_t width = texture->get_width();
+  const std::size_t height = texture->get_height();
+  if (window.x2 > width || window.y2 > height || width * height > std::size_t{INT_MAX}) {
+    throw std::runtime_error("A window up to " + std::to_string(window.x2) + "x" + std::to_string(window.y2) +
+                             " does not fit a texture of " + std::to_string(width) + "x" + std::to_string(height));
+  }
+  if (window.width() == 0 || window.height() == 0) return;
+  const Rows image(width, height, row_bytes);
+  const auto copy = [&](const MemoryHolder& buffer, std::size_t pitch, std::size_t offset) {
+    Function function(queue, kTextureWindowToBufferKernel, kDefaultWaitCompleted, library_path);
+    function.execute([&](CommandEncoder& encoder) {
+      ArgList(encoder, 0)
+          .texture(*texture)
+          .buffer(buffer)
+          .i32(static_cast<std::int32_t>(window.x1))
+          .i32(static_cast<std::int32_t>(window.y1))
+          .i32(static_cast<std::int32_t>(window.width()))
+          .i32(static_cast<std::int32_t>(window.height()))
+          .i32(static_cast<std::int32_t>(pitch))
+          .i32(static_cast<std::int32_t>(offset));
+      return LaunchSize{(window.width() + kTransferPixelsPerWorkItem - 1) / kTransferPixelsPerWorkItem,
+                        window.height(), 1};
+    });
+  };
+  if (buffer_on_device) {
+    require_packed_device_rows(image);
+    const Buffer buffer = MemoryHolder::Wrap(queue, pixels, image.bytes());
+    copy(*buffer, width, window.y1 * width + window.x1);
+    backend().finish(queue);
+    return;
+  }
+  // Host rows go through a buffer of the window alone, then into the window's own bytes.
+  const Rows rows(window.width(), window.height(), image.stride);
+  const Buffer buffer = MemoryHolder::Make(queue, nullptr, rows.bytes());
+  copy(*buffer, window.width(), 0);
+  std::vector<std::uint8_t> packed(rows.bytes());
+  buffer->read(packed.data(), packed.size());
+  auto* first = static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(window.y1) * image.stride +
+                static_cast<std::ptrdiff_t>(window.x1 * kPixelBytes);
+  scatter_rows(rows, packed.data(), first);
 }
 
 ImageFromTexture::ImageFromTexture(QueueHandle queue, const ofx::image_rect& image,

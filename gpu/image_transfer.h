@@ -12,6 +12,7 @@ namespace vantrell {
 
 inline const std::string kBufferToTextureKernel{"kernel_buffer_to_texture"};
 inline const std::string kTextureToBufferKernel{"kernel_texture_to_buffer"};
+inline const std::string kTextureWindowToBufferKernel{"kernel_texture_window_to_buffer"};
 // Pixels along a row one work item of those two moves (other kernels named here move one).
 inline constexpr std::size_t kTransferPixelsPerWorkItem = 4;
 
@@ -67,6 +68,29 @@ class ImageFromTexture : public RgbaFromTexture {
                    const std::string& kernel_name = kTextureToBufferKernel,
                    bool wait_completed = kDefaultWaitCompleted,
                    const std::string& library_path = kDefaultLibraryPath);
+};
+
+// Columns [x1, x2) and rows [y1, y2) of a texture or of an image of its size; row 0 is the row
+// at the image's pixel pointer.
+struct PixelWindow {
+  std::size_t x1 = 0;
+  std::size_t y1 = 0;
+  std::size_t x2 = 0;
+  std::size_t y2 = 0;
+  std::size_t width() const { return x2 > x1 ? x2 - x1 : 0; }
+  std::size_t height() const { return y2 > y1 ? y2 - y1 : 0; }
+};
+
+// Writes only the window of a texture, as RGBA floats, into the same pixels of an image of the
+// texture's size (host memory with rows `row_bytes` apart, 0: packed, or a device buffer of
+// packed rows); no other pixel of the image is read or written, so windows of one image may be
+// written at the same time. Kernel kTextureWindowToBufferKernel; the pixels are written when
+// the constructor returns. A window outside the texture is a runtime error.
+class RgbaWindowFromTexture : public Command {
+ public:
+  RgbaWindowFromTexture(QueueHandle queue, void* pixels, std::ptrdiff_t row_bytes, const Texture& texture,
+                        const PixelWindow& window, bool buffer_on_device,
+                        const std::string& library_path = kDefaultLibraryPath);
 };
 
 }  // namespace vantrell

@@ -85,6 +85,17 @@ void require_string_choices(OFX::ImageEffectDescriptor& descriptor) {
   throw OFX::Exception::HostInadequate(text);
 }
 
+// The missing feature is the host itself; the message says so when the host takes messages.
+[[noreturn]] void refuse_host(const std::string& name) {
+  const std::string text = "Invalid host: Vantrell Nimbra does not run in the host \"" + name + "\"";
+  log(0, "Factory::load: %s", text.c_str());
+  try {
+    OFX::sendMessage(OFX::Message::eMessageError, "vantrell.host", text);
+  } catch (const OFX::Exception::HostInadequate&) {
+  }
+  throw OFX::Exception::HostInadequate("Invalid host");
+}
+
 // The options after the tools' groups: the precision choice and the two buttons.
 ParamTable common_options(const std::string& precision_default) {
   return ParamTable{
@@ -136,7 +147,7 @@ void Factory::load() {
   const std::string key = host_key(host->hostName);
   log(0, "Factory::load host: %s", key.c_str());
   set_host_color_mode(0);
-  if (key != kAcceptedHost) throw OFX::Exception::HostInadequate("Invalid host");
+  if (key != kAcceptedHost) refuse_host(host->hostName);
   set_camera_input_enabled(host->versionMajor > 15);
   set_overlay_type(1000);
   log(0, "Factory::load set overlay type: %i", get_overlay_type());

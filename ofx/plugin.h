@@ -16,7 +16,8 @@ class Plugin : public Interaction {
          std::unique_ptr<Companions> companions = nullptr);
 
   // Skips the two probe window sizes, refuses any output but float RGBA, updates the state
-  // for the frame and processes a copy of it. Every failure becomes an error message.
+  // for the frame and processes a copy of it into the render window. Every failure becomes an
+  // error message. Calls for several windows of one frame may run at once.
   void render(const OFX::RenderArguments& args) override;
 };
 

@@ -1,5 +1,6 @@
 #include "ofx/processor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <exception>
@@ -10,7 +11,6 @@
 
 #include "common/log.h"
 #include "gpu/backend.h"
-#include "gpu/image_transfer.h"
 #include "gpu/memory_exception.h"
 #include "processor/film.h"
 #include "src/platforms/opencl/opencl_backend.h"
@@ -57,8 +57,15 @@ ProcessorSeams default_processor_seams() {
         return Image2Texture(queue, image, on_device, half).get_texture();
       },
       .download =
-          [](QueueHandle queue, const image_rect& image, const Texture& texture, bool on_device, bool half) {
-            ImageFromTexture(queue, image, texture, on_device, half, kTextureToBufferKernel, false);
+          [](QueueHandle queue, const image_rect& image, const Texture& texture, const PixelWindow& window,
+             bool on_device, bool half) {
+            const bool whole = window.x1 == 0 && window.y1 == 0 && window.width() == std::size_t(image.width) &&
+                               window.height() == std::size_t(image.height);
+            if (whole) {
+              ImageFromTexture(queue, image, texture, on_device, half, kTextureToBufferKernel, false);
+            } else {
+              RgbaWindowFromTexture(queue, image.pixels, image.row_bytes, texture, window, on_device);
+            }
           },
       .clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); },
   };
@@ -89,6 +96,13 @@ image_rect rect_of(std::unique_ptr<OFX::Image> image) {
 
 bool same_bounds(const image_rect& a, const image_rect& b) {
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+// The part of the render window inside the image, in the image's own pixels.
+PixelWindow window_in(const image_rect& image, const OfxRectI& window) {
+  const auto column = [&](int x) { return static_cast<std::size_t>(std::clamp(x, image.x1, image.x2) - image.x1); };
+  const auto row = [&](int y) { return static_cast<std::size_t>(std::clamp(y, image.y1, image.y2) - image.y1); };
+  return {column(window.x1), row(window.y1), column(window.x2), row(window.y2)};
 }
 
 // Device buffers hold packed rows; host rows may be padded or run bottom-up.
@@ -240,7 +254,8 @@ void Processor::processImagesOpenCL() {
 
 void Processor::postProcess() {
   const Texture& texture = processed_ && result_texture_ ? result_texture_ : source_texture_;
-  seams().download(command_queue_, output_image_, texture, on_device(), state_.input.precision_half);
+  seams().download(command_queue_, output_image_, texture, window_in(output_image_, _renderWindow), on_device(),
+                   state_.input.precision_half);
   source_texture_.reset();
   result_texture_.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "gpu/device_cache.h"
 #include "gpu/image_rect.h"
+#include "gpu/image_transfer.h"
 #include "gpu/texture_holder.h"
 #include "ofx/support/ofx_support.h"
 #include "state/state.h"
@@ -15,11 +16,13 @@ namespace vantrell::ofx {
 
 // What a frame calls out to, replaceable by tests. Each member left empty keeps its
 // default: the Film filter, the two transfers, the calendar clock in seconds and the
-// back end's devices.
+// back end's devices. The download writes the window of the texture into the same pixels of the
+// image and leaves the rest of the image alone.
 struct ProcessorSeams {
   std::function<void(QueueHandle, const State&, const Texture& source, const Texture& destination)> run_chain;
   std::function<Texture(QueueHandle, const image_rect&, bool on_device, bool half)> upload;
-  std::function<void(QueueHandle, const image_rect&, const Texture&, bool on_device, bool half)> download;
+  std::function<void(QueueHandle, const image_rect&, const Texture&, const PixelWindow&, bool on_device, bool half)>
+      download;
   std::function<std::int64_t()> clock;
   // The provider the device cache is made from.
   DeviceProvider* devices = nullptr;
@@ -42,6 +45,8 @@ void reset_memory_warning();
 // One frame from the host's source image through the GPU into its output image. A frame
 // whose host enabled OpenCL render runs on the host's queue over device buffers; any other
 // runs on a pooled queue over host memory and finishes that queue before process returns.
+// The chain runs on the whole source; only the render window of the output is written, so a
+// host may render windows of one frame on several threads over the same images.
 class Processor : public OFX::ImageProcessor {
  public:
   Processor(OFX::ImageEffect& effect, const State& state);

@@ -98,12 +98,23 @@ ParamTable input_table(const processor::StreamInput& stage) {
 detail::InputParts::InputParts()
     : stage(std::make_shared<processor::video::StreamInputPlugin>()), table(input_table(*stage)) {}
 
+void detail::InputParts::rebuild() {
+  stage = std::make_shared<processor::video::StreamInputPlugin>();
+  table = input_table(*stage);
+}
+
 InputContext::InputContext(std::int32_t tool_mask, std::int32_t default_on_mask,
                            std::shared_ptr<platform::User> container, OFX::ImageEffect* effect)
     : InputParts(), TableContext(table, tool_mask, default_on_mask, std::move(container), effect) {
   if (effect_ == nullptr) return;
   if (auto* exposure = param<OFX::DoubleParam>("cameraExposureComp")) exposure->setIsSecret(false);
   update_camera_selectors();
+}
+
+void InputContext::describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
+                            OFX::ContextEnum context) {
+  rebuild();
+  TableContext::describe(page, descriptor, context);
 }
 
 StreamSpace InputContext::selected_space() const {

@@ -14,6 +14,8 @@ namespace detail {
 // and from the camera-input switch; made before the TableContext that runs the table.
 struct InputParts {
   InputParts();
+  // Both made again from the host settings as they are now.
+  void rebuild();
   std::shared_ptr<processor::video::StreamInputPlugin> stage;
   ParamTable table;
 };
@@ -28,6 +30,11 @@ class InputContext : private detail::InputParts, public TableContext {
   // An instance context builds its camera menus once.
   InputContext(std::int32_t tool_mask, std::int32_t default_on_mask, std::shared_ptr<platform::User> container,
                OFX::ImageEffect* effect);
+
+  // Describes with the source list and camera menus of the host settings the factory's load
+  // wrote, which may differ from those when the describer was made.
+  void describe(OFX::PageParamDescriptor& page, OFX::ImageEffectDescriptor& descriptor,
+                OFX::ContextEnum context) override;
 
   // User edits with a container: a source change rebuilds the menus, a menu pick keeps its
   // element's id (and the first ids below it) and rebuilds them.

@@ -219,6 +219,10 @@ OfxStatus send(void* handle, Message::MessageTypeEnum type, const std::string& i
 }
 }  // namespace
 
+OfxStatus sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& text) {
+  return send(nullptr, type, id, text);
+}
+
 OfxStatus ImageEffectDescriptor::sendMessage(Message::MessageTypeEnum type, const std::string& id,
                                              const std::string& text) {
   return send(handle_, type, id, text);

@@ -17,6 +17,9 @@ namespace Message {
 enum MessageTypeEnum { eMessageFatal, eMessageError, eMessageWarning, eMessageMessage, eMessageLog, eMessageQuestion };
 }
 
+// A message tied to no effect (a null handle), for actions that have none, such as load.
+OfxStatus sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& text);
+
 // The arguments of the render action.
 struct RenderArguments {
   double time = 0.0;

@@ -2,8 +2,11 @@
 
 #include <CL/cl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "gpu/image_transfer.h"
@@ -89,6 +92,72 @@ TEST_F(ImageTransferDeviceTest, DeviceBuffersAreCopiedDirectlyOrThroughTheKernel
   }
   clReleaseMemObject(input);
   clReleaseMemObject(output);
+}
+
+// Only the window's pixels are written, in host rows of every layout and in a device buffer;
+// the rest of the image keeps its values.
+TEST_F(ImageTransferDeviceTest, WindowCopyWritesOnlyTheWindow) {
+  const std::size_t w = 37, h = 9;
+  const PixelWindow windows[] = {{0, 0, w, h}, {5, 2, 30, 7}, {0, 4, w, 5}, {36, 8, 37, 9}, {3, 3, 3, 9}};
+  const std::vector<float> source = samples(w * h * 4);
+  const auto inside = [](const PixelWindow& window, std::size_t x, std::size_t y) {
+    return x >= window.x1 && x < window.x2 && y >= window.y1 && y < window.y2;
+  };
+  for (const bool half : {false, true}) {
+    const Texture texture = Rgba2Texture(queue(), source.data(), w, h, 0, false, half).get_texture();
+    const auto expect_window = [&](const std::vector<float>& back, std::size_t stride, const PixelWindow& window) {
+      std::size_t failures = 0;
+      for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t i = 0; i < w * 4; ++i) {
+          const float in = source[y * w * 4 + i];
+          const float out = back[y * stride + i];
+          if (!inside(window, i / 4, y)) {
+            failures += out != 7.0f;
+          } else {
+            failures += half ? std::fabs(out - in) > 1e-3f * std::fabs(in) : out != in;
+          }
+        }
+      }
+      EXPECT_EQ(failures, 0u);
+    };
+    for (const PixelWindow& window : windows) {
+      SCOPED_TRACE(::testing::Message() << window.x1 << "," << window.y1 << " - " << window.x2 << "," << window.y2
+                                        << (half ? " half" : " full"));
+      // Host rows: packed, padded, and bottom-up (the pointer at the last row in memory).
+      for (const std::ptrdiff_t stride_floats : {std::ptrdiff_t(w * 4), std::ptrdiff_t(w * 4 + 12),
+                                                 -std::ptrdiff_t(w * 4 + 4)}) {
+        SCOPED_TRACE(::testing::Message() << "stride " << stride_floats);
+        const std::size_t stride = static_cast<std::size_t>(std::abs(stride_floats));
+        std::vector<float> back(stride * h, 7.0f);
+        const std::size_t first = stride_floats < 0 ? (h - 1) * stride : 0;
+        RgbaWindowFromTexture(queue(), back.data() + first, stride_floats * std::ptrdiff_t(sizeof(float)), texture,
+                              window, false);
+        // Row y of the texture is row y counted from the pointer.
+        std::vector<float> rows(stride * h);
+        for (std::size_t y = 0; y < h; ++y) {
+          const std::ptrdiff_t at = std::ptrdiff_t(first) + std::ptrdiff_t(y) * stride_floats;
+          std::copy_n(back.begin() + at, stride, rows.begin() + std::ptrdiff_t(y * stride));
+        }
+        expect_window(rows, stride, window);
+      }
+      const auto cl_queue = static_cast<cl_command_queue>(queue());
+      std::vector<float> back(w * h * 4, 7.0f);
+      cl_int status = CL_SUCCESS;
+      cl_mem output = clCreateBuffer(opencl::context_of(cl_queue), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR,
+                                     back.size() * sizeof(float), back.data(), &status);
+      ASSERT_EQ(status, CL_SUCCESS);
+      RgbaWindowFromTexture(queue(), output, 0, texture, window, true);
+      ASSERT_EQ(clEnqueueReadBuffer(cl_queue, output, CL_TRUE, 0, back.size() * sizeof(float), back.data(), 0,
+                                    nullptr, nullptr),
+                CL_SUCCESS);
+      clReleaseMemObject(output);
+      expect_window(back, w * 4, window);
+    }
+  }
+  std::vector<float> back(w * h * 4);
+  const Texture texture = Rgba2Texture(queue(), source.data(), w, h, 0, false, false).get_texture();
+  EXPECT_THROW(RgbaWindowFromTexture(queue(), back.data(), 0, texture, PixelWindow{0, 0, w + 1, h}, false),
+               std::runtime_error);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ std::vector<std::string> launched_names() {
       TextureHolder::kRotate90Kernel,
       kBufferToTextureKernel,
       kTextureToBufferKernel,
+      kTextureWindowToBufferKernel,
       StreamTransform::kName,
       SourceBoost::kName,
       CameraProfileKernel::kName,

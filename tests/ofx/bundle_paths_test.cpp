@@ -24,10 +24,12 @@ TEST(BundlePathsTest, TheBundleIsTwoFoldersAboveTheBinarysFolder) {
   for (const auto& c : cases) EXPECT_EQ(bundle_of_library(c.library), c.bundle) << c.library;
 }
 
+// The loaded binary's path may run through links (a checkout reached through one), the
+// kernel's name of it never does: the two name the same folder.
 TEST(BundlePathsTest, TheVariableOverridesTheLoadedBinarysBundle) {
   ::unsetenv("VANTRELL_BUNDLE_PATH");
-  EXPECT_EQ(get_default_bundle_path(),
-            bundle_of_library(std::filesystem::read_symlink("/proc/self/exe").string()));
+  EXPECT_EQ(std::filesystem::weakly_canonical(get_default_bundle_path()),
+            std::filesystem::weakly_canonical(bundle_of_library(std::filesystem::read_symlink("/proc/self/exe"))));
   ::setenv("VANTRELL_BUNDLE_PATH", "/elsewhere/V.ofx.bundle", 1);
   EXPECT_EQ(get_default_bundle_path(), "/elsewhere/V.ofx.bundle");
   ::unsetenv("VANTRELL_BUNDLE_PATH");

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "tools/ofxhost/opencl_queue.h"
@@ -165,9 +166,9 @@ OfxStatus Instance::render(const RenderRequest& request) {
   args.define(kOfxImageEffectPropMetalEnabled, Ints{0});
   args.define(kOfxImageEffectPropMetalCommandQueue, Pointers{nullptr});
 
-  const OfxStatus status = request.mode == ImageMode::OpenClQueue
-                               ? render_on_queue(args)
-                               : plugin_.call(kOfxImageEffectActionRender, effect_.handle(), &args, nullptr);
+  const std::vector<OfxRectI> windows = request.windows.empty() ? std::vector<OfxRectI>{window} : request.windows;
+  const OfxStatus status =
+      request.mode == ImageMode::OpenClQueue ? render_on_queue(args, windows) : render_windows(args, windows);
   for (const auto& held : effect_.clips()) {
     if (held->unreleased_images() > 0) {
       plugin_.host().record_fault("render left images of clip " + held->name() + " unreleased");
@@ -176,7 +177,26 @@ OfxStatus Instance::render(const RenderRequest& request) {
   return status;
 }
 
-OfxStatus Instance::render_on_queue(PropertySet& args) {
+OfxStatus Instance::render_windows(PropertySet& args, const std::vector<OfxRectI>& windows) {
+  const auto render_in = [&](PropertySet& window_args, const OfxRectI& window) {
+    window_args.set_value(kOfxImageEffectPropRenderWindow, Ints{window.x1, window.y1, window.x2, window.y2});
+    return plugin_.call(kOfxImageEffectActionRender, effect_.handle(), &window_args, nullptr);
+  };
+  if (windows.size() == 1) return render_in(args, windows.front());
+  std::vector<PropertySet> window_args(windows.size(), args);
+  std::vector<OfxStatus> statuses(windows.size(), kOfxStatOK);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    threads.emplace_back([&, i] { statuses[i] = render_in(window_args[i], windows[i]); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (OfxStatus status : statuses) {
+    if (status != kOfxStatOK) return status;
+  }
+  return kOfxStatOK;
+}
+
+OfxStatus Instance::render_on_queue(PropertySet& args, const std::vector<OfxRectI>& windows) {
   auto queue = plugin_.host().opencl();
   if (!queue) {
     plugin_.host().record_fault("host OpenCL queue unavailable: " + queue.error());
@@ -195,7 +215,7 @@ OfxStatus Instance::render_on_queue(PropertySet& args) {
   if (uploaded) {
     args.set_value(kOfxImageEffectPropOpenCLEnabled, Ints{1});
     args.set_value(kOfxImageEffectPropOpenCLCommandQueue, Pointers{(*queue)->queue()});
-    status = plugin_.call(kOfxImageEffectActionRender, effect_.handle(), &args, nullptr);
+    status = render_windows(args, windows);
   }
   Clip* output_clip = clip(kOfxImageEffectOutputClipName);
   for (auto& [held, buffer] : buffers) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/expected.h"
 #include "ofx/api/ofx_api.h"
@@ -87,6 +88,9 @@ struct RenderRequest {
   // The new output image's row padding in bytes, and bounds other than the source's.
   int output_row_padding = 0;
   std::optional<OfxRectI> output_bounds = std::nullopt;
+  // When given instead of `window`, the frame split as hosts with frame threading split it:
+  // one render action per window, all at once on threads of their own, over the same images.
+  std::vector<OfxRectI> windows = {};
 };
 
 // An effect instance. The destructor sends kOfxActionDestroyInstance unless destroy ran.
@@ -138,7 +142,10 @@ class Instance {
   friend class Overlay;
   Instance(Plugin& plugin, const Effect& descriptor, const std::string& context);
   void plugin_edited(Param& param);
-  OfxStatus render_on_queue(PropertySet& args);
+  OfxStatus render_on_queue(PropertySet& args, const std::vector<OfxRectI>& windows);
+  // The render action for each window, on a thread each when there are several; the first
+  // status other than kOfxStatOK, else kOfxStatOK.
+  OfxStatus render_windows(PropertySet& args, const std::vector<OfxRectI>& windows);
   // Sends an action of the instance from the host's main thread (renders, which set no
   // values, go without); once the outermost one has returned, the queued plug-in edits are
   // reported.

@@ -19,17 +19,31 @@ __kernel void kernel_buffer_to_texture(__global const float* input,
   }
 }
 
-__kernel void kernel_texture_to_buffer(VNTR_TEX2D_IN source, __global float* output) {
+// Copies `size` texels from `origin` of the texture into rows `pitch` pixels apart, the first
+// one at pixel `offset` of the output.
+static inline void copy_texture_window(VNTR_TEX2D_IN source, __global float* output, int2 origin,
+                                       int2 size, int pitch, int offset) {
   const int x0 = get_global_id(0) * 4;
   const int y = get_global_id(1);
-  const int width = vntr_tex_width(source);
-  if (x0 >= width || y >= vntr_tex_height(source)) return;
-  const size_t i = (size_t)y * width + x0;
-  if (x0 + 4 <= width) {
-    vstore16(vntr_tex_read4(source, (int2)(x0, y)), 0, output + 4 * i);
+  if (x0 >= size.x || y >= size.y) return;
+  const size_t i = (size_t)offset + (size_t)y * pitch + x0;
+  const int2 at = origin + (int2)(x0, y);
+  if (x0 + 4 <= size.x) {
+    vstore16(vntr_tex_read4(source, at), 0, output + 4 * i);
     return;
   }
-  for (int x = x0; x < width; ++x) {
-    vstore4(vntr_tex_read(source, (int2)(x, y)), i + (x - x0), output);
+  for (int x = x0; x < size.x; ++x) {
+    vstore4(vntr_tex_read(source, at + (int2)(x - x0, 0)), i + (x - x0), output);
   }
+}
+
+__kernel void kernel_texture_to_buffer(VNTR_TEX2D_IN source, __global float* output) {
+  const int2 size = (int2)(vntr_tex_width(source), vntr_tex_height(source));
+  copy_texture_window(source, output, (int2)(0, 0), size, size.x, 0);
+}
+
+__kernel void kernel_texture_window_to_buffer(VNTR_TEX2D_IN source, __global float* output,
+                                              int x, int y, int width, int height, int pitch,
+                                              int offset) {
+  copy_texture_window(source, output, (int2)(x, y), (int2)(width, height), pitch, offset);
 }

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/ofxhost/host.h"
 #include "tools/ofxhost/plugin.h"
+#include "tools/ofxrender/describe_listing.h"
 
 extern "C" OfxPlugin* OfxGetPlugin(int nth);
 
@@ -57,9 +60,16 @@ TEST(FactoryLoadTest, AcceptsOnlyTheOneHostName) {
                         Case{"davinciresolv", false}, Case{"otherhost", false}}) {
     Loaded loaded(host_named(c.name));
     EXPECT_EQ(loaded.plugin.load(), c.accepted ? kOfxStatOK : kOfxStatErrMissingHostFeature) << c.name;
+    const auto messages = loaded.host.messages();
     if (c.accepted) {
+      EXPECT_TRUE(messages.empty()) << c.name;
       EXPECT_EQ(loaded.plugin.unload(), kOfxStatOK);
+      continue;
     }
+    // A missing host feature comes with a message saying what is missing.
+    ASSERT_EQ(messages.size(), 1u) << c.name;
+    EXPECT_EQ(messages[0].type, kOfxMessageError);
+    EXPECT_EQ(messages[0].text, std::string("Invalid host: Vantrell Nimbra does not run in the host \"") + c.name + "\"");
   }
 }
 
@@ -184,6 +194,55 @@ TEST(FactoryDescribeTest, NineToolGroupsInDescribeOrder) {
                                                    "outputGroup"}))
       << ::testing::PrintToString(groups);
   EXPECT_EQ(groups.back(), "propertiesGroup");
+}
+
+// The listing lines of the input tool's group as a host of that major version is described
+// it, by parameter name.
+std::map<std::string, std::string> input_listing(int major) {
+  Loaded loaded(host_named("davinciresolve", major));
+  std::map<std::string, std::string> lines;
+  if (loaded.plugin.load() != kOfxStatOK || loaded.plugin.describe() != kOfxStatOK ||
+      loaded.plugin.describe_in_context(kOfxImageEffectContextFilter) != kOfxStatOK) {
+    return lines;
+  }
+  std::istringstream listing(ofxrender::describe_listing(loaded.plugin));
+  bool in_group = false;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.starts_with("  group ")) in_group = line.starts_with("  group inputGroup ");
+    if (!in_group || !line.starts_with("    ")) continue;
+    std::istringstream words(line);
+    std::string kind, name;
+    words >> kind >> name;
+    lines[name] = line;
+  }
+  EXPECT_EQ(loaded.plugin.unload(), kOfxStatOK);
+  return lines;
+}
+
+// The describers are made with the factory, before any load; what they describe follows the
+// host that load found. Before major version 16 there is no camera input: no "camera" source,
+// the vendor hint says so, and the three camera menus start disabled. Nothing else differs.
+TEST(FactoryDescribeTest, HostVersionShapesTheInputTool) {
+  const auto old_host = input_listing(15);
+  const auto new_host = input_listing(16);
+  ASSERT_FALSE(new_host.empty());
+  ASSERT_EQ(input_listing(15), old_host);
+  std::vector<std::string> differing;
+  for (const auto& [name, line] : new_host) {
+    if (old_host.count(name) == 0 || old_host.at(name) != line) differing.push_back(name);
+  }
+  EXPECT_EQ(old_host.size(), new_host.size());
+  EXPECT_EQ(differing, (std::vector<std::string>{"inputFormat", "inputModel", "inputSource", "inputVendor"}));
+  EXPECT_NE(new_host.at("inputSource").find("camera \"Choose Camera\""), std::string::npos);
+  EXPECT_EQ(old_host.at("inputSource").find("camera"), std::string::npos) << old_host.at("inputSource");
+  EXPECT_NE(new_host.at("inputVendor").find("hint \"Choose Camera Vendor\""), std::string::npos);
+  EXPECT_NE(old_host.at("inputVendor").find("hint \"This version does not support camera vendors...\""),
+            std::string::npos)
+      << old_host.at("inputVendor");
+  for (const char* menu : {"inputVendor", "inputModel", "inputFormat"}) {
+    EXPECT_NE(new_host.at(menu).find(" enabled on"), std::string::npos) << new_host.at(menu);
+    EXPECT_NE(old_host.at(menu).find(" enabled off"), std::string::npos) << old_host.at(menu);
+  }
 }
 
 TEST(FactoryHostFeatureTest, OptionalHintsRefusedStillDescribe) {

@@ -1,7 +1,9 @@
 // Frames on several threads: two instances failing for texture memory at the same moment
-// take the warning slot once; a change made while a frame processes shows from the next.
+// take the warning slot once; a change made while a frame processes shows from the next; the
+// render windows of one frame rendered at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +16,8 @@
 
 namespace vantrell::ofx::testing {
 namespace {
+
+using ofxhost::ImageMode;
 
 class RenderConcurrencyTest : public RenderTest {};
 
@@ -92,6 +96,66 @@ TEST_F(RenderConcurrencyTest, ChangeDuringABlockedFrameShowsFromTheNextFrame) {
   first.join();
   ASSERT_EQ(render(), kOfxStatOK);
   EXPECT_EQ(half, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(host.messages().empty());
+}
+
+// A host with frame threading renders parts of one frame at once, over the same images: the
+// halves, split either way, give what one whole-frame render gives.
+TEST_F(RenderConcurrencyTest, HalfWindowsOnTwoThreadsEqualOneWholeRender) {
+  set_processor_seams(steady_film_seams());
+  frame().enabled = true;
+  const OfxRectI whole_window{0, 0, 64, 48};
+  const std::vector<std::vector<OfxRectI>> splits{{{0, 0, 64, 24}, {0, 24, 64, 48}},
+                                                  {{0, 0, 32, 48}, {32, 0, 64, 48}}};
+  for (const ImageMode mode : {ImageMode::OpenClQueue, ImageMode::HostMemory}) {
+    SCOPED_TRACE(mode == ImageMode::OpenClQueue ? "on the host queue" : "in host memory");
+    source = spot_image(64, 48);
+    create();
+    ASSERT_EQ(render(mode), kOfxStatOK);
+    const std::vector<float> whole = output_values();
+    for (const std::vector<OfxRectI>& halves : splits) {
+      ofxhost::RenderRequest split = request(mode);
+      split.windows = halves;
+      ASSERT_EQ(instance->render(split), kOfxStatOK);
+      EXPECT_EQ(window_mismatches(whole, whole_window), 0u) << "split at " << halves[0].x2 << "," << halves[0].y2;
+    }
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_TRUE(host.faults().empty());
+  }
+}
+
+// Each of two windows rendered at once holds its own render, however the threads interleave: a
+// chain that fills its frame with the number of its call shows which render wrote where.
+TEST_F(RenderConcurrencyTest, EachWindowHoldsItsOwnRender) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int calls = 0;
+  ProcessorSeams seams;
+  seams.run_chain = [&](QueueHandle, const State&, const Texture&, const Texture& destination) {
+    std::unique_lock lock(mutex);
+    const int call = ++calls;
+    arrived.notify_all();
+    arrived.wait_for(lock, std::chrono::seconds(10), [&] { return calls % 2 == 0; });
+    lock.unlock();
+    const std::vector<float> filled(destination->get_width() * destination->get_height() * 4, float(call));
+    destination->write(filled.data(), 0);
+  };
+  set_processor_seams(seams);
+  frame().enabled = true;
+  for (const ImageMode mode : {ImageMode::OpenClQueue, ImageMode::HostMemory}) {
+    SCOPED_TRACE(mode == ImageMode::OpenClQueue ? "on the host queue" : "in host memory");
+    create();
+    ofxhost::RenderRequest split = request(mode);
+    split.windows = {{0, 0, 8, 3}, {0, 3, 8, 6}};
+    ASSERT_EQ(instance->render(split), kOfxStatOK);
+    const std::vector<float> values = output_values();
+    const std::size_t half = values.size() / 2;
+    const float low = values.front();
+    const float high = values.back();
+    EXPECT_EQ(std::count(values.begin(), values.begin() + half, low), half);
+    EXPECT_EQ(std::count(values.begin() + half, values.end(), high), half);
+    EXPECT_NE(low, high);
+  }
   EXPECT_TRUE(host.messages().empty());
 }
 

@@ -1,7 +1,10 @@
 #include "tests/ofx/render/render_plugin.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "ofx/contexts/effect_context.h"
 #include "ofx/support/ofx_support.h"
@@ -72,6 +75,43 @@ namespace {
 ContextMaker previous_maker;
 }  // namespace
 
+ProcessorSeams steady_film_seams() {
+  struct First {
+    std::mutex mutex;
+    std::optional<State> state;
+  };
+  auto first = std::make_shared<First>();
+  ProcessorSeams seams;
+  seams.run_chain = [first](QueueHandle queue, const State& state, const Texture& source, const Texture& destination) {
+    State steady;
+    {
+      std::lock_guard lock(first->mutex);
+      if (!first->state) {
+        first->state = state;
+        first->state->grain_options.enabled = false;
+      }
+      steady = *first->state;
+    }
+    default_processor_seams().run_chain(queue, steady, source, destination);
+  };
+  return seams;
+}
+
+std::shared_ptr<ofxhost::HostImage> spot_image(int width, int height) {
+  auto image = std::make_shared<ofxhost::HostImage>(
+      ofxhost::HostImage::blank(kOfxBitDepthFloat, kOfxImageComponentRGBA, OfxRectI{0, 0, width, height}));
+  auto* values = reinterpret_cast<float*>(image->pixels.data());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool spot = std::abs(x - width / 4) <= 1 && std::abs(y - height / 4) <= 1;
+      float* pixel = values + 4 * (y * width + x);
+      for (int c = 0; c < 3; ++c) pixel[c] = spot ? 8.0f : 0.05f + 0.2f * float(x + c) / float(width);
+      pixel[3] = 1.0f;
+    }
+  }
+  return image;
+}
+
 FrameValues& RenderTest::frame() {
   static FrameValues values;
   return values;
@@ -130,6 +170,22 @@ std::vector<float> floats(const ofxhost::HostImage& image) {
 }  // namespace
 
 std::vector<float> RenderTest::output_values() { return floats(*instance->output()); }
+std::size_t RenderTest::window_mismatches(const std::vector<float>& expected, const OfxRectI& window) {
+  const ofxhost::HostImage& output = *instance->output();
+  const std::vector<float> values = output_values();
+  std::size_t mismatches = 0;
+  for (int y = 0; y < output.height(); ++y) {
+    for (int x = 0; x < output.width(); ++x) {
+      const bool inside = x >= window.x1 && x < window.x2 && y >= window.y1 && y < window.y2;
+      for (int c = 0; c < 4; ++c) {
+        const std::size_t i = 4 * (static_cast<std::size_t>(y) * output.width() + x) + c;
+        mismatches += inside ? values[i] != expected[i] : !std::isnan(values[i]);
+      }
+    }
+  }
+  return mismatches;
+}
+
 std::vector<float> RenderTest::source_values() { return floats(*source); }
 
 bool RenderTest::output_untouched() {

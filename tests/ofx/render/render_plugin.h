@@ -19,6 +19,13 @@ struct FrameValues {
   std::atomic<int> updates{0};
 };
 
+// The Film chain on the first frame's State, grain off, for every frame: the frame pass draws
+// new time-curve values and the grain new noise at every render, this repeats.
+ProcessorSeams steady_film_seams();
+
+// A w x h float RGBA image: a dim ramp with one bright spot, which the chain's glows spread.
+std::shared_ptr<ofxhost::HostImage> spot_image(int width, int height);
+
 // The build's Plugin in a test factory, driven through the test host over an 8 x 6 source.
 // The Input tool's context writes FrameValues into the State; everything else is the core's.
 class RenderTest : public ::testing::Test {
@@ -39,6 +46,9 @@ class RenderTest : public ::testing::Test {
   OfxStatus render(ofxhost::ImageMode mode = ofxhost::ImageMode::HostMemory,
                    std::optional<OfxRectI> window = std::nullopt);
   std::vector<float> output_values();
+  // How many output values differ from `expected` inside the window (clipped to the output)
+  // plus how many outside it are not NaN.
+  std::size_t window_mismatches(const std::vector<float>& expected, const OfxRectI& window);
   std::vector<float> source_values();
   // Whether every output value is NaN, as the host made it.
   bool output_untouched();

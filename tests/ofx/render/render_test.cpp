@@ -253,6 +253,34 @@ TEST_F(RenderTest, ProbeWindowsAreSkippedAndNearSizesRender) {
   }
 }
 
+// The chain runs on the whole source, and only the render window of the output is written:
+// with the pixels a whole-frame render gives there, every other pixel as the host left it.
+TEST_F(RenderTest, OnlyTheRenderWindowIsWritten) {
+  set_processor_seams(steady_film_seams());
+  frame().enabled = true;
+  const std::vector<OfxRectI> windows{
+      {20, 20, 45, 31}, {0, 30, 64, 48}, {-10, -10, 5, 4}, {63, 47, 64, 48}, {64, 0, 80, 48}};
+  for (const ImageMode mode : {ImageMode::OpenClQueue, ImageMode::HostMemory}) {
+    SCOPED_TRACE(mode == ImageMode::OpenClQueue ? "on the host queue" : "in host memory");
+    source = spot_image(64, 48);
+    create();
+    ASSERT_EQ(render(mode), kOfxStatOK);
+    const std::vector<float> whole = output_values();
+    for (const OfxRectI& window : windows) {
+      SCOPED_TRACE(::testing::Message() << window.x1 << "," << window.y1 << " - " << window.x2 << "," << window.y2);
+      ASSERT_EQ(render(mode, window), kOfxStatOK);
+      EXPECT_EQ(window_mismatches(whole, window), 0u);
+    }
+    // The spot's glow reaches the first window, which holds no part of the spot.
+    source = spot_image(64, 48);
+    std::fill_n(reinterpret_cast<float*>(source->pixels.data()), source->pixels.size() / sizeof(float), 0.05f);
+    instance->clip(kOfxImageEffectSimpleSourceClipName)->set_image(source);
+    ASSERT_EQ(render(mode, windows[0]), kOfxStatOK);
+    EXPECT_GT(window_mismatches(whole, windows[0]), 0u);
+    EXPECT_TRUE(host.messages().empty());
+  }
+}
+
 TEST_F(RenderTest, OutputOtherThanFloatRgbaIsUnsupported) {
   struct Row {
     std::string depth;
