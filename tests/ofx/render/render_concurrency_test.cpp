@@ -102,17 +102,12 @@ TEST_F(RenderConcurrencyTest, ChangeDuringABlockedFrameShowsFromTheNextFrame) {
 // A host with frame threading renders parts of one frame at once, over the same images: the
 // halves, split either way, give what one whole-frame render gives.
 TEST_F(RenderConcurrencyTest, HalfWindowsOnTwoThreadsEqualOneWholeRender) {
-  set_processor_seams(steady_film_seams());
-  frame().enabled = true;
   const OfxRectI whole_window{0, 0, 64, 48};
   const std::vector<std::vector<OfxRectI>> splits{{{0, 0, 64, 24}, {0, 24, 64, 48}},
                                                   {{0, 0, 32, 48}, {32, 0, 64, 48}}};
   for (const ImageMode mode : {ImageMode::OpenClQueue, ImageMode::HostMemory}) {
-    SCOPED_TRACE(mode == ImageMode::OpenClQueue ? "on the host queue" : "in host memory");
-    source = spot_image(64, 48);
-    create();
-    ASSERT_EQ(render(mode), kOfxStatOK);
-    const std::vector<float> whole = output_values();
+    SCOPED_TRACE(mode_name(mode));
+    const std::vector<float> whole = render_steady_whole(mode);
     for (const std::vector<OfxRectI>& halves : splits) {
       ofxhost::RenderRequest split = request(mode);
       split.windows = halves;
@@ -143,7 +138,7 @@ TEST_F(RenderConcurrencyTest, EachWindowHoldsItsOwnRender) {
   set_processor_seams(seams);
   frame().enabled = true;
   for (const ImageMode mode : {ImageMode::OpenClQueue, ImageMode::HostMemory}) {
-    SCOPED_TRACE(mode == ImageMode::OpenClQueue ? "on the host queue" : "in host memory");
+    SCOPED_TRACE(mode_name(mode));
     create();
     ofxhost::RenderRequest split = request(mode);
     split.windows = {{0, 0, 8, 3}, {0, 3, 8, 6}};

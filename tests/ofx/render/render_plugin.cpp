@@ -112,6 +112,10 @@ std::shared_ptr<ofxhost::HostImage> spot_image(int width, int height) {
   return image;
 }
 
+const char* mode_name(ofxhost::ImageMode mode) {
+  return mode == ofxhost::ImageMode::OpenClQueue ? "on the host queue" : "in host memory";
+}
+
 FrameValues& RenderTest::frame() {
   static FrameValues values;
   return values;
@@ -170,6 +174,15 @@ std::vector<float> floats(const ofxhost::HostImage& image) {
 }  // namespace
 
 std::vector<float> RenderTest::output_values() { return floats(*instance->output()); }
+std::vector<float> RenderTest::render_steady_whole(ofxhost::ImageMode mode) {
+  set_processor_seams(steady_film_seams());
+  frame().enabled = true;
+  source = spot_image(64, 48);
+  create();
+  EXPECT_EQ(render(mode), kOfxStatOK);
+  return output_values();
+}
+
 std::size_t RenderTest::window_mismatches(const std::vector<float>& expected, const OfxRectI& window) {
   const ofxhost::HostImage& output = *instance->output();
   const std::vector<float> values = output_values();

@@ -26,6 +26,9 @@ ProcessorSeams steady_film_seams();
 // A w x h float RGBA image: a dim ramp with one bright spot, which the chain's glows spread.
 std::shared_ptr<ofxhost::HostImage> spot_image(int width, int height);
 
+// "on the host queue" or "in host memory", for traces.
+const char* mode_name(ofxhost::ImageMode mode);
+
 // The build's Plugin in a test factory, driven through the test host over an 8 x 6 source.
 // The Input tool's context writes FrameValues into the State; everything else is the core's.
 class RenderTest : public ::testing::Test {
@@ -46,6 +49,9 @@ class RenderTest : public ::testing::Test {
   OfxStatus render(ofxhost::ImageMode mode = ofxhost::ImageMode::HostMemory,
                    std::optional<OfxRectI> window = std::nullopt);
   std::vector<float> output_values();
+  // A new instance over a 64 x 48 spot image on the steady Film chain, enabled, rendered whole
+  // in the mode: its output.
+  std::vector<float> render_steady_whole(ofxhost::ImageMode mode);
   // How many output values differ from `expected` inside the window (clipped to the output)
   // plus how many outside it are not NaN.
   std::size_t window_mismatches(const std::vector<float>& expected, const OfxRectI& window);

@@ -256,16 +256,11 @@ TEST_F(RenderTest, ProbeWindowsAreSkippedAndNearSizesRender) {
 // The chain runs on the whole source, and only the render window of the output is written:
 // with the pixels a whole-frame render gives there, every other pixel as the host left it.
 TEST_F(RenderTest, OnlyTheRenderWindowIsWritten) {
-  set_processor_seams(steady_film_seams());
-  frame().enabled = true;
   const std::vector<OfxRectI> windows{
       {20, 20, 45, 31}, {0, 30, 64, 48}, {-10, -10, 5, 4}, {63, 47, 64, 48}, {64, 0, 80, 48}};
   for (const ImageMode mode : {ImageMode::OpenClQueue, ImageMode::HostMemory}) {
-    SCOPED_TRACE(mode == ImageMode::OpenClQueue ? "on the host queue" : "in host memory");
-    source = spot_image(64, 48);
-    create();
-    ASSERT_EQ(render(mode), kOfxStatOK);
-    const std::vector<float> whole = output_values();
+    SCOPED_TRACE(mode_name(mode));
+    const std::vector<float> whole = render_steady_whole(mode);
     for (const OfxRectI& window : windows) {
       SCOPED_TRACE(::testing::Message() << window.x1 << "," << window.y1 << " - " << window.x2 << "," << window.y2);
       ASSERT_EQ(render(mode, window), kOfxStatOK);
