@@ -71,19 +71,21 @@ void bind_blob(SQLite::Statement& statement, int index, const std::vector<std::u
 // never a partial one.
 template <typename Record, typename Bind>
 std::vector<Record> read_records(store::Database& db, const char* sql, Bind&& bind) {
-  std::vector<Record> records;
   try {
-    SQLite::Statement select(db.get(), sql);
-    bind(select);
-    while (select.executeStep()) {
-      auto record = store::record_from_column<Record>(select.getColumn(0));
-      if (record) {
-        records.push_back(std::move(*record));
-      } else {
-        log(1, " **** camera::ProfileStorage row skipped: %s", record.error().message().c_str());
+    return db.read([&](SQLite::Database& connection) {
+      SQLite::Statement select(connection, sql);
+      bind(select);
+      std::vector<Record> records;
+      while (select.executeStep()) {
+        auto record = store::record_from_column<Record>(select.getColumn(0));
+        if (record) {
+          records.push_back(std::move(*record));
+        } else {
+          log(1, " **** camera::ProfileStorage row skipped: %s", record.error().message().c_str());
+        }
       }
-    }
-    return records;
+      return records;
+    });
   } catch (const std::exception& e) {
     log(1, " **** camera::ProfileStorage Error: %s %s:%i", e.what(), __FILE_NAME__, __LINE__);
   } catch (...) {
@@ -156,13 +158,15 @@ nonstd::expected<vantrell::camera::ProfileInfo, Error> ProfileStorage::get_profi
     const std::string& id, std::int32_t db_version) {
   std::unique_lock lock(mutex_);
   try {
-    SQLite::Statement select(db_.get(),
-                             "SELECT data FROM profiles WHERE hash = ? AND id = ? AND "
-                             "(is_published = 1 OR ?) AND db_version >= ? LIMIT 1");
-    SQLite::bind(select, fnv1a64_signed(id), id, test_mode_ ? 1 : 0, db_version);
-    if (!select.executeStep())
-      return nonstd::make_unexpected(Error(602, "Camera profile has not been found..."));
-    return store::record_from_column<vantrell::camera::ProfileInfo>(select.getColumn(0));
+    return db_.read([&](SQLite::Database& db) -> nonstd::expected<vantrell::camera::ProfileInfo, Error> {
+      SQLite::Statement select(db,
+                               "SELECT data FROM profiles WHERE hash = ? AND id = ? AND "
+                               "(is_published = 1 OR ?) AND db_version >= ? LIMIT 1");
+      SQLite::bind(select, fnv1a64_signed(id), id, test_mode_ ? 1 : 0, db_version);
+      if (!select.executeStep())
+        return nonstd::make_unexpected(Error(602, "Camera profile has not been found..."));
+      return store::record_from_column<vantrell::camera::ProfileInfo>(select.getColumn(0));
+    });
   } catch (const std::exception& e) {
     return nonstd::make_unexpected(Error(400, e.what()));
   }
@@ -170,13 +174,14 @@ nonstd::expected<vantrell::camera::ProfileInfo, Error> ProfileStorage::get_profi
 
 std::vector<std::string> ProfileStorage::get_profiles() {
   std::unique_lock lock(mutex_);
-  std::vector<std::string> ids;
   try {
-    SQLite::Statement select(db_.get(),
-                             "SELECT id FROM profiles WHERE (is_published = 1 OR ?) ORDER BY id");
-    select.bind(1, test_mode_ ? 1 : 0);
-    while (select.executeStep()) ids.push_back(select.getColumn(0).getString());
-    return ids;
+    return db_.read([&](SQLite::Database& db) {
+      SQLite::Statement select(db, "SELECT id FROM profiles WHERE (is_published = 1 OR ?) ORDER BY id");
+      select.bind(1, test_mode_ ? 1 : 0);
+      std::vector<std::string> ids;
+      while (select.executeStep()) ids.push_back(select.getColumn(0).getString());
+      return ids;
+    });
   } catch (const std::exception& e) {
     log(1, " **** camera::ProfileStorage Error: %s %s:%i", e.what(), __FILE_NAME__, __LINE__);
   }

@@ -26,7 +26,8 @@ class ProfileStorage {
 
   // Writes the vendors, models and formats in one transaction (references count as
   // published). 604 "Profile db is read only" when the store is read-only, 604 "Profile db
-  // is damaged: ..." when the writable open's check failed, 400 when the database fails.
+  // is damaged: ..." when the store is corrupt, 400 "Profile db could not be written: ..." when
+  // the disk is full or fails, 400 when the database fails otherwise.
   Error update_references(const vantrell::camera::References& references);
   // Writes the profile's row with data version 1110 in one transaction; codes as above.
   Error update_profile(const vantrell::camera::ProfileInfo& profile);

@@ -98,13 +98,15 @@ nonstd::expected<common::profile::ProfileInfo, Error> ProfileStorage::get_profil
     const std::string& id, std::int32_t db_version) {
   std::unique_lock lock(mutex_);
   try {
-    SQLite::Statement select(db_.get(),
-                             "SELECT data FROM profiles WHERE hash = ? AND id = ? AND "
-                             "is_actual = 1 AND db_version >= ? ORDER BY revision DESC LIMIT 1");
-    SQLite::bind(select, fnv1a64_signed(id), id, db_version);
-    if (!select.executeStep())
-      return nonstd::make_unexpected(Error(602, "Film profile has not been found..."));
-    return store::record_from_column<common::profile::ProfileInfo>(select.getColumn(0));
+    return db_.read([&](SQLite::Database& db) -> nonstd::expected<common::profile::ProfileInfo, Error> {
+      SQLite::Statement select(db,
+                               "SELECT data FROM profiles WHERE hash = ? AND id = ? AND "
+                               "is_actual = 1 AND db_version >= ? ORDER BY revision DESC LIMIT 1");
+      SQLite::bind(select, fnv1a64_signed(id), id, db_version);
+      if (!select.executeStep())
+        return nonstd::make_unexpected(Error(602, "Film profile has not been found..."));
+      return store::record_from_column<common::profile::ProfileInfo>(select.getColumn(0));
+    });
   } catch (const std::exception& e) {
     const std::string text = " **** ProfileStorage[" + name_ + "] Error: " + e.what() + " " +
                              __FILE_NAME__ + ":" + std::to_string(__LINE__);
@@ -116,15 +118,17 @@ nonstd::expected<common::profile::ProfileInfo, Error> ProfileStorage::get_profil
 
 std::vector<std::string> ProfileStorage::get_profiles(std::int32_t) {
   std::unique_lock lock(mutex_);
-  std::vector<std::string> ids;
   try {
-    SQLite::Statement select(db_.get(),
-                             "SELECT DISTINCT id FROM profiles WHERE is_actual = 1 AND "
-                             "(is_published = 1 OR ?) AND (is_video_enabled = 1 OR NOT ?) "
-                             "ORDER BY id");
-    SQLite::bind(select, test_mode_ ? 1 : 0, video_only_ ? 1 : 0);
-    while (select.executeStep()) ids.push_back(select.getColumn(0).getString());
-    return ids;
+    return db_.read([&](SQLite::Database& db) {
+      SQLite::Statement select(db,
+                               "SELECT DISTINCT id FROM profiles WHERE is_actual = 1 AND "
+                               "(is_published = 1 OR ?) AND (is_video_enabled = 1 OR NOT ?) "
+                               "ORDER BY id");
+      SQLite::bind(select, test_mode_ ? 1 : 0, video_only_ ? 1 : 0);
+      std::vector<std::string> ids;
+      while (select.executeStep()) ids.push_back(select.getColumn(0).getString());
+      return ids;
+    });
   } catch (const std::exception& e) {
     log(1, " **** ProfileStorage[%s] Error: %s", name_.c_str(), e.what());
   }
@@ -134,11 +138,13 @@ std::vector<std::string> ProfileStorage::get_profiles(std::int32_t) {
 std::int32_t ProfileStorage::get_profile_index(const std::string& id) {
   std::unique_lock lock(mutex_);
   try {
-    SQLite::Statement select(db_.get(),
-                             "SELECT ordered_index FROM profiles WHERE hash = ? AND id = ? AND "
-                             "is_actual = 1 LIMIT 1");
-    SQLite::bind(select, fnv1a64_signed(id), id);
-    if (select.executeStep()) return select.getColumn(0).getInt();
+    return db_.read([&](SQLite::Database& db) {
+      SQLite::Statement select(db,
+                               "SELECT ordered_index FROM profiles WHERE hash = ? AND id = ? AND "
+                               "is_actual = 1 LIMIT 1");
+      SQLite::bind(select, fnv1a64_signed(id), id);
+      return select.executeStep() ? select.getColumn(0).getInt() : -1;
+    });
   } catch (const std::exception&) {
   }
   return -1;

@@ -32,10 +32,11 @@ class ProfileStorage {
   ProfileStorage(std::string path, std::string name, store::StoreOptions options = {});
 
   // 604 "Profile db is read only" when the store is read-only, 604 "Profile db is damaged:
-  // ..." when the writable open's check failed. Otherwise writes a new
-  // current row only when the id has no current row, the current row's revision is lower,
-  // its data version is below 1110, its is_published differs, or force is set; 400 when the
-  // database fails; code 0 otherwise (written or not).
+  // ..." when the store is corrupt. Otherwise writes a new current row only when the id has
+  // no current row, the current row's revision is lower, its data version is below 1110, its
+  // is_published differs, or force is set; 400 "Profile db could not be written: ..." when the
+  // disk is full or fails, 400 when the database fails otherwise; code 0 otherwise (written or
+  // not).
   Error update_profile(const common::profile::ProfileInfo& profile, bool force = false);
 
   // The current row of that id with the highest revision whose data version is at least

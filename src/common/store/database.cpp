@@ -1,10 +1,13 @@
 #include "src/common/store/database.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include "common/env.h"
 #include "common/files.h"
@@ -41,14 +44,48 @@ nlohmann::json unpack_column(const SQLite::Column& column) {
   return common::profile::unpack(column.getBlob(), static_cast<std::size_t>(column.getBytes()));
 }
 
+namespace {
+
+int primary_code(const SQLite::Exception& e) { return e.getErrorCode() & 0xff; }
+
+bool is_corruption(const SQLite::Exception& e) {
+  const int code = primary_code(e);
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// A "file:" URI naming the path, with the characters that end or escape a URI path encoded.
+std::string file_uri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+std::string quick_check(SQLite::Database& db) {
+  SQLite::Statement check(db, "PRAGMA quick_check(1)");
+  return check.executeStep() ? check.getColumn(0).getString() : "no result";
+}
+
+}  // namespace
+
+bool is_disk_error(const SQLite::Exception& e) {
+  const int code = primary_code(e);
+  return code == SQLITE_FULL || code == SQLITE_IOERR;
+}
+
 Database::Database(std::string path, bool read_only, const std::vector<Table>& schema)
-    : path_(std::move(path)) {
+    : path_(std::move(path)), schema_(schema) {
   if (!read_only) {
     try {
       create_directories(std::filesystem::path(path_).parent_path().string());
-      db_ = std::make_unique<SQLite::Database>(
-          path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
-      read_only_ = sqlite3_db_readonly(db_->getHandle(), "main") == 1;
+      open_writable();
     } catch (const std::exception& e) {
       log(1, " **** ProfileStorage: %s opened read-only: %s", path_.c_str(), e.what());
       db_.reset();
@@ -66,31 +103,105 @@ Database::Database(std::string path, bool read_only, const std::vector<Table>& s
   }
   if (read_only_) return;
   try {
-    SQLite::Statement check(*db_, "PRAGMA quick_check(1)");
-    const std::string result = check.executeStep() ? check.getColumn(0).getString() : "no result";
-    if (result != "ok") damage_ = "Profile db is damaged: " + result;
+    prepare();
   } catch (const SQLite::Exception& e) {
-    damage_ = std::string("Profile db is damaged: ") + e.what();
-  }
-  if (!damage_.empty()) {
-    log(1, " **** ProfileStorage: %s: %s", path_.c_str(), damage_.c_str());
-    return;
-  }
-  try {
-    db_->exec("PRAGMA journal_mode=WAL");
-    db_->exec("PRAGMA synchronous=NORMAL");
-    synchronise(schema);
-  } catch (const SQLite::Exception& e) {
-    // A database file that refuses writes is still readable.
-    if (e.getErrorCode() == SQLITE_READONLY) read_only_ = true;
-    log(1, " **** ProfileStorage: %s schema: %s", path_.c_str(), e.what());
+    note(e);
   }
 }
 
-SQLite::Database& Database::get() {
-  if (!db_) throw std::runtime_error(open_error_);
+void Database::open_writable() {
+  db_.reset();
+  db_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                           kBusyTimeoutMs);
+  reading_only_ = false;
+  read_only_ = sqlite3_db_readonly(db_->getHandle(), "main") == 1;
+}
+
+void Database::prepare() {
+  const std::string result = quick_check(*db_);
+  if (result != "ok") {
+    damage_ = "Profile db is damaged: " + result;
+    log(1, " **** ProfileStorage: %s: %s", path_.c_str(), damage_.c_str());
+    return;
+  }
+  db_->exec("PRAGMA journal_mode=WAL");
+  db_->exec("PRAGMA synchronous=NORMAL");
+  synchronise(schema_);
+  prepared_ = true;
+}
+
+void Database::note(const SQLite::Exception& e) {
+  if (is_corruption(e)) {
+    damage_ = std::string("Profile db is damaged: ") + e.what();
+  } else if (primary_code(e) == SQLITE_READONLY) {
+    // A database file that refuses writes is still readable.
+    read_only_ = true;
+  }
+  // Anything else (a full disk, an I/O error, a lock held too long) leaves the check and the
+  // schema step to the next write.
+  log(1, " **** ProfileStorage: %s: %s", path_.c_str(), e.what());
+}
+
+SQLite::Database& Database::connection() {
   if (!damage_.empty()) throw std::runtime_error(damage_);
+  if (!db_) {
+    if (!open_error_.empty()) throw std::runtime_error(open_error_);
+    if (read_only_) {
+      db_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READONLY, kBusyTimeoutMs);
+    } else {
+      open_writable();
+    }
+  }
   return *db_;
+}
+
+SQLite::Database& Database::read_only_connection() {
+  // Every connection of this process to the file shares one WAL index: the one that could not
+  // grow it is closed first, so this one maps it read-only (or reads the WAL into memory).
+  db_.reset();
+  db_ = std::make_unique<SQLite::Database>(file_uri(path_) + "?mode=ro&readonly_shm=1",
+                                           SQLite::OPEN_READONLY | SQLite::OPEN_URI, kBusyTimeoutMs);
+  reading_only_ = true;
+  log(1, " **** ProfileStorage: %s: the disk is full or fails; reading with a read-only WAL index",
+      path_.c_str());
+  return *db_;
+}
+
+SQLite::Database& Database::writer() {
+  if (!damage_.empty()) throw std::runtime_error(damage_);
+  if (!db_ || reading_only_) open_writable();
+  if (read_only_) throw std::runtime_error(read_only_error().message());
+  if (!prepared_) {
+    try {
+      prepare();
+    } catch (const SQLite::Exception& e) {
+      note(e);
+      throw;
+    }
+    if (!damage_.empty()) throw std::runtime_error(damage_);
+  }
+  return *db_;
+}
+
+Error write_transaction(Database& database, const std::function<void(SQLite::Database&)>& body) {
+  if (!database.damage().empty()) return Error(604, database.damage());
+  if (database.is_read_only()) return read_only_error();
+  try {
+    SQLite::Database& db = database.writer();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    body(db);
+    transaction.commit();
+    return {};
+  } catch (const SQLite::Exception& e) {
+    if (!database.damage().empty()) return Error(604, database.damage());
+    if (primary_code(e) == SQLITE_READONLY || database.is_read_only()) return read_only_error();
+    if (is_disk_error(e)) return Error(400, std::string("Profile db could not be written: ") + e.what());
+    return Error(400, e.what());
+  } catch (const std::exception& e) {
+    if (!database.damage().empty()) return Error(604, database.damage());
+    if (database.is_read_only()) return read_only_error();
+    return Error(400, e.what());
+  }
 }
 
 void Database::synchronise(const std::vector<Table>& schema) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <nlohmann/json.hpp>
 
 #include "common/error.h"
@@ -50,30 +52,54 @@ bool test_mode_from_env();
 // writer in other processes do not fail each other. Opening a writable database runs
 // PRAGMA quick_check, then creates the tables, columns and indexes the schema lists that are
 // missing, keeping every row. A database that cannot be opened for writing is opened
-// read-only; one that cannot be opened at all, or fails the check, makes every statement
-// fail with the open error or the check's result (writes give 604, see write_transaction).
+// read-only; one that cannot be opened at all, or is corrupt (the check finds damage, or SQLite
+// answers corrupt or not-a-database), makes every statement fail with the open error or the
+// damage (writes give 604, see write_transaction).
+//
+// A full disk or an I/O error never makes a store damaged and never hides its rows: when the
+// check or the schema step fails that way, both run again before the next write; when a read
+// cannot begin because the WAL index cannot be made (it needs room on the disk), the read runs
+// again on a read-only connection that maps the WAL index read-only or keeps it in memory.
 class Database {
  public:
   Database(std::string path, bool read_only, const std::vector<Table>& schema);
 
   bool is_read_only() const noexcept { return read_only_; }
-  // Empty, or "Profile db is damaged: <first problem quick_check reports>".
+  // Empty, or "Profile db is damaged: <first problem quick_check or SQLite reports>".
   const std::string& damage() const noexcept { return damage_; }
   const std::string& path() const noexcept { return path_; }
 
-  // The open connection; throws std::runtime_error with the open error when there is none,
-  // or with the damage when the check failed.
-  SQLite::Database& get();
+  // read(connection)'s result. Throws std::runtime_error with the open error when there is no
+  // connection or with the damage of a damaged store, and what read throws otherwise.
+  template <typename Read>
+  auto read(Read&& read) -> decltype(read(std::declval<SQLite::Database&>()));
+
+  // The writable connection, the check and the schema step done; throws when it cannot be
+  // opened or they fail.
+  SQLite::Database& writer();
 
  private:
+  SQLite::Database& connection();
+  SQLite::Database& read_only_connection();
+  void open_writable();
+  void prepare();
   void synchronise(const std::vector<Table>& schema);
+  // Takes in an error of the check or the schema step.
+  void note(const SQLite::Exception& e);
 
   std::string path_;
+  std::vector<Table> schema_;
   bool read_only_ = true;
+  bool prepared_ = false;
+  // db_ is the read-only connection that maps no writable WAL index.
+  bool reading_only_ = false;
   std::string open_error_;
   std::string damage_;
   std::unique_ptr<SQLite::Database> db_;
 };
+
+// Whether an SQLite error means a full disk or a failed read or write of a file.
+bool is_disk_error(const SQLite::Exception& e);
 
 // 604 "Profile db is read only".
 Error read_only_error();
@@ -93,11 +119,11 @@ nlohmann::json unpack_column(const SQLite::Column& column);
 template <typename Record>
 nonstd::expected<Record, Error> record_from_column(const SQLite::Column& column);
 
-// Runs body(db) in an immediate transaction and commits it: 604 when the store is read-only
-// (or the database refuses the write as read-only) or damaged, 400 with the exception's text
-// when a statement fails; the transaction is rolled back then.
-template <typename Body>
-Error write_transaction(Database& database, Body&& body);
+// Runs body(db) in an immediate transaction and commits it; the transaction is rolled back
+// when it fails. 604 when the store is read-only (or the database refuses the write as
+// read-only) or damaged; 400 "Profile db could not be written: <SQLite's text>" when the disk
+// is full or fails; 400 with the exception's text when a statement fails otherwise.
+Error write_transaction(Database& database, const std::function<void(SQLite::Database&)>& body);
 
 }  // namespace vantrell::platform::store
 

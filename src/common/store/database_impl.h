@@ -3,8 +3,6 @@
 #include <exception>
 
 #include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 
 namespace vantrell::platform::store {
 
@@ -18,22 +16,15 @@ nonstd::expected<Record, Error> record_from_column(const SQLite::Column& column)
   }
 }
 
-template <typename Body>
-Error write_transaction(Database& database, Body&& body) {
-  if (!database.damage().empty()) return Error(604, database.damage());
-  if (database.is_read_only()) return read_only_error();
+template <typename Read>
+auto Database::read(Read&& read) -> decltype(read(std::declval<SQLite::Database&>())) {
+  if (reading_only_) return read(connection());
   try {
-    SQLite::Database& db = database.get();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    body(db);
-    transaction.commit();
-    return {};
+    return read(connection());
   } catch (const SQLite::Exception& e) {
-    if (e.getErrorCode() == SQLITE_READONLY) return read_only_error();
-    return Error(400, e.what());
-  } catch (const std::exception& e) {
-    return Error(400, e.what());
+    if (!is_disk_error(e)) throw;
   }
+  return read(read_only_connection());
 }
 
 }  // namespace vantrell::platform::store
