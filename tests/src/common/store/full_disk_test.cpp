@@ -31,6 +31,15 @@ void expect_lists(StoreView& store, const std::vector<std::string>& ids) {
   for (const std::string& id : ids) EXPECT_TRUE(store.reads(id)) << id;
 }
 
+// On a full disk: the store lists every row, a write fails as a disk error and leaves them.
+void expect_rows_kept_and_write_refused(StoreView& store) {
+  expect_lists(store, kStored);
+  const Error write = store.write("d-new");
+  EXPECT_EQ(write.value(), 400);
+  EXPECT_THAT(write.message(), StartsWith(kNotWritten));
+  expect_lists(store, kStored);
+}
+
 void store_rows(const StoreKind& kind, const std::string& path) {
   auto store = kind.open(path, false);
   for (const std::string& id : kStored) ASSERT_FALSE(store->write(id)) << id;
@@ -155,13 +164,7 @@ TEST_F(FullFileSystemTest, StoresListEveryRowAndRefuseWritesAsDiskErrors) {
       expect_lists(*stores.back(), kStored);
     }
     fill();
-    for (auto& store : stores) {
-      expect_lists(*store, kStored);
-      const Error write = store->write("d-new");
-      EXPECT_EQ(write.value(), 400);
-      EXPECT_THAT(write.message(), StartsWith(kNotWritten));
-      expect_lists(*store, kStored);
-    }
+    for (auto& store : stores) expect_rows_kept_and_write_refused(*store);
   }
   // Closing the stores gave back the room of their WAL files.
   make_room();
@@ -169,12 +172,7 @@ TEST_F(FullFileSystemTest, StoresListEveryRowAndRefuseWritesAsDiskErrors) {
   for (const StoreKind& kind : store_kinds()) {
     SCOPED_TRACE(std::string(kind.name) + ", first open");
     expect_lists(*kind.open(path(kind), true), kStored);
-    auto store = kind.open(path(kind), false);
-    expect_lists(*store, kStored);
-    const Error write = store->write("d-new");
-    EXPECT_EQ(write.value(), 400);
-    EXPECT_THAT(write.message(), StartsWith(kNotWritten));
-    expect_lists(*store, kStored);
+    expect_rows_kept_and_write_refused(*kind.open(path(kind), false));
   }
   make_room();
   for (const StoreKind& kind : store_kinds()) {
