@@ -70,7 +70,8 @@ TEST(StoreFullDiskTest, StoresListEveryRowAndRefuseWritesAsDiskErrors) {
       for (const bool read_only : {false, true}) {
         SCOPED_TRACE(std::string(kind.name) + ", " + c.name + (read_only ? ", read-only" : ", writable"));
         TempFolder folder;
-        const std::string path = folder / kind.file;
+        // Characters that a URI gives a meaning to stay part of the name.
+        const std::string path = folder / "odd ?#%41 name" + "/" + kind.file;
         store_rows(kind, path);
         std::unique_ptr<StoreView> store;
         if (c.already_open) {
