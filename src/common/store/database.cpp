@@ -126,7 +126,7 @@ void Database::prepare() {
   }
   db_->exec("PRAGMA journal_mode=WAL");
   db_->exec("PRAGMA synchronous=NORMAL");
-  synchronise(schema_);
+  synchronise();
   prepared_ = true;
 }
 
@@ -183,9 +183,20 @@ SQLite::Database& Database::writer() {
   return *db_;
 }
 
-Error write_transaction(Database& database, const std::function<void(SQLite::Database&)>& body) {
+namespace {
+
+// What a write that failed answers: the store's damage or read-only state, found on the way
+// too, before the failure itself.
+Error refusal(const Database& database, Error failure) {
   if (!database.damage().empty()) return Error(604, database.damage());
   if (database.is_read_only()) return read_only_error();
+  return failure;
+}
+
+}  // namespace
+
+Error write_transaction(Database& database, const std::function<void(SQLite::Database&)>& body) {
+  if (Error refused = refusal(database, {})) return refused;
   try {
     SQLite::Database& db = database.writer();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -193,20 +204,18 @@ Error write_transaction(Database& database, const std::function<void(SQLite::Dat
     transaction.commit();
     return {};
   } catch (const SQLite::Exception& e) {
-    if (!database.damage().empty()) return Error(604, database.damage());
-    if (primary_code(e) == SQLITE_READONLY || database.is_read_only()) return read_only_error();
-    if (is_disk_error(e)) return Error(400, std::string("Profile db could not be written: ") + e.what());
-    return Error(400, e.what());
+    if (primary_code(e) == SQLITE_READONLY) return read_only_error();
+    const std::string text =
+        is_disk_error(e) ? std::string("Profile db could not be written: ") + e.what() : std::string(e.what());
+    return refusal(database, Error(400, text));
   } catch (const std::exception& e) {
-    if (!database.damage().empty()) return Error(604, database.damage());
-    if (database.is_read_only()) return read_only_error();
-    return Error(400, e.what());
+    return refusal(database, Error(400, e.what()));
   }
 }
 
-void Database::synchronise(const std::vector<Table>& schema) {
+void Database::synchronise() {
   SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
-  for (const Table& table : schema) {
+  for (const Table& table : schema_) {
     std::set<std::string> present;
     SQLite::Statement info(*db_, "SELECT name FROM pragma_table_info(?)");
     info.bind(1, table.name);

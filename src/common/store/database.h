@@ -83,7 +83,7 @@ class Database {
   SQLite::Database& read_only_connection();
   void open_writable();
   void prepare();
-  void synchronise(const std::vector<Table>& schema);
+  void synchronise();
   // Takes in an error of the check or the schema step.
   void note(const SQLite::Exception& e);
 
