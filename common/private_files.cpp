@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/regular_file.h"
+
 namespace vantrell {
 namespace {
 
@@ -18,20 +20,6 @@ Error system_error(const std::string& path, const std::string& what, int error) 
 Error refusal(const std::string& path, const std::string& why) {
   return Error(400, path + " is not used: " + why);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 constexpr const char* kPartSuffix = ".part";
 
@@ -150,25 +138,10 @@ Error write_file_atomically(const std::string& path, std::string_view bytes, mod
 }
 
 nonstd::expected<std::string, Error> read_private_file(const std::string& path, FileOwner owner) {
-  using nonstd::make_unexpected;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ELOOP) return make_unexpected(refusal(path, "it is a symbolic link"));
-    return make_unexpected(system_error(path, "cannot be read", errno));
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return make_unexpected(system_error(path, "cannot be read", errno));
-  if (!S_ISREG(st.st_mode)) return make_unexpected(refusal(path, "it is not a regular file"));
-  if (auto why = ownership_problem(st, owner); !why.empty()) return make_unexpected(refusal(path, why));
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return make_unexpected(system_error(path, "cannot be read", errno));
-    if (n == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
+  auto file = open_regular_file(path, Links::kRefuse);
+  if (!file) return nonstd::make_unexpected(file.error());
+  if (auto why = ownership_problem(file->info, owner); !why.empty()) return nonstd::make_unexpected(refusal(path, why));
+  return read_content(*file, path);
 }
 
 }  // namespace vantrell

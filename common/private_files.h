@@ -77,7 +77,8 @@ void remove_partial_files(const std::string& folder);
 Error write_file_atomically(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 
 // The content of a regular file, not reached through a symbolic link, that passes
-// ownership_problem; else 400 "<path> ...: <why>".
+// ownership_problem; else 400 "<path> ...: <why>". Opened by open_regular_file, so anything
+// else at path is refused without waiting on it.
 nonstd::expected<std::string, Error> read_private_file(const std::string& path, FileOwner owner);
 
 }  // namespace vantrell

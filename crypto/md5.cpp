@@ -2,9 +2,8 @@
 
 #include <sodium.h>
 
-#include <array>
 
-#include "common/files.h"
+#include "common/regular_file.h"
 #include "crypto/evp_hash.h"
 
 namespace vantrell {
@@ -26,15 +25,13 @@ std::string md5_hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::string> md5_file_hex(const std::string& path) {
-  auto file = open_file(path, "rb");
+  const auto file = open_regular_file(path);
   if (!file) return std::nullopt;
   crypto::EvpHash md5(EVP_md5());
-  std::array<std::uint8_t, 1 << 16> buffer;
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
-    md5.update(std::span(buffer).first(got));
-  }
-  if (std::ferror(file.get())) return std::nullopt;
+  const Error failed = read_chunks(*file, path, [&md5](std::string_view piece) {
+    md5.update(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+  });
+  if (failed) return std::nullopt;
   return hex_of(md5.finish());
 }
 

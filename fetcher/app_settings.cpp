@@ -17,10 +17,10 @@ constexpr const char* kSettingsName = "kavrinor.json";
 
 // The file's JSON object; an empty object when it is missing or refused (error set).
 nlohmann::json read_settings_file(const std::string& path, Error& error) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return nlohmann::json::object();
   auto text = read_private_file(path, FileOwner::kRootOrEffectiveUser);
   if (!text) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return nlohmann::json::object();
     error = Error(400, "settings file " + text.error().message());
     return nlohmann::json::object();
   }

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "common/error_text.h"
-#include "common/files.h"
+#include "common/folder_walk.h"
 #include "common/private_files.h"
+#include "common/regular_file.h"
 #include "crypto/md5.h"
 #include "fetcher/payload_key.h"
 #include "fetcher/state.h"
@@ -23,12 +22,6 @@ namespace vantrell::platform::fetcher {
 namespace {
 
 using state_t = state;
-
-std::optional<std::string> read_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 bool payload_present(const Bytes& payload) { return !payload.empty(); }
 bool payload_present(const std::vector<Bytes>& payloads) {
@@ -61,7 +54,7 @@ void verify(const state_t& s, const Kind<Storage, Reader>& kind, const Bytes& ke
     if (!kind.camera) s.action_stream.get_subscriber().on_next({3, kind.action, 0});
   };
   if (!kind.store) return fail(Error(500, make_error_text("The profile store is not available")));
-  if (const Error made = create_directories(kind.cache)) {
+  if (const Error made = walk_to_folder(kind.root, kind.cache)) {
     s.action_stream.get_subscriber().on_next({3, kind.action, 0});
     s.error_stream.get_subscriber().on_next({std::string(), made});
   }
@@ -73,7 +66,13 @@ void verify(const state_t& s, const Kind<Storage, Reader>& kind, const Bytes& ke
   functions.path = [&](const std::string& id) -> std::string {
     auto record = kind.store->get_profile(id, -1);
     if (!record || !is_safe_local_path(record->local_path)) return {};
-    return kind.root + record->local_path;
+    std::string path = kind.root + record->local_path;
+    // Nothing is read, written or removed through a link planted in the container.
+    if (Error error = walk_to_folder(kind.root, path.substr(0, path.rfind('/')), MissingFolders::kRefuse)) {
+      functions.error(error);
+      return {};
+    }
+    return path;
   };
   functions.report = [&](const std::string& id) {
     auto record = kind.store->get_profile(id, -1);
@@ -118,7 +117,7 @@ std::int32_t verify_files(const std::vector<std::string>& ids, const verify_func
     ++done;
     const auto p = static_cast<std::uint64_t>(static_cast<float>(done) / static_cast<float>(count) * 100.0f);
     const std::optional<std::string> digest = path.empty() ? std::nullopt : md5_file_hex(path);
-    if (digest && read_text(sum) == *digest) {
+    if (digest && read_regular_file(sum) == *digest) {
       functions.progress(p);
       continue;
     }

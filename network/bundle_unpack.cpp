@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/folder_walk.h"
 #include "src/container/safe_id.h"
 
 namespace vantrell::common::profile {
@@ -59,21 +60,6 @@ bool is_special(zip_t* archive, zip_uint64_t index) {
   if (system != ZIP_OPSYS_UNIX) return false;
   const mode_t type = (attributes >> 16) & S_IFMT;
   return type != 0 && type != S_IFREG && type != S_IFDIR;
-}
-
-// Every folder of the path below the destination exists and none is a symbolic link;
-// with create set, missing ones are made.
-bool real_folders(const std::string& destination, const std::vector<std::string_view>& parts,
-                  bool create) {
-  std::string path = destination;
-  for (const auto part : parts) {
-    path += '/';
-    path += part;
-    if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  }
-  return true;
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -159,13 +145,13 @@ Error unpack_bundle(const std::string& archive_path, const std::string& destinat
     const std::string name = stat.name;
     const auto place = bundle_place(name);
     if (!place || is_special(archive.get(), index)) continue;
-    const auto parts = split(place->path);
     if (place->folder) {
-      real_folders(destination, parts, true);
+      walk_folders(destination, place->path, MissingFolders::kMake);
       continue;
     }
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > max_entry_bytes) continue;
-    if (!real_folders(destination, {parts.begin(), parts.end() - 1}, false)) continue;
+    const std::string_view folder = std::string_view(place->path).substr(0, place->path.rfind('/'));
+    if (walk_folders(destination, folder, MissingFolders::kRefuse)) continue;
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
     if (!entry) continue;
     if (Error error = write_entry(entry.get(), name, destination + "/" + place->path, stat.size, max_entry_bytes)) {

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "common/error_text.h"
+#include "common/regular_file.h"
 #include "network/bundle_download.h"
 #include "network/bundle_profile_info.h"
 #include "network/http_rpc.h"
@@ -42,10 +42,10 @@ nonstd::expected<camera::References, Error> read_references(const std::string& p
   const auto failure = [](const std::string& why) {
     return nonstd::make_unexpected(Error(400, make_error_text("references.json could not be read: %s", why.c_str())));
   };
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return failure("it cannot be opened");
+  const auto text = read_regular_file(path);
+  if (!text) return failure("it cannot be opened: " + text.error().message());
   try {
-    return camera::References::from_json(nlohmann::json::parse(file, nullptr, true, false));
+    return camera::References::from_json(nlohmann::json::parse(*text, nullptr, true, false));
   } catch (const nlohmann::json::exception& exception) {
     return failure(exception.what());
   }

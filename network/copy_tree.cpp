@@ -1,47 +1,55 @@
 #include "network/copy_tree.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "common/folder_walk.h"
 #include "common/private_files.h"
+#include "common/regular_file.h"
 
 namespace vantrell::common::profile {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool copy_file(const fs::path& source, const std::string& target) {
-  std::ifstream in(source, std::ios::binary);
-  auto writer = AtomicFileWriter::open(target);
-  if (!in || !writer) return false;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    if (writer->write(std::string_view(buffer, static_cast<std::size_t>(in.gcount())))) return false;
-  }
-  return !in.bad() && !writer->commit(0644);
+Error copy_file(const fs::path& source, const std::string& destination, const std::string& relative) {
+  const auto in = open_regular_file(source.string(), Links::kRefuse);
+  if (!in) return in.error();
+  auto writer = open_writer_below(destination, relative);
+  if (!writer) return writer.error();
+  Error written;
+  const Error read = read_chunks(*in, source.string(), [&](std::string_view piece) {
+    if (!written) written = writer->write(piece);
+  });
+  if (read) return read;
+  if (written) return written;
+  return writer->commit(0644);
 }
 
-bool enter_folder(const std::string& folder) {
-  if (make_private_folder(folder)) return false;
-  remove_partial_files(folder);
-  return true;
+Error enter_folder(const std::string& destination, const std::string& relative) {
+  if (Error error = walk_folders(destination, relative)) return error;
+  remove_partial_files(destination + "/" + relative);
+  return {};
 }
 
 }  // namespace
 
-bool copy_tree(const std::string& source, const std::string& destination) {
+Error copy_tree(const std::string& source, const std::string& destination) {
   try {
     const fs::path root = fs::weakly_canonical(source);
-    if (!enter_folder(destination)) return false;
+    if (Error error = make_private_folder(destination)) return error;
+    if (Error error = enter_folder(destination, {})) return error;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const auto type = entry.symlink_status().type();
-      const std::string target = destination + "/" + entry.path().lexically_relative(root).string();
-      if (type == fs::file_type::directory && !enter_folder(target)) return false;
-      if (type == fs::file_type::regular && !copy_file(entry.path(), target)) return false;
+      const std::string relative = entry.path().lexically_relative(root).string();
+      if (type == fs::file_type::directory) {
+        if (Error error = enter_folder(destination, relative)) return error;
+      } else if (type == fs::file_type::regular) {
+        if (Error error = copy_file(entry.path(), destination, relative)) return error;
+      }
     }
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return {};
+  } catch (const std::exception& exception) {
+    return Error(400, exception.what());
   }
 }
 

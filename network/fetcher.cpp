@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "common/error_text.h"
-#include "common/files.h"
+#include "common/folder_walk.h"
 #include "network/curl_handle.h"
 #include "network/url_encode.h"
 
@@ -36,11 +36,6 @@ std::size_t write_chunk(char* data, std::size_t size, std::size_t count, void* t
   return bytes;
 }
 
-// Code 0 when the folder can be read and written, else the Error of making it.
-Error ensure_folder(const std::string& folder) {
-  if (!check_file_access(folder, kAccessReadWrite)) return {};
-  return create_directories(folder);
-}
 
 std::string parent_of(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
@@ -105,8 +100,9 @@ void Fetcher::transfer(const std::shared_ptr<DeferredFetcher>& holder, const Res
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_chunk);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, holder.get());
   // Temporary files that an interrupted fetch left go before anything is fetched.
+  const std::string root = user_->get_storage_root();
   std::set<std::string> cleaned = {folder()};
-  remove_partial_files(*cleaned.begin());
+  if (!walk_to_folder(root, *cleaned.begin(), MissingFolders::kRefuse)) remove_partial_files(*cleaned.begin());
 
   for (ProfileInfoProtocol resource : resources) {
     const std::string kind_folder = folder();
@@ -117,14 +113,14 @@ void Fetcher::transfer(const std::shared_ptr<DeferredFetcher>& holder, const Res
           602, make_error_text("Profile id %s is not a valid file name", resource.id.c_str())));
       continue;
     }
-    if (Error e = ensure_folder(kind_folder)) {
+    if (Error e = walk_to_folder(root, kind_folder)) {
       holder->raise_error(e);
       continue;
     }
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());
-    const std::string full = user_->get_storage_root() + relative;
+    const std::string full = root + relative;
     const std::string parent = parent_of(full);
-    if (Error e = ensure_folder(parent)) {
+    if (Error e = walk_to_folder(root, parent)) {
       holder->raise_error(e);
       continue;
     }

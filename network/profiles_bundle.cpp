@@ -27,9 +27,9 @@ promise::Promise ProfilesBundle::extract(const std::string& archive, const std::
       remove_folder();
       return defer.reject(error);
     }
-    if (!copy_tree(folder, destination)) {
+    if (const Error error = copy_tree(folder, destination)) {
       remove_folder();
-      return defer.reject(Error(400, "Can't copy directory: " + folder + " -> " + destination));
+      return defer.reject(Error(400, "Can't copy directory: " + folder + " -> " + destination + ": " + error.message()));
     }
     std::filesystem::remove_all(folder);
     defer.resolve();

@@ -15,7 +15,7 @@ class ProfilesBundle {
   // with no value, or rejected with an Error:
   //   400 "Can't create archive temporary folder"
   //   unpack_bundle's error unchanged (nothing is copied then)
-  //   400 "Can't copy directory: <temporary folder> -> <destination>"
+  //   400 "Can't copy directory: <temporary folder> -> <destination>: <copy_tree's error>"
   static promise::Promise extract(const std::string& archive, const std::string& destination,
                                   ProgressCallback progress);
 

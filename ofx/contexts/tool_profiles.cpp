@@ -2,8 +2,6 @@
 
 #include <array>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -12,6 +10,7 @@
 
 #include "common/error_text.h"
 #include "common/log.h"
+#include "common/regular_file.h"
 #include "ofx/bundle_paths.h"
 #include "state/json_text.h"
 
@@ -103,14 +102,13 @@ ToolProfileRepository<List> read_tool_profiles(const std::string& profiles_folde
   for (const FilmType& film : kFilmTypes) {
     const std::string path = index_path<List>(profiles_folder, film);
     try {
-      std::ifstream file(path, std::ios::binary);
-      if (!file) {
+      const auto text = read_regular_file(path);
+      if (!text) {
         note("Tool profile " + path + " has not been found");
         continue;
       }
-      const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
       auto list = std::make_shared<List>();
-      if (const Error error = read_list(text, *list)) {
+      if (const Error error = read_list(*text, *list)) {
         note("Tool profile " + path + " could not be read: " + error.message());
       }
       repo.lists[film.type] = std::move(list);

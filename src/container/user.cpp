@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <fstream>
-
+#include "common/folder_walk.h"
 #include "common/log.h"
 #include "src/container/container_root.h"
 #include "common/private_files.h"
+#include "common/regular_file.h"
 #include "src/container/safe_id.h"
 
 namespace vantrell::platform {
@@ -21,9 +21,9 @@ constexpr const char* kDataFolder = "/data";
 
 // The file's JSON object, or an empty object when it is missing or not an object.
 nlohmann::json read_json_object(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return nlohmann::json::object();
-  nlohmann::json document = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  const auto text = read_regular_file(path);
+  if (!text) return nlohmann::json::object();
+  nlohmann::json document = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!document.is_object()) {
     log(1, " **** User: %s is not a JSON object", path.c_str());
     return nlohmann::json::object();
@@ -46,13 +46,11 @@ nonstd::expected<std::shared_ptr<User>, Error> User::open(const std::string& con
   if (!root) return nonstd::make_unexpected(root.error());
   while (root->size() > 1 && root->back() == '/') root->pop_back();
   if (!options.read_only) {
-    for (const char* folder : {"", "/LUTs", kCameraFolder, kFilmFolder, kPrintFolder,
-                               kDataFolder}) {
-      if (Error e = make_private_folder(*root + folder)) return nonstd::make_unexpected(e);
-    }
+    if (Error e = make_private_folder(*root)) return nonstd::make_unexpected(e);
+    // The stores and profile files go below these folders: a link among them is refused.
+    if (Error e = walk_folders(*root, kDataFolder)) return nonstd::make_unexpected(e);
     for (const char* kind : {kCameraFolder, kFilmFolder, kPrintFolder}) {
-      if (Error e = make_private_folder(*root + kind + kCacheFolder))
-        return nonstd::make_unexpected(e);
+      if (Error e = walk_folders(*root, std::string(kind) + kCacheFolder)) return nonstd::make_unexpected(e);
     }
   }
   return std::make_shared<User>(Private{}, container_id, std::move(*root), options);

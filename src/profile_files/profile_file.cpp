@@ -1,12 +1,8 @@
 #include "src/profile_files/profile_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <system_error>
 
-#include "common/files.h"
+#include "common/regular_file.h"
 #include "src/profile_files/meta_cache.h"
 #include "src/profile_files/payload_seal.h"
 #include "src/profile_files/xmp_packet.h"
@@ -16,16 +12,6 @@ namespace {
 
 std::string file_text(FileKind kind, const std::string& path, std::string_view what) {
   return std::string(kind.tag) + " xmp file " + path + " " + std::string(what);
-}
-
-Bytes read_all(std::FILE* file, std::uint64_t size_hint) {
-  Bytes bytes;
-  bytes.reserve(size_hint);
-  unsigned char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-  if (std::ferror(file)) throw std::system_error(errno, std::generic_category(), "read failed");
-  return bytes;
 }
 
 std::optional<PayloadList> open_all(FileKind kind, const Bytes& key, const XmpFields& fields) {
@@ -50,11 +36,9 @@ nonstd::expected<XmpDocument<PayloadList>, Error> read_profile_file(FileKind kin
                                                                     const std::string& cache_folder,
                                                                     bool bypass_cache) {
   using nonstd::make_unexpected;
-  const auto file = open_file(path, "rb");
-  struct stat info {};
-  if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return make_unexpected(Error(602, file_text(kind, path, "could not be opened or found")));
-  }
+  const auto file = open_regular_file(path);
+  if (!file) return make_unexpected(Error(602, file_text(kind, path, "could not be opened or found")));
+  const struct stat& info = file->info;
   const SourceStamp source{path, static_cast<std::uint64_t>(info.st_size),
                            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
                            static_cast<std::uint64_t>(info.st_ino)};
@@ -72,11 +56,11 @@ nonstd::expected<XmpDocument<PayloadList>, Error> read_profile_file(FileKind kin
   }
 
   Bytes bytes;
-  try {
-    bytes = read_all(file.get(), source.size);
-  } catch (const std::exception& e) {
-    return make_unexpected(Error(602, e.what()));
-  }
+  bytes.reserve(source.size);
+  const Error unread = read_chunks(*file, path, [&bytes](std::string_view piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  });
+  if (unread) return make_unexpected(Error(602, unread.message()));
   auto fields = read_xmp_fields(bytes);
   auto payloads = fields ? open_all(kind, key, *fields) : std::nullopt;
   if (!payloads) return make_unexpected(Error(604, file_text(kind, path, "could not be parsed")));

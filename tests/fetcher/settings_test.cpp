@@ -8,6 +8,7 @@
 #include "fetcher/app_settings.h"
 #include "fetcher/payload_key.h"
 #include "tests/fetcher/service_state_fixture.h"
+#include "tests/support/fifo.h"
 
 namespace vantrell::platform::fetcher::testing {
 namespace {
@@ -93,6 +94,13 @@ TEST_F(SettingsTest, ARefusedFileCountsAsAbsentWithAnErrorNamingIt) {
   std::filesystem::remove(settings_file());
   std::filesystem::create_directories(settings_file());
   EXPECT_EQ(load_app_settings().error.value(), 400);
+
+  std::filesystem::remove(settings_file());
+  const vantrell::testing::Fifo fifo(settings_file());
+  const auto loaded = fifo.read_in_time([] { return load_app_settings(); });
+  ASSERT_TRUE(loaded) << "the settings read waited on the FIFO";
+  EXPECT_EQ(loaded->error, Error(400, "settings file " + settings_file() + " is not used: it is not a regular file"));
+  EXPECT_TRUE(loaded->values.service_key.empty());
 }
 
 TEST_F(SettingsTest, ARefusedFileIsPublishedOnceWhenTheContainerArrives) {

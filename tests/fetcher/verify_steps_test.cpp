@@ -13,6 +13,7 @@
 #include "src/container/user.h"
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
+#include "tests/support/fifo.h"
 #include "tests/support/temp_folder.h"
 
 namespace vantrell::platform::fetcher {
@@ -177,6 +178,34 @@ TEST_F(VerifyStepsTest, TestModeNamesTheIdInCameraReportsOnly) {
   EXPECT_EQ(events_.front(), "report Film a");
   verify(state::kVerifyCameras, key_);
   EXPECT_EQ(events_.front(), "report Camera c (c)");
+}
+
+// A FIFO at a side file matches nothing and is written over, without waiting on it.
+TEST_F(VerifyStepsTest, AFifoSideFileIsReplaced) {
+  const std::string a = add_film("a");
+  const vantrell::testing::Fifo side(a + ".md5");
+  const auto ran = side.read_in_time([&] {
+    verify(state::kVerifyFilms, key_);
+    return true;
+  });
+  ASSERT_TRUE(ran) << "the verify waited on the side file";
+  EXPECT_EQ(events_.back(), "action 2 8 1");
+  EXPECT_EQ(read_text(a + ".md5"), *md5_file_hex(a));
+}
+
+// Profile files behind a folder link planted in the container are neither read nor removed.
+TEST_F(VerifyStepsTest, ALinkedKindFolderIsRefusedByPath) {
+  add_film("a", false);
+  const std::string film_folder = user_->get_film_folder();
+  const std::string outside = folder_.path() + "/outside";
+  fs::rename(film_folder, outside);
+  fs::create_directory_symlink(outside, film_folder);
+  verify(state::kVerifyFilms, key_);
+  const std::string refusal = "error 400 " + film_folder + " is not used: it is a symbolic link";
+  EXPECT_NE(std::find(events_.begin(), events_.end(), refusal), events_.end());
+  EXPECT_EQ(events_.back(), "action 3 8 0");
+  EXPECT_TRUE(fs::exists(outside + "/a.mlut"));
+  EXPECT_FALSE(fs::exists(outside + "/a.mlut.md5"));
 }
 
 TEST_F(VerifyStepsTest, UnsafeLocalPathTouchesNothingOutsideTheRoot) {

@@ -173,6 +173,26 @@ TEST_F(InstallTest, NoPrintFilesAndAReadOnlyContainer) {
   EXPECT_EQ(films().size(), 2u);
 }
 
+// A folder link planted at LUTs/print of an open container: the install stops at it, naming the
+// path, and neither the print profile nor its row lands where the link points.
+TEST_F(InstallTest, ALinkedPrintFolderIsRefusedAndNothingIsWrittenOutside) {
+  const std::string outside = folder_ / "outside";
+  fs::create_directories(outside);
+  fs::remove_all(root() + "/LUTs/print");
+  fs::create_directory_symlink(outside, root() + "/LUTs/print");
+
+  const auto error = install(bundle(layout(files())));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->value(), 400);
+  EXPECT_TRUE(error->message().starts_with("Can't copy directory: " + temp_ + "/")) << error->message();
+  EXPECT_TRUE(error->message().ends_with(" -> " + root() + ": " + root() + "/LUTs/print is not used: it is a symbolic link"))
+      << error->message();
+  EXPECT_TRUE(snapshot(outside).empty());
+  EXPECT_TRUE(snapshot(temp_).empty());
+  EXPECT_TRUE(prints().empty());
+  EXPECT_TRUE(films().empty());
+}
+
 TEST(InstalledRecordTest, PropertiesAndTheirFallBacks) {
   vantrell::testing::TempFolder folder;
   const Bytes key = vantrell::testing::test_key(5);

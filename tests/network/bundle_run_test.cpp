@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -68,6 +69,24 @@ TEST_F(BundleRunTest, AWriteErrorFailsTheDownloadAndLeavesNothing) {
   EXPECT_EQ(output(), "error 400 Failed writing received data to disk/application\n");
   EXPECT_TRUE(snapshot(temp_).empty());
   EXPECT_TRUE(common::profile::list_profile_files(user_->get_film_folder()).empty());
+}
+
+// The run opens the container itself: a folder link planted at LUTs/print refuses it before any
+// download, and nothing, neither a store nor a profile, is written where the link points.
+TEST_F(BundleRunTest, ALinkedPrintFolderWritesNothingOutsideTheContainer) {
+  service_->serve_bundle(
+      {{200, fake_service::make_zip(layout({{"print/p.mlut", film_file(key_, "p", 4)}, {"references.json", "{}"}}))},
+       false});
+  const std::string outside = folder_ / "outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::remove_all(user_->get_print_folder());
+  std::filesystem::create_directory_symlink(outside, user_->get_print_folder());
+
+  start({});
+  EXPECT_EQ(wait_exit(), 2);
+  EXPECT_EQ(output(), "");
+  EXPECT_TRUE(snapshot(outside).empty());
+  EXPECT_TRUE(snapshot(temp_).empty());
 }
 
 // Installs of a bundle of new versions over a container holding the old ones, killed at a

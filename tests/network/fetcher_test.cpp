@@ -183,6 +183,23 @@ TEST_F(FetchTest, FailedRedownloadsKeepTheGoodFile) {
   EXPECT_EQ(file_text(film_file("p")), next);
 }
 
+// A folder link planted at the kind folder of an open container: each profile fails with an error
+// naming the path, and nothing is written or removed where the link points.
+TEST_F(FetchTest, ALinkedKindFolderIsRefusedByPath) {
+  const std::string film_folder = user_->get_film_folder();
+  const std::string outside = folder_ / "outside";
+  std::filesystem::rename(film_folder, outside);
+  std::ofstream(outside + "/.p.mlut.a1B2c3.part") << "not ours to remove";
+  std::filesystem::create_directory_symlink(outside, film_folder);
+  auto made = fetcher();
+  EventLog log;
+  const auto events = fetch(*made, {resource("p", {200, "profile"})}, log);
+  EXPECT_EQ(events, (std::vector<std::string>{"error 400 " + film_folder + " is not used: it is a symbolic link",
+                                              "complete"}));
+  EXPECT_EQ(partial_files(outside).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(outside + "/p.mlut"));
+}
+
 TEST_F(FetchTest, LeftoversAreRemovedBeforeFetching) {
   const std::string leftover = user_->get_film_folder() + "/.p.mlut.a1B2c3.part";
   std::ofstream(leftover) << "half";

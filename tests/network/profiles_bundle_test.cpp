@@ -34,7 +34,7 @@ TEST(CopyTreeTest, CopiesFoldersAndFilesAndKeepsTheRest) {
   put(destination + "/LUTs/film/.a.mlut.Xy12Zq.part", "left by a killed copy");
   put(destination + "/LUTs/.references.json.AbCdEf.part", "left by a killed copy");
 
-  EXPECT_TRUE(copy_tree(source, destination));
+  EXPECT_FALSE(copy_tree(source, destination));
   EXPECT_EQ(snapshot(destination), (TreeSnapshot{{"LUTs", "<folder>"},
                                                  {"LUTs/camera", "<folder>"},
                                                  {"LUTs/film", "<folder>"},
@@ -43,8 +43,29 @@ TEST(CopyTreeTest, CopiesFoldersAndFilesAndKeepsTheRest) {
                                                  {"LUTs/references.json", "{}"}}));
 
   put(folder / "a-file", "not a folder");
-  EXPECT_FALSE(copy_tree(source, folder / "a-file"));
-  EXPECT_FALSE(copy_tree(folder / "missing", destination));
+  EXPECT_EQ(copy_tree(source, folder / "a-file"), Error(400, folder / "a-file" + " is not a folder"));
+  EXPECT_EQ(copy_tree(folder / "missing", destination).value(), 400);
+}
+
+// A link planted anywhere in the destination stops the copy there, naming its path; nothing is
+// written where it points.
+TEST(CopyTreeTest, LinksInTheDestinationAreNotFollowed) {
+  vantrell::testing::TempFolder folder;
+  const std::string source = folder / "source";
+  const std::string destination = folder / "destination";
+  const std::string outside = folder / "outside";
+  put(source + "/LUTs/print/p.mlut", "print");
+  fs::create_directories(destination + "/LUTs");
+  fs::create_directories(outside);
+  for (const std::string planted : {"/LUTs/print", "/LUTs"}) {
+    SCOPED_TRACE(planted);
+    fs::remove_all(destination + "/LUTs");
+    fs::create_directories(fs::path(destination + planted).parent_path());
+    fs::create_directory_symlink(outside, destination + planted);
+    EXPECT_EQ(copy_tree(source, destination), Error(400, destination + planted + " is not used: it is a symbolic link"));
+    EXPECT_TRUE(snapshot(outside).empty());
+    fs::remove(destination + planted);
+  }
 }
 
 using ExtractTest = BundleTest;
@@ -89,7 +110,8 @@ TEST_F(ExtractTest, FailuresLeaveTheContainerAsItWas) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->value(), 400);
   EXPECT_TRUE(error->message().starts_with("Can't copy directory: " + temp_ + "/")) << error->message();
-  EXPECT_TRUE(error->message().ends_with(" -> " + not_a_folder)) << error->message();
+  EXPECT_TRUE(error->message().ends_with(" -> " + not_a_folder + ": " + not_a_folder + " is not a folder"))
+      << error->message();
   EXPECT_TRUE(snapshot(temp_).empty());
 
   ::setenv("TEMP", (folder_ / "no-such-folder").c_str(), 1);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "ofx/api/ofx_image_effect.h"
 
 namespace vantrell::ofxrender {
@@ -38,7 +39,14 @@ void convert_rows(int height, const Convert& convert) {
 }  // namespace
 
 nonstd::expected<HostImage, std::string> read_image(const std::string& path) {
-  const cv::Mat file = cv::imread(path, cv::IMREAD_UNCHANGED);
+  const auto bytes = read_regular_file(path);
+  if (!bytes) return nonstd::make_unexpected("cannot read image " + bytes.error().message());
+  cv::Mat file;
+  try {
+    file = cv::imdecode(cv::Mat(1, static_cast<int>(bytes->size()), CV_8U, const_cast<char*>(bytes->data())),
+                        cv::IMREAD_UNCHANGED);
+  } catch (const cv::Exception&) {
+  }
   if (file.empty()) return nonstd::make_unexpected("cannot read image " + path);
   double scale = 1.0;
   if (file.depth() == CV_8U) scale = 1.0 / 255.0;

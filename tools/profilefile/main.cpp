@@ -11,15 +11,14 @@
 #include <sodium.h>
 
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "crypto/sodium.h"
 #include "common/private_files.h"
+#include "common/regular_file.h"
 #include "src/profile_files/clut_reader.h"
 #include "src/profile_files/mlut_reader.h"
 #include "src/profile_files/payload_key.h"
@@ -51,9 +50,9 @@ bool is_clut(const std::string& path) {
 }
 
 Bytes read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error(path + ": cannot be opened");
-  return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto text = vantrell::read_regular_file(path);
+  if (!text) throw std::runtime_error(text.error().message());
+  return Bytes(text->begin(), text->end());
 }
 
 Bytes key_from(const std::string& key_file) {

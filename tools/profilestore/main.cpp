@@ -4,14 +4,13 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "common/regular_file.h"
 #include "src/container/user.h"
 
 namespace {
@@ -47,9 +46,9 @@ int report(const vantrell::Error& error) {
 
 nlohmann::json read_document(const std::string& file) {
   if (file == "-") return nlohmann::json::parse(std::cin);
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open " + file);
-  return nlohmann::json::parse(in);
+  const auto text = vantrell::read_regular_file(file);
+  if (!text) throw std::runtime_error("cannot open " + file + ": " + text.error().message());
+  return nlohmann::json::parse(*text);
 }
 
 int put(User& user, const std::vector<std::string>& args, bool force) {

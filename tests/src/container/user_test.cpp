@@ -123,6 +123,30 @@ TEST(User, UnsafeContainerIdCreatesNothing) {
   EXPECT_EQ((*user)->get_storage_root(), folder / "com.test.env");
 }
 
+// The stores and profile files go below the container's own folders: a link planted among them
+// refuses the open by its path and no store is made where it points. The root may be a link.
+TEST(User, ALinkInsideTheContainerRefusesTheOpen) {
+  testing::TempFolder folder;
+  const std::string root = folder / "root";
+  const std::string outside = folder / "outside";
+  std::filesystem::create_directories(root + "/LUTs");
+  std::filesystem::create_directories(outside);
+  for (const char* planted : {"/data", "/LUTs/film/cache", "/LUTs/print"}) {
+    SCOPED_TRACE(planted);
+    std::filesystem::create_directories(std::filesystem::path(root + planted).parent_path());
+    std::filesystem::create_directory_symlink(outside, root + planted);
+    const auto opened = User::open("com.test.links", {.root_path = root});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), Error(400, root + planted + " is not used: it is a symbolic link"));
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    std::filesystem::remove(root + planted);
+  }
+  std::filesystem::create_directory_symlink(root, folder / "linked-root");
+  const auto opened = User::open("com.test.links", {.root_path = folder / "linked-root"});
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_TRUE(std::filesystem::exists(root + "/LUTs/print/print_profiles_1_4.db"));
+}
+
 TEST(User, SettingsAndIdentityPersistInPrivateFiles) {
   testing::TempFolder folder;
   const ContainerOptions options{.root_path = folder / "root"};

@@ -11,6 +11,7 @@
 #include "src/profile_files/meta_cache.h"
 #include "src/profile_files/mlut_reader.h"
 #include "tests/src/profile_files/profile_fixture.h"
+#include "tests/support/fifo.h"
 
 namespace vantrell {
 namespace {
@@ -92,6 +93,29 @@ TEST_F(ProfileCache, DamagedSideFileFallsBackToTheFile) {
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->properties.at("nsid"), "a");
   }
+}
+
+// A FIFO without a writer holds no read up: at the side file the file itself is read (and the side
+// file written anew), at the profile file the read fails with its own error.
+TEST_F(ProfileCache, FifosAreRefusedWithoutWaiting) {
+  write_film("a", 1, 0);
+  ASSERT_TRUE(read(false).has_value());
+  const testing::Fifo side(meta());
+  const auto document = side.read_in_time([&] { return read(false); });
+  ASSERT_TRUE(document) << "the read waited on the side file";
+  ASSERT_TRUE(document->has_value()) << document->error().message();
+  EXPECT_EQ((*document)->properties.at("nsid"), "a");
+  struct stat st {};
+  ASSERT_EQ(::lstat(meta().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+
+  const testing::Fifo file(path_);
+  const auto refused = file.read_in_time([&] { return read(true); });
+  ASSERT_TRUE(refused) << "the read waited on the profile file";
+  ASSERT_FALSE(refused->has_value());
+  EXPECT_EQ(refused->error().value(), 602);
+  EXPECT_TRUE(refused->error().message().ends_with(path_ + " could not be opened or found"))
+      << refused->error().message();
 }
 
 TEST_F(ProfileCache, SideFileOthersCouldHaveWrittenIsNotUsed) {

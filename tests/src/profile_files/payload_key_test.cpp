@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/src/profile_files/profile_fixture.h"
+#include "tests/support/fifo.h"
 
 namespace vantrell {
 namespace {
@@ -79,6 +80,15 @@ TEST_F(PayloadKey, Failures) {
     EXPECT_EQ(key.error().value(), 400);
     EXPECT_EQ(key.error().message().find(kHex.substr(2, 16)), std::string::npos);  // no key text
   }
+}
+
+// The plug-in's load reads the bundle's key: a FIFO there, with no writer, is refused at once.
+TEST_F(PayloadKey, AFifoIsRefusedWithoutWaiting) {
+  const testing::Fifo fifo(folder_ / "profile.key");
+  const auto key = fifo.read_in_time([&] { return load_profile_key(fifo.path()); });
+  ASSERT_TRUE(key) << "the key read waited on the FIFO";
+  ASSERT_FALSE(key->has_value());
+  EXPECT_EQ(key->error(), Error(400, "profile key file " + fifo.path() + " is not used: it is not a regular file"));
 }
 
 TEST(PayloadKeyFiles, BundleAndProgramPathsMeet) {
