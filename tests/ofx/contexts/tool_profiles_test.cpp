@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 #include "ofx/contexts/preset_table.h"
 #include "ofx/contexts/tool_profiles.h"
 #include "state/json_text.h"
+#include "tests/support/fifo.h"
+#include "tests/support/temp_folder.h"
 
 namespace vantrell::ofx {
 namespace {
@@ -146,6 +149,17 @@ TEST(ToolProfilesTest, MissingPlainFile) {
   EXPECT_EQ(list.error().message(), "Vantrell error: Could not find profile repository: film");
   EXPECT_EQ(repo.log, (std::vector<std::string>{"Tool profile " + folder + "/grain/index_film.json has not been found",
                                                 "Tool profile " + folder + "/grain/index_photo_film.json has not been found"}));
+}
+
+TEST(ToolProfilesTest, AFifoIndexIsNotWaitedOn) {
+  vantrell::testing::TempFolder folder;
+  std::filesystem::create_directories(folder / "grain");
+  const vantrell::testing::Fifo fifo(folder / "grain/index_film.json");
+  const auto repo = fifo.read_in_time([&] { return read_tool_profiles<states::GrainProfileList>(folder.path()); });
+  ASSERT_TRUE(repo) << "the read waited on the FIFO";
+  const std::string note = "Tool profile " + fifo.path() + " has not been found";
+  EXPECT_NE(std::find(repo->log.begin(), repo->log.end(), note), repo->log.end());
+  EXPECT_TRUE(repo->lists.empty());
 }
 
 TEST(ToolProfilesTest, DamageFilesUseTheGroupWordDirt) {

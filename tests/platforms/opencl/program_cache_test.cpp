@@ -13,6 +13,7 @@
 #include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/opencl_backend.h"
 #include "src/platforms/opencl/program_builder.h"
+#include "tests/support/fifo.h"
 #include "tests/support/opencl_test_queue.h"
 #include "tests/support/temp_folder.h"
 
@@ -166,6 +167,13 @@ TEST_F(ProgramCacheTest, ForeignOrDamagedCacheFilesAreRebuilt) {
     EXPECT_EQ(mode_of(path), 0600u);
     EXPECT_EQ(build(folder).cache, CacheUse::Hit);
   }
+  // A FIFO in the entry's place is passed over without waiting and replaced.
+  fs::remove(path);
+  const vantrell::testing::Fifo fifo(path);
+  const auto use = fifo.read_in_time([&] { return build(folder).cache; }, std::chrono::seconds(120));
+  ASSERT_TRUE(use) << "the cache waited on a FIFO entry";
+  EXPECT_EQ(*use, CacheUse::Stored);
+  EXPECT_EQ(build(folder).cache, CacheUse::Hit);
 }
 
 TEST_F(ProgramCacheTest, DefaultFolderIsPerUser) {

@@ -8,7 +8,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <sstream>
 
+#include "tests/support/fifo.h"
 #include "tests/support/temp_folder.h"
+#include "tools/ofxrender/image_io.h"
 
 namespace vantrell::ofxrender {
 namespace {
@@ -23,6 +25,15 @@ TEST(FramePathTest, HashRunsBecomePaddedFrames) {
                         Case{"plain.png", 5, "plain.png"}, Case{"a#b##", -3, "a-3b-03"}}) {
     EXPECT_EQ(frame_path(c.pattern, c.frame), c.expected) << c.pattern;
   }
+}
+
+TEST(ReadImageTest, AFifoInputIsRefusedWithoutWaiting) {
+  vantrell::testing::TempFolder folder;
+  const vantrell::testing::Fifo fifo(folder / "in.png");
+  const auto image = fifo.read_in_time([&] { return read_image(fifo.path()); });
+  ASSERT_TRUE(image) << "the read waited on the FIFO";
+  ASSERT_FALSE(image->has_value());
+  EXPECT_EQ(image->error(), "cannot read image " + fifo.path() + " is not used: it is not a regular file");
 }
 
 TEST(ParseOptionsTest, RejectsIncompleteCommandLines) {
