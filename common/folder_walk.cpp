@@ -4,18 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "common/file_errors.h"
 #include "common/regular_file.h"
 
 namespace vantrell {
 namespace {
-
-Error system_error(const std::string& path, const char* what, int error) {
-  return Error(400, path + " " + what + ": " + std::strerror(error));
-}
-
-Error refusal(const std::string& path, const char* why) { return Error(400, path + " is not used: " + why); }
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -23,11 +17,11 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 nonstd::expected<Descriptor, Error> enter(const Descriptor& at, const std::string& name, const std::string& path,
                                           bool make) {
   using nonstd::make_unexpected;
-  if (name == "..") return make_unexpected(refusal(path, "it leaves the folder"));
+  if (name == "..") return make_unexpected(file_refusal(path, "it leaves the folder"));
   Descriptor folder(::openat(at.get(), name.c_str(), kFolderFlags));
   if (folder.get() < 0 && errno == ENOENT && make) {
     if (::mkdirat(at.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
-      return make_unexpected(system_error(path, "cannot be made", errno));
+      return make_unexpected(file_system_error(path, "cannot be made", errno));
     }
     folder = Descriptor(::openat(at.get(), name.c_str(), kFolderFlags));
   }
@@ -36,9 +30,9 @@ nonstd::expected<Descriptor, Error> enter(const Descriptor& at, const std::strin
   if (error == ENOTDIR || error == ELOOP) {
     struct stat st {};
     const bool link = ::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-    return make_unexpected(refusal(path, link ? "it is a symbolic link" : "it is not a folder"));
+    return make_unexpected(file_refusal(path, link ? "it is a symbolic link" : "it is not a folder"));
   }
-  return make_unexpected(system_error(path, "cannot be read", error));
+  return make_unexpected(file_system_error(path, "cannot be read", error));
 }
 
 std::string_view parent_of(std::string_view relative) {
@@ -50,7 +44,7 @@ std::string_view parent_of(std::string_view relative) {
 
 Error walk_folders(const std::string& root, std::string_view relative, MissingFolders missing) {
   Descriptor at(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (at.get() < 0) return system_error(root, "cannot be read", errno);
+  if (at.get() < 0) return file_system_error(root, "cannot be read", errno);
   std::string path = root;
   while (!relative.empty()) {
     const auto slash = relative.find('/');

@@ -8,18 +8,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/file_errors.h"
 #include "common/regular_file.h"
 
 namespace vantrell {
 namespace {
-
-Error system_error(const std::string& path, const std::string& what, int error) {
-  return Error(400, path + " " + what + ": " + std::strerror(error));
-}
-
-Error refusal(const std::string& path, const std::string& why) {
-  return Error(400, path + " is not used: " + why);
-}
 
 constexpr const char* kPartSuffix = ".part";
 
@@ -39,21 +32,21 @@ Error make_private_folder(const std::string& path) {
     part /= name;
     if (name == "/" || name.empty()) continue;
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return system_error(part.string(), "cannot be made", errno);
+      return file_system_error(part.string(), "cannot be made", errno);
     }
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return system_error(path, "cannot be read", errno);
+  if (::stat(path.c_str(), &st) != 0) return file_system_error(path, "cannot be read", errno);
   if (!S_ISDIR(st.st_mode)) return Error(400, path + " is not a folder");
   return {};
 }
 
 Error check_private_folder(const std::string& path, FileOwner owner) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return system_error(path, "cannot be read", errno);
-  if (S_ISLNK(st.st_mode)) return refusal(path, "it is a symbolic link");
-  if (!S_ISDIR(st.st_mode)) return refusal(path, "it is not a folder");
-  if (auto why = ownership_problem(st, owner); !why.empty()) return refusal(path, why);
+  if (::lstat(path.c_str(), &st) != 0) return file_system_error(path, "cannot be read", errno);
+  if (S_ISLNK(st.st_mode)) return file_refusal(path, "it is a symbolic link");
+  if (!S_ISDIR(st.st_mode)) return file_refusal(path, "it is not a folder");
+  if (auto why = ownership_problem(st, owner); !why.empty()) return file_refusal(path, why);
   return {};
 }
 
@@ -63,7 +56,7 @@ nonstd::expected<AtomicFileWriter, Error> AtomicFileWriter::open(const std::stri
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX" + kPartSuffix))
           .string();
   const int fd = ::mkostemps(temporary.data(), std::strlen(kPartSuffix), O_CLOEXEC);
-  if (fd < 0) return nonstd::make_unexpected(system_error(path, "cannot be written", errno));
+  if (fd < 0) return nonstd::make_unexpected(file_system_error(path, "cannot be written", errno));
   return AtomicFileWriter(path, std::move(temporary), fd);
 }
 
@@ -90,7 +83,7 @@ Error AtomicFileWriter::write(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
     written_ += static_cast<std::uint64_t>(n);
   }
-  return error_ ? system_error(path_, "cannot be written", error_) : Error();
+  return error_ ? file_system_error(path_, "cannot be written", error_) : Error();
 }
 
 Error AtomicFileWriter::commit(mode_t mode) {
@@ -101,7 +94,7 @@ Error AtomicFileWriter::commit(mode_t mode) {
   if (error_ == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error_ = errno;
   if (error_ != 0) {
     discard();
-    return system_error(path_, "cannot be written", error_);
+    return file_system_error(path_, "cannot be written", error_);
   }
   temporary_.clear();
   return {};
@@ -140,7 +133,7 @@ Error write_file_atomically(const std::string& path, std::string_view bytes, mod
 nonstd::expected<std::string, Error> read_private_file(const std::string& path, FileOwner owner) {
   auto file = open_regular_file(path, Links::kRefuse);
   if (!file) return nonstd::make_unexpected(file.error());
-  if (auto why = ownership_problem(file->info, owner); !why.empty()) return nonstd::make_unexpected(refusal(path, why));
+  if (auto why = ownership_problem(file->info, owner); !why.empty()) return nonstd::make_unexpected(file_refusal(path, why));
   return read_content(*file, path);
 }
 

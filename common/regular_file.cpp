@@ -4,16 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "common/file_errors.h"
 
 namespace vantrell {
 namespace {
 
-Error unreadable(const std::string& path, int error) {
-  return Error(400, path + " cannot be read: " + std::strerror(error));
-}
-
-Error refusal(const std::string& path, const char* why) { return Error(400, path + " is not used: " + why); }
+Error unreadable(const std::string& path, int error) { return file_system_error(path, "cannot be read", error); }
 
 }  // namespace
 
@@ -34,11 +31,11 @@ nonstd::expected<RegularFile, Error> open_regular_file(const std::string& path, 
   const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0);
   RegularFile file{Descriptor(::open(path.c_str(), flags))};
   if (file.fd.get() < 0) {
-    if (errno == ELOOP && links == Links::kRefuse) return make_unexpected(refusal(path, "it is a symbolic link"));
+    if (errno == ELOOP && links == Links::kRefuse) return make_unexpected(file_refusal(path, "it is a symbolic link"));
     return make_unexpected(unreadable(path, errno));
   }
   if (::fstat(file.fd.get(), &file.info) != 0) return make_unexpected(unreadable(path, errno));
-  if (!S_ISREG(file.info.st_mode)) return make_unexpected(refusal(path, "it is not a regular file"));
+  if (!S_ISREG(file.info.st_mode)) return make_unexpected(file_refusal(path, "it is not a regular file"));
   // Reads of a regular file then wait for the disk as usual.
   const int status = ::fcntl(file.fd.get(), F_GETFL);
   if (status < 0 || ::fcntl(file.fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
