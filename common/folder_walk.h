@@ -23,7 +23,8 @@ Error walk_folders(const std::string& root, std::string_view relative, MissingFo
 
 // walk_folders for a folder given by its whole path, root + "/" + relative; 400 "<folder> is not
 // in <root>" for any other.
-Error walk_to_folder(const std::string& root, const std::string& folder, MissingFolders missing = MissingFolders::kMake);
+Error walk_to_folder(const std::string& root, const std::string& folder,
+                     MissingFolders missing = MissingFolders::kMake);
 
 // An AtomicFileWriter for root/relative once walk_folders has made or checked the folders of
 // relative's parent; its errors, or AtomicFileWriter::open's.

@@ -133,7 +133,9 @@ Error write_file_atomically(const std::string& path, std::string_view bytes, mod
 nonstd::expected<std::string, Error> read_private_file(const std::string& path, FileOwner owner) {
   auto file = open_regular_file(path, Links::kRefuse);
   if (!file) return nonstd::make_unexpected(file.error());
-  if (auto why = ownership_problem(file->info, owner); !why.empty()) return nonstd::make_unexpected(file_refusal(path, why));
+  if (auto why = ownership_problem(file->info, owner); !why.empty()) {
+    return nonstd::make_unexpected(file_refusal(path, why));
+  }
   return read_content(*file, path);
 }
 

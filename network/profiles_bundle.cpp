@@ -29,7 +29,8 @@ promise::Promise ProfilesBundle::extract(const std::string& archive, const std::
     }
     if (const Error error = copy_tree(folder, destination)) {
       remove_folder();
-      return defer.reject(Error(400, "Can't copy directory: " + folder + " -> " + destination + ": " + error.message()));
+      return defer.reject(
+          Error(400, "Can't copy directory: " + folder + " -> " + destination + ": " + error.message()));
     }
     std::filesystem::remove_all(folder);
     defer.resolve();

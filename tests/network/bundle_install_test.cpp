@@ -185,8 +185,8 @@ TEST_F(InstallTest, ALinkedPrintFolderIsRefusedAndNothingIsWrittenOutside) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->value(), 400);
   EXPECT_TRUE(error->message().starts_with("Can't copy directory: " + temp_ + "/")) << error->message();
-  EXPECT_TRUE(error->message().ends_with(" -> " + root() + ": " + root() + "/LUTs/print is not used: it is a symbolic link"))
-      << error->message();
+  const std::string refusal = root() + "/LUTs/print is not used: it is a symbolic link";
+  EXPECT_TRUE(error->message().ends_with(" -> " + root() + ": " + refusal)) << error->message();
   EXPECT_TRUE(snapshot(outside).empty());
   EXPECT_TRUE(snapshot(temp_).empty());
   EXPECT_TRUE(prints().empty());

@@ -62,7 +62,8 @@ TEST(CopyTreeTest, LinksInTheDestinationAreNotFollowed) {
     fs::remove_all(destination + "/LUTs");
     fs::create_directories(fs::path(destination + planted).parent_path());
     fs::create_directory_symlink(outside, destination + planted);
-    EXPECT_EQ(copy_tree(source, destination), Error(400, destination + planted + " is not used: it is a symbolic link"));
+    EXPECT_EQ(copy_tree(source, destination),
+              Error(400, destination + planted + " is not used: it is a symbolic link"));
     EXPECT_TRUE(snapshot(outside).empty());
     fs::remove(destination + planted);
   }
