@@ -77,7 +77,9 @@ TEST_F(SequencePipelineConcurrencyTest, FramesWritingOneFileLeaveTheLast) {
 TEST_F(SequencePipelineConcurrencyTest, UnreadableFrameStopsTheRun) {
   std::filesystem::remove(folder_ / "in.3.png");
   EXPECT_EQ(render("in.#.png", "out.#.tif", {1, 2, 3, 4, 5}), 1);
-  EXPECT_EQ(err_.str(), "vantrell-ofxrender: cannot read image " + (folder_ / "in.3.png") + "\n");
+  const std::string missing = folder_ / "in.3.png";
+  EXPECT_EQ(err_.str(),
+            "vantrell-ofxrender: cannot read image " + missing + " cannot be read: No such file or directory\n");
   for (int f = 1; f <= 5; ++f) {
     EXPECT_EQ(std::filesystem::exists(folder_ / ("out." + std::to_string(f) + ".tif")), f < 3) << f;
   }
