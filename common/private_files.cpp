@@ -1,6 +1,7 @@
 #include "common/private_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,9 @@ nonstd::expected<AtomicFileWriter, Error> AtomicFileWriter::open(const std::stri
           .string();
   const int fd = ::mkostemps(temporary.data(), std::strlen(kPartSuffix), O_CLOEXEC);
   if (fd < 0) return nonstd::make_unexpected(file_system_error(path, "cannot be written", errno));
+  // Held until the descriptor closes (with the process at the latest): remove_partial_files
+  // leaves a locked temporary file to its writer.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   return AtomicFileWriter(path, std::move(temporary), fd);
 }
 
@@ -116,10 +120,9 @@ bool is_partial_file_name(std::string_view name) noexcept {
 void remove_partial_files(const std::string& folder) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (is_partial_file_name(entry.path().filename().string()) && entry.is_regular_file(ec) &&
-        !entry.is_symlink(ec)) {
-      ::unlink(entry.path().c_str());
-    }
+    if (!is_partial_file_name(entry.path().filename().string())) continue;
+    auto file = open_regular_file(entry.path().string(), Links::kRefuse);
+    if (file && ::flock(file->fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
   }
 }
 

@@ -69,7 +69,8 @@ class AtomicFileWriter {
 // Whether a folder entry's name is one of AtomicFileWriter's temporary files.
 bool is_partial_file_name(std::string_view name) noexcept;
 // Removes the temporary files that writers interrupted before their commit (a killed
-// process) left in the folder; a missing folder holds none.
+// process) left in the folder; one that its writer still holds open (locked) stays. A missing
+// folder holds none.
 void remove_partial_files(const std::string& folder);
 
 // Replaces the file's content with bytes through an AtomicFileWriter with that mode.

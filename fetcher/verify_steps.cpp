@@ -57,6 +57,9 @@ void verify(const state_t& s, const Kind<Storage, Reader>& kind, const Bytes& ke
   if (const Error made = walk_to_folder(kind.root, kind.cache)) {
     s.action_stream.get_subscriber().on_next({3, kind.action, 0});
     s.error_stream.get_subscriber().on_next({std::string(), made});
+  } else {
+    // Side files that an interrupted run began; the plug-in's writes in progress stay.
+    remove_partial_files(kind.cache);
   }
   // Without the key every file would read as damaged: nothing is read or deleted.
   if (key.empty()) return fail(Error(605, "Profile key is not available"));

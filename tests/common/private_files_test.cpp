@@ -164,6 +164,17 @@ TEST_F(PrivateFilesTest, PartialFilesAreRemovedAndNothingElse) {
   remove_partial_files(root_ + "/missing");
 }
 
+TEST_F(PrivateFilesTest, AWriteInProgressKeepsItsPartialFile) {
+  const std::string path = root_ + "/f1.mlut";
+  auto writer = AtomicFileWriter::open(path);
+  ASSERT_TRUE(writer);
+  ASSERT_EQ(writer->write("new").value(), 0);
+  remove_partial_files(root_);
+  EXPECT_EQ(entries(), 1u);
+  ASSERT_EQ(writer->commit(0600).value(), 0);
+  EXPECT_EQ(read_private_file(path, FileOwner::kEffectiveUser).value(), "new");
+}
+
 // Each check on a file as the case makes it: whether the user-owned check (program and
 // meta caches) and the root-or-user check (payload key, settings) accept it.
 TEST_F(PrivateFilesTest, ChecksOnOwnerModeAndLinks) {
