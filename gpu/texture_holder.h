@@ -45,6 +45,11 @@ class TextureHolder : public std::enable_shared_from_this<TextureHolder> {
   // floor(H x bottom) at the bottom (kCropKernel). Each fraction is clamped to [0, 1];
   // an empty pointer when no column or no row remains.
   static Texture Crop(const Texture& texture, float left, float right, float top, float bottom);
+  // A new texture of the same format holding the `width` x `height` texels whose top-left
+  // corner is (x, y), the rectangle cut to the texture (kCropKernel); an empty pointer when
+  // nothing of it remains.
+  static Texture CropPixels(const Texture& texture, std::uint64_t x, std::uint64_t y,
+                            std::uint64_t width, std::uint64_t height);
   // A mirrored copy (kFlipKernel).
   static Texture Flip(const Texture& texture, FlipMode mode);
   // A copy turned by 90 degrees (kRotate90Kernel): mode 1 and 2 turn it one way or the

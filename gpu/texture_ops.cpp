@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -50,9 +51,19 @@ Texture TextureHolder::Crop(const Texture& texture, float left, float right, flo
   const std::int64_t width = w - x0 - pixels_of(texture->get_width(), right);
   const std::int64_t height = h - y0 - pixels_of(texture->get_height(), bottom);
   if (width <= 0 || height <= 0) return nullptr;
-  return copy_into_new(texture, kCropKernel, static_cast<std::uint64_t>(width),
-                       static_cast<std::uint64_t>(height),
-                       {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)});
+  return CropPixels(texture, static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0),
+                    static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+}
+
+Texture TextureHolder::CropPixels(const Texture& texture, std::uint64_t x, std::uint64_t y,
+                                  std::uint64_t width, std::uint64_t height) {
+  require(texture, "Crop");
+  if (x >= texture->get_width() || y >= texture->get_height()) return nullptr;
+  width = std::min(width, texture->get_width() - x);
+  height = std::min(height, texture->get_height() - y);
+  if (width == 0 || height == 0) return nullptr;
+  return copy_into_new(texture, kCropKernel, width, height,
+                       {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
 }
 
 Texture TextureHolder::Flip(const Texture& texture, FlipMode mode) {

@@ -29,6 +29,12 @@ TextureDesc sized(TextureDesc desc, std::uint64_t width, std::uint64_t height) {
   return desc;
 }
 
+// The pixel a placement offset falls in (the viewport overlay floors it), 0 left of the
+// canvas.
+std::uint64_t whole_pixels(float offset) {
+  return offset > 0.0f ? static_cast<std::uint64_t>(std::floor(offset)) : 0;
+}
+
 // Runs the vignette of `state` from `source` into `destination`.
 void run_vignette(const Kernel& owner, const State& state, const Texture& source,
                   const Texture& destination) {
@@ -113,6 +119,7 @@ void OverscanKernel::process() {
   const TextureDesc d0 = s0->get_desc();
   Texture s = s0;
   TextureDesc canvas_desc = d0;
+  std::uint64_t placed_x = 0, placed_y = 0;  // the source's top-left pixel on the viewport canvas
   if (viewport) {
     if (viewport->size.x() <= 0.0f || viewport->size.y() <= 0.0f) {
       PassKernel::process();
@@ -122,9 +129,10 @@ void OverscanKernel::process() {
     const float ch = static_cast<float>(s0->get_height()) / viewport->size.y();
     canvas_desc = sized(d0, static_cast<std::uint64_t>(cw), static_cast<std::uint64_t>(ch));
     const Texture canvas = opaque_black(queue, canvas_desc);
-    ViewportOverlayKernel(queue, canvas, canvas, s0,
-                          {cw * viewport->origin.x(), ch * viewport->origin.y()})
-        .process();
+    const math::float2 offset{cw * viewport->origin.x(), ch * viewport->origin.y()};
+    ViewportOverlayKernel(queue, canvas, canvas, s0, offset).process();
+    placed_x = whole_pixels(offset.x());
+    placed_y = whole_pixels(offset.y());
     s = canvas;
   }
   const auto fallback = [&] {
@@ -176,11 +184,14 @@ void OverscanKernel::process() {
     n = n2;
   }
   if (viewport) {
-    const float l = viewport->origin.x(), r = 1.0f - viewport->size.x() - viewport->origin.x();
-    const float top = viewport->origin.y(), b = 1.0f - viewport->size.y() - viewport->origin.y();
-    t = TextureHolder::Crop(t, l, r, top, b);
+    // The part at the picture's place on the canvas, of the destination's exact size.
+    const auto back = [&](const Texture& full) {
+      return TextureHolder::CropPixels(full, placed_x, placed_y, destination->get_width(),
+                                       destination->get_height());
+    };
+    t = back(t);
     ViewportOverlayKernel(queue, t, destination, t, {0.0f, 0.0f}).process();
-    n = TextureHolder::Crop(n, l, r, top, b);
+    n = back(n);
   }
   set_mask(n);
   for (const auto& hook : get_mask_hooks()) hook();

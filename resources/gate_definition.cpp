@@ -71,13 +71,17 @@ TextureDesc OverscanBundleDefinition::fit_texture_desc(const states::Overscan& o
   TextureDesc fitted = desc;
   const auto W = static_cast<float>(target.width), H = static_cast<float>(target.height);
   const auto w = static_cast<float>(desc.width), h = static_cast<float>(desc.height);
+  // A side that would come out under one pixel (a frame a few pixels across) keeps one.
+  const auto pixels = [](float extent) {
+    return extent >= 1.0f ? static_cast<std::uint64_t>(std::floor(extent)) : std::uint64_t{1};
+  };
   if (by_height) {
-    fitted.width = static_cast<std::uint64_t>(std::floor(H / h * w));
+    fitted.width = pixels(H / h * w);
     fitted.height = target.height;
   } else {
     const float s = make_fit_transform(overscan, target, desc);
-    fitted.height = static_cast<std::uint64_t>(std::floor(W / w * h * s));
-    fitted.width = static_cast<std::uint64_t>(std::floor(s * W));
+    fitted.height = pixels(W / w * h * s);
+    fitted.width = pixels(s * W);
   }
   return fitted;
 }

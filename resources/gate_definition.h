@@ -58,7 +58,7 @@ struct OverscanBundleDefinition {
   float make_inverse_fit_transform(const states::Overscan& overscan, PixelSize target,
                                    const TextureDesc& desc) const;
   // `desc` with the size to which a gate image (or, by height, a perforation strip) of
-  // that size is resampled for `target`.
+  // that size is resampled for `target`; each side at least one pixel.
   TextureDesc fit_texture_desc(const states::Overscan& overscan, PixelSize target,
                                const TextureDesc& desc, bool by_height) const;
 };

@@ -1,6 +1,8 @@
 #include "resources/gates_cache.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "common/log.h"
@@ -49,6 +51,17 @@ Texture fit_frame_texture(const OverscanBundleDefinition& gate, const states::Ov
   Texture fitted = TextureHolder::Make(decoded->get_command_queue(), target);
   ResampleKernel(decoded->get_command_queue(), decoded, fitted, 0).process();
   return fitted;
+}
+
+// The piece of `texture` that Crop leaves, or, when none is left (a gate texture under
+// three pixels wide has no middle), one transparent texel that the gate frame draws as
+// nothing.
+Texture gate_piece(const Texture& texture, float left, float right, float top, float bottom) {
+  if (Texture piece = TextureHolder::Crop(texture, left, right, top, bottom)) return piece;
+  TextureDesc desc = texture->get_desc();
+  desc.width = desc.height = desc.depth = 1;
+  const std::array<std::uint8_t, 64> clear{};
+  return TextureHolder::Make(texture->get_command_queue(), desc, clear.data());
 }
 
 // Blur radius of the gate defocus for a fitted texture: the mapped defocus is given at
@@ -200,10 +213,10 @@ std::shared_ptr<OverscanSplit> gates_cache::prepare_gate_frame(const Snapshot& s
     const float c = std::floor(0.75f * width) / width;
     auto split = std::make_shared<OverscanSplit>();
     split->desc = texture->get_desc();
-    split->left = TextureHolder::Crop(texture, 0.0f, c, 0.0f, 0.0f);
-    split->right = TextureHolder::Crop(texture, c, 0.0f, 0.0f, 0.0f);
-    split->top = TextureHolder::Crop(texture, 1.0f - c, 1.0f - c, 0.0f, 0.75f);
-    split->bottom = TextureHolder::Crop(texture, 1.0f - c, 1.0f - c, 0.75f, 0.0f);
+    split->left = gate_piece(texture, 0.0f, c, 0.0f, 0.0f);
+    split->right = gate_piece(texture, c, 0.0f, 0.0f, 0.0f);
+    split->top = gate_piece(texture, 1.0f - c, 1.0f - c, 0.0f, 0.75f);
+    split->bottom = gate_piece(texture, 1.0f - c, 1.0f - c, 0.75f, 0.0f);
     return split;
   });
 }

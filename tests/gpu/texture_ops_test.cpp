@@ -59,6 +59,35 @@ TEST_F(TextureOpsTest, CropSizesAndOffsets) {
   }
 }
 
+// A pixel rectangle keeps its size inside the texture and is cut to it at the edges.
+TEST_F(TextureOpsTest, CropPixelsCutsTheRectangleToTheTexture) {
+  const struct {
+    std::uint64_t x, y, width, height;
+    std::uint64_t kept_width, kept_height;  // 0: empty pointer
+  } cases[] = {
+      {33, 12, 67, 37, 67, 37}, {0, 0, 100, 50, 100, 50}, {90, 40, 20, 20, 10, 10},
+      {100, 0, 5, 5, 0, 0},     {0, 50, 5, 5, 0, 0},      {10, 10, 0, 5, 0, 0},
+  };
+  const Texture source = texture(100, 50);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+    backend_->clear();
+    const Texture cropped = TextureHolder::CropPixels(source, c.x, c.y, c.width, c.height);
+    if (c.kept_width == 0) {
+      EXPECT_FALSE(cropped);
+      EXPECT_TRUE(backend_->launches().empty());
+      continue;
+    }
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->get_width(), c.kept_width);
+    EXPECT_EQ(cropped->get_height(), c.kept_height);
+    const auto launches = backend_->launches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(int_arg(launches[0], 2), static_cast<std::int32_t>(c.x));
+    EXPECT_EQ(int_arg(launches[0], 3), static_cast<std::int32_t>(c.y));
+  }
+}
+
 TEST_F(TextureOpsTest, FlipAndRotateSizesAndArguments) {
   struct Case {
     const char* kernel;

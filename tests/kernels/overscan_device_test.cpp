@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,11 +27,11 @@ class OverscanDeviceTest : public testing::DeviceTest {
     Texture mask;
   };
 
-  Frame run_overscan(const State& state, std::vector<float> pixels = {},
-                     ViewportPtr viewport = {}) {
-    if (pixels.empty()) pixels = picture(kFw, kFh);
-    const Texture source = texture(kFw, kFh, pixels);
-    const Texture destination = texture(kFw, kFh, std::vector<float>(kFw * kFh * 4, -1.0f));
+  Frame run_overscan(const State& state, std::vector<float> pixels = {}, ViewportPtr viewport = {},
+                     std::uint64_t w = kFw, std::uint64_t h = kFh) {
+    if (pixels.empty()) pixels = picture(w, h);
+    const Texture source = texture(w, h, pixels);
+    const Texture destination = texture(w, h, std::vector<float>(w * h * 4, -1.0f));
     // The same gate and perforation draws on every run.
     get_gates_cache()->refresh();
     random::seed_all(7);
@@ -56,6 +57,96 @@ class OverscanDeviceTest : public testing::DeviceTest {
   }
 };
 
+// Where the picture and the gate opening lie in a frame: the source's red runs from 0 to 1
+// left to right, its green top to bottom, its blue is 1, so through a dark gate red / blue
+// still reads the source's column and blue shows the opening.
+class GatePlacementTest : public OverscanDeviceTest {
+ protected:
+  static constexpr std::uint64_t kSw = 320, kSh = 180;
+
+  struct Placement {
+    float opening_x, opening_y;  // the opening's centre on the middle row and column (pixels)
+    float picture_x, picture_y;  // where the source's centre shows
+  };
+
+  Placement place(const State& state) {
+    std::vector<float> pixels(kSw * kSh * 4);
+    for (std::uint64_t y = 0; y < kSh; ++y)
+      for (std::uint64_t x = 0; x < kSw; ++x) {
+        float* px = &pixels[(y * kSw + x) * 4];
+        px[0] = (float(x) + 0.5f) / float(kSw);
+        px[1] = (float(y) + 0.5f) / float(kSh);
+        px[2] = px[3] = 1.0f;
+      }
+    const Frame f = run_overscan(state, pixels, {}, kSw, kSh);
+    const auto line = [&](bool row, std::uint64_t at, int channel) {
+      std::vector<float> v;
+      for (std::uint64_t k = 0; k < (row ? kSw : kSh); ++k) {
+        const float* px = &f.out[((row ? at * kSw + k : k * kSw + at)) * 4];
+        v.push_back(channel == 2 ? px[2] : px[channel] / px[2]);
+      }
+      return v;
+    };
+    Placement p{};
+    std::pair<std::size_t, std::size_t> across = opening(line(true, kSh / 2, 2));
+    p.opening_x = 0.5f * float(across.first + across.second) + 0.5f;
+    p.picture_x = rise(line(true, kSh / 2, 0), across);
+    const auto column = static_cast<std::uint64_t>(p.opening_x);
+    const std::pair<std::size_t, std::size_t> down = opening(line(false, column, 2));
+    p.opening_y = 0.5f * float(down.first + down.second) + 0.5f;
+    p.picture_y = rise(line(false, column, 1), down);
+    return p;
+  }
+
+  // The run around the middle that the gate lets light through: brighter than its dark frame.
+  static std::pair<std::size_t, std::size_t> opening(const std::vector<float>& blue) {
+    const float light = *std::min_element(blue.begin(), blue.end()) + 0.01f;
+    std::size_t first = blue.size() / 2, last = first;
+    while (first > 0 && blue[first - 1] > light) --first;
+    while (last + 1 < blue.size() && blue[last + 1] > light) ++last;
+    return {first, last};
+  }
+  // Where the values rise through 0.5 inside the run, in pixels (centres at k + 0.5).
+  static float rise(const std::vector<float>& v, std::pair<std::size_t, std::size_t> run) {
+    for (std::size_t k = run.first; k < run.second; ++k) {
+      if (v[k] < 0.5f && v[k + 1] >= 0.5f) return float(k) + 0.5f + (0.5f - v[k]) / (v[k + 1] - v[k]);
+    }
+    ADD_FAILURE() << "no crossing in " << run.first << ".." << run.second;
+    return 0.0f;
+  }
+  static State super_8mm() {
+    State state = enabled_state();
+    state.overscan.id = "film_gates_super_8mm_133";
+    return state;
+  }
+};
+
+// The Super 8mm opening lies right of the frame's centre; the picture sits in it.
+TEST_F(GatePlacementTest, PictureSitsInTheOffCentreOpening) {
+  const Placement p = place(super_8mm());
+  EXPECT_GT(p.opening_x, kSw / 2.0f + 8.0f);
+  EXPECT_NEAR(p.picture_x, p.opening_x, 1.0f);
+  EXPECT_NEAR(p.picture_y, p.opening_y, 1.0f);
+}
+
+// A positive offset moves the picture right (x) or down (y) by that fraction of the frame;
+// on the other axis it stays.
+TEST_F(GatePlacementTest, OffsetsMoveThePictureRightAndDown) {
+  const Placement base = place(super_8mm());
+  const struct {
+    float x, y;  // control values; 10 is 0.05 of the frame
+  } cases[] = {{10.0f, 0.0f}, {0.0f, 10.0f}, {-10.0f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    State state = super_8mm();
+    state.overscan.offset_x.value = c.x;
+    state.overscan.offset_y.value = c.y;
+    const Placement p = place(state);
+    EXPECT_NEAR(p.picture_x - base.picture_x, RangedValue::map(state.overscan.offset_x) * kSw, 1.0f);
+    EXPECT_NEAR(p.picture_y - base.picture_y, RangedValue::map(state.overscan.offset_y) * kSh, 1.0f);
+  }
+}
+
 TEST_F(OverscanDeviceTest, TransformIdentityAndHalfScale) {
   const std::vector<float> pixels = picture(kW, kH);
   const Texture source = texture(kW, kH, pixels);
@@ -72,6 +163,26 @@ TEST_F(OverscanDeviceTest, TransformIdentityAndHalfScale) {
   // The centre pixel keeps the centre of the picture.
   const std::size_t c = (11 * kW + 18) * 4;
   EXPECT_NEAR(half[c], pixels[c], 1e-5f);
+}
+
+// The step's x = -0.25 moves the picture a quarter of the frame right: the columns it
+// leaves are opaque black, the rest shows the source from a quarter further left.
+TEST_F(OverscanDeviceTest, TransformMovesThePictureByMinusXY) {
+  constexpr std::uint64_t w = 40, h = 8;
+  const std::vector<float> pixels = ramp(w, h);
+  const Texture destination = blank(w, h);
+  TransformKernel(queue(), {-0.25f, 0.0f, 0.0f, 1.0f, 1.0f}, texture(w, h, pixels), destination).process();
+  const std::vector<float> out = read(destination);
+  for (std::uint64_t y = 0; y < h; ++y)
+    for (std::uint64_t x = 0; x < w; ++x) {
+      const std::size_t i = (y * w + x) * 4;
+      if (x < w / 4) {
+        ASSERT_EQ(out[i], 0.0f) << x << "," << y;
+        ASSERT_EQ(out[i + 3], 1.0f) << x << "," << y;
+      } else {
+        ASSERT_NEAR(out[i], pixels[(y * w + x - w / 4) * 4], 1e-3f) << x << "," << y;
+      }
+    }
 }
 
 // The overlay narrower than the picture is centred; columns beside it keep the picture.
@@ -137,6 +248,66 @@ TEST_F(OverscanDeviceTest, DefaultGateHandsOverTheMask) {
   }
 }
 
+// The gate frame lays the edge pieces first and the perforation strips over them; the right
+// strip is mirrored, so its first column shows at the frame's right edge. The mask is 0
+// under the strips and 1 between them.
+TEST_F(OverscanDeviceTest, StripsLieOverTheEdgePiecesTheRightOneMirrored) {
+  constexpr std::uint64_t w = 20, h = 10, sw = 3;
+  const auto solid = [&](std::uint64_t pw, std::uint64_t ph, float r, float g, float b) {
+    std::vector<float> px(pw * ph * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 1.0f;
+    return texture(pw, ph, px);
+  };
+  std::vector<float> strip(sw * h * 4, 0.2f);
+  for (std::uint64_t y = 0; y < h; ++y) strip[y * sw * 4] = strip[y * sw * 4 + 1] = strip[y * sw * 4 + 2] = 0.9f;
+  for (std::size_t i = 3; i < strip.size(); i += 4) strip[i] = 1.0f;
+  overscan_params_t params = vntr_overscan_default_params();
+  params.perforation.r_offset.x = 1.0f - float(sw) / float(w);
+  const Texture frame = blank(w, h);
+  OverscanAssembleKernel kernel(queue(), frame, frame,
+                                {solid(4, h, 1, 0, 0), solid(4, h, 1, 0, 0), solid(12, 2, 1, 0, 0),
+                                 solid(12, 2, 1, 0, 0), texture(sw, h, strip), texture(sw, h, strip)},
+                                params);
+  kernel.process();
+  const std::vector<float> out = read(frame);
+  const std::vector<float> mask = read(kernel.get_mask());
+  const auto at = [&](const std::vector<float>& v, std::uint64_t x, std::uint64_t c) { return v[(5 * w + x) * 4 + c]; };
+  const struct {
+    std::uint64_t x;
+    float r, g, m;  // red and green of the frame, the mask
+  } cases[] = {
+      {0, 0.9f, 0.9f, 0.0f},  // the left strip's first column over the red piece
+      {2, 0.2f, 0.2f, 0.0f},
+      {3, 1.0f, 0.0f, 1.0f},  // the red piece beside the strip
+      {17, 0.2f, 0.2f, 0.0f},
+      {19, 0.9f, 0.9f, 0.0f},  // the right strip's first column, mirrored to the edge
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(at(out, c.x, 0), c.r, 1e-6f);
+    EXPECT_NEAR(at(out, c.x, 1), c.g, 1e-6f);
+    EXPECT_EQ(at(out, c.x, 3), 1.0f);
+    EXPECT_EQ(at(mask, c.x, 0), c.m);
+  }
+}
+
+// Frames a few pixels across take the gate too: the mask of their size reaches the hooks and
+// every pixel is written and finite, with the vignette drawn inside the gate.
+TEST_F(OverscanDeviceTest, NarrowFramesTakeTheGate) {
+  State state = enabled_state();
+  state.vignette_options.enabled = true;
+  for (std::uint64_t w = 1; w <= 9; ++w) {
+    for (std::uint64_t h = 1; h <= 9; ++h) {
+      SCOPED_TRACE(::testing::Message() << w << "x" << h);
+      const Frame f = run_overscan(state, picture(w, h), {}, w, h);
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      EXPECT_EQ(f.hooks, (std::vector<std::string>{"a:" + size, "b:" + size}));
+      for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
+      for (std::size_t i = 3; i < f.out.size(); i += 4) ASSERT_GE(f.out[i], 0.0f);
+    }
+  }
+}
+
 // "perforation_mode" 2 draws the strips at opacity 0: the mask is white everywhere. A gate
 // without perforation images gives no layer.
 TEST_F(OverscanDeviceTest, AssemblerMaskAndMissingStrips) {
@@ -167,19 +338,30 @@ TEST_F(OverscanDeviceTest, VerticalFilmKeepsOrientation) {
 }
 
 // A viewport: the gate is laid over the full-frame canvas and the viewport's part comes back,
-// with a mask of the destination's size, on either film orientation.
-TEST_F(OverscanDeviceTest, ViewportPart) {
-  for (const int orientation : {0, 1}) {
-    SCOPED_TRACE(orientation);
-    State state = enabled_state();
-    state.overscan.film_orientation = orientation;
-    const auto viewport = std::make_shared<Viewport>(Viewport{{0.25f, 0.25f}, {0.5f, 0.5f}});
-    const Frame f = run_overscan(state, {}, viewport);
-    ASSERT_EQ(f.hooks.size(), 2u);
-    EXPECT_EQ(f.mask->get_width(), kFw);
-    EXPECT_EQ(f.mask->get_height(), kFh);
-    for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
-    for (std::size_t i = 3; i < f.out.size(); i += 4) ASSERT_GE(f.out[i], 0.0f);
+// on either film orientation, with a mask of exactly the destination's size.
+TEST_F(OverscanDeviceTest, ViewportMaskHasTheDestinationSize) {
+  const struct {
+    std::uint64_t w, h;
+    Viewport viewport;
+  } cases[] = {
+      {kFw, kFh, {{0.25f, 0.25f}, {0.5f, 0.5f}}},
+      {67, 37, {{0.25f, 0.25f}, {0.5f, 0.5f}}},  // the canvas is 134x74
+      {67, 37, {{0.1f, 0.3f}, {0.7f, 0.6f}}},
+      {51, 29, {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+      {45, 31, {{0.6f, 0.55f}, {0.4f, 0.45f}}},  // at the canvas's bottom-right corner
+  };
+  for (const auto& c : cases) {
+    for (const int orientation : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.viewport.origin.x() << ","
+                                        << c.viewport.origin.y() << " orientation " << orientation);
+      State state = enabled_state();
+      state.overscan.film_orientation = orientation;
+      const Frame f = run_overscan(state, {}, std::make_shared<Viewport>(c.viewport), c.w, c.h);
+      const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+      EXPECT_EQ(f.hooks, (std::vector<std::string>{"a:" + size, "b:" + size}));
+      for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
+      for (std::size_t i = 3; i < f.out.size(); i += 4) ASSERT_GE(f.out[i], 0.0f);
+    }
   }
 }
 

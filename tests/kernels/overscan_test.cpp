@@ -141,19 +141,27 @@ TEST(OverscanMathsTest, OverlayKeepsPictureAndAlpha) {
   EXPECT_EQ(vntr_overscan_repeat_row(15.0f, 10.0f, 20.0f), 15.0f);
 }
 
-// The transform's inverse mapping: identity, scale 0.5 about the centre, a move in
-// fractions of the frame.
+// The transform's sampling position (fractions of the source): identity, scale 0.5 about
+// the centre, a move by (x, y) (x = 0.1 shows at p the source 0.1 of the frame further right:
+// the picture moves left), a quarter turn in the gate weave's sense.
 TEST(OverscanMathsTest, TransformMapping) {
-  const vntr_float2 size{100.0f, 50.0f};
-  vntr_float2 q = vntr_overscan_transform({10.5f, 7.5f}, size, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-  EXPECT_FLOAT_EQ(q.x, 10.5f);
-  EXPECT_FLOAT_EQ(q.y, 7.5f);
-  q = vntr_overscan_transform({75.0f, 37.5f}, size, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f);
-  EXPECT_FLOAT_EQ(q.x, 100.0f);
-  EXPECT_FLOAT_EQ(q.y, 50.0f);
-  q = vntr_overscan_transform({60.0f, 25.0f}, size, 1.0f, 1.0f, 0.1f, -0.2f, 0.0f);
-  EXPECT_FLOAT_EQ(q.x, 50.0f);
-  EXPECT_FLOAT_EQ(q.y, 35.0f);
+  const struct {
+    vntr_float2 size, p;
+    float scale, x, y, angle;
+    vntr_float2 expected;
+  } cases[] = {
+      {{100.0f, 50.0f}, {10.5f, 7.5f}, 1.0f, 0.0f, 0.0f, 0.0f, {0.105f, 0.15f}},
+      {{100.0f, 50.0f}, {75.0f, 37.5f}, 0.5f, 0.0f, 0.0f, 0.0f, {1.0f, 1.0f}},
+      {{100.0f, 50.0f}, {60.0f, 25.0f}, 1.0f, 0.1f, -0.2f, 0.0f, {0.7f, 0.3f}},
+      {{100.0f, 50.0f}, {60.0f, 25.0f}, 2.0f, 0.1f, -0.2f, 0.0f, {0.65f, 0.3f}},
+      {{100.0f, 100.0f}, {75.0f, 50.0f}, 1.0f, 0.0f, 0.0f, 1.5707963f, {0.5f, 0.75f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.p.x << "," << c.p.y << " scale " << c.scale << " angle " << c.angle);
+    const vntr_float2 q = vntr_overscan_transform(c.p, c.size, c.scale, c.scale, c.x, c.y, c.angle);
+    EXPECT_NEAR(q.x, c.expected.x, 1e-6f);
+    EXPECT_NEAR(q.y, c.expected.y, 1e-6f);
+  }
 }
 
 class OverscanTest : public testing::RecordingTest {};

@@ -9,6 +9,7 @@
 #include "gpu/launch_log.h"
 #include "common/random.h"
 #include "gpu/kernels/pass_kernel.h"
+#include "kernels/overscan_assembly.h"
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
@@ -161,27 +162,37 @@ TEST_F(ChainsDeviceTest, FilmWithEverythingOffPassesTheFrame) {
   }
 }
 
-TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
+// The State with every tool of the Film chain on, the film and camera profiles read from
+// files whose tables bend the colours.
+struct EveryToolOn {
+  fixtures::FilmProfileFiles files;
   State state = get_default_state();
-  state.film_breath.include = state.gate_weave.include = true;
-  state.input.enabled = state.input.ca_reduction.enabled = state.film_compression.enabled = true;
-  state.print_options.color_head.enabled = state.halation_options.enabled = true;
-  state.bloom_options.enabled = state.vignette_options.enabled = true;
-  state.film_breath.enabled = state.gate_weave.enabled = true;
-  state.print_options.cineon_print_space = true;
-  state.overscan.enabled = state.film_damage.enabled = true;
-  // A film profile file whose tables bend every channel.
-  const fixtures::FilmProfileFiles files;
-  const auto bend = fixtures::cube_of([](const fixtures::Rgb& c) {
-    return fixtures::Rgb{c[0] * c[0], c[1] * 0.9f, 0.1f + c[2] * 0.8f};
-  });
-  state.film = files.record("film", {bend, bend, bend});
-  // A camera profile file that rotates the channels, for a camera space.
-  profile_writer::LutCube rotate = profile_writer::identity_cube(4);
-  for (auto& e : rotate.entries) e = {e[2], e[0], e[1]};
-  files.camera(state, "camera.clut", rotate);
-  state.input.space.type = VNTR_Camera;
-  state.input.camera.enabled = true;
+
+  EveryToolOn() {
+    state.film_breath.include = state.gate_weave.include = true;
+    state.input.enabled = state.input.ca_reduction.enabled = state.film_compression.enabled = true;
+    state.print_options.color_head.enabled = state.halation_options.enabled = true;
+    state.bloom_options.enabled = state.vignette_options.enabled = true;
+    state.film_breath.enabled = state.gate_weave.enabled = true;
+    state.print_options.cineon_print_space = true;
+    state.overscan.enabled = state.film_damage.enabled = true;
+    // A film profile file whose tables bend every channel.
+    const auto bend = fixtures::cube_of([](const fixtures::Rgb& c) {
+      return fixtures::Rgb{c[0] * c[0], c[1] * 0.9f, 0.1f + c[2] * 0.8f};
+    });
+    state.film = files.record("film", {bend, bend, bend});
+    // A camera profile file that rotates the channels, for a camera space.
+    profile_writer::LutCube rotate = profile_writer::identity_cube(4);
+    for (auto& e : rotate.entries) e = {e[2], e[0], e[1]};
+    files.camera(state, "camera.clut", rotate);
+    state.input.space.type = VNTR_Camera;
+    state.input.camera.enabled = true;
+  }
+};
+
+TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
+  const EveryToolOn every;
+  const State& state = every.state;
   constexpr std::uint64_t w = 640, h = 360;
   auto pixels = picture(w, h);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0.5f;
@@ -202,6 +213,32 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
   // The camera and film profiles ran from their files rather than copying.
   EXPECT_FALSE(logged({CameraProfileKernel::kName}).empty());
   EXPECT_FALSE(logged({FilmProfileKernel::kName}).empty());
+}
+
+// Frames a few pixels across, every tool on, either grain type: the gate is laid over the
+// picture (the gate frame is drawn) and every pixel is finite. The overscan device test
+// takes the step itself through every size up to 9x9; here the whole chain takes the sizes
+// whose gate pieces and fitted textures come out under a pixel, and the extremes.
+TEST_F(ChainsDeviceTest, NarrowFramesWithEveryToolOnRenderFinite) {
+  EveryToolOn every;
+  // The film grain is generated on a canvas of the film's size whatever the frame's size
+  // (5200 by 3100 and more for a 1-pixel frame); a small film keeps the run quick.
+  every.state.grain_options.canvas_size = {52.0f, 31.0f};
+  const std::pair<std::uint64_t, std::uint64_t> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {3, 2},
+                                                           {5, 3}, {9, 1}, {1, 9}, {9, 9}};
+  for (const std::int32_t grain_type : {0, 1}) {
+    every.state.grain_options.type = grain_type;
+    for (const auto& [w, h] : sizes) {
+      SCOPED_TRACE(::testing::Message() << "grain " << grain_type << ", " << w << "x" << h);
+      launch_log::clear();
+      get_gates_cache()->refresh();
+      random::seed_all(7);
+      std::vector<float> out;
+      ASSERT_NO_THROW(out = run_film(every.state, texture(w, h, picture(w, h)), w, h));
+      EXPECT_FALSE(logged({OverscanAssembleKernel::kName}).empty());
+      for (const float v : out) ASSERT_TRUE(std::isfinite(v));
+    }
+  }
 }
 
 }  // namespace

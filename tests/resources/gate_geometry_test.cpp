@@ -121,6 +121,29 @@ TEST(GateGeometryTest, FitTextureDescByWidthFollowsTheScale) {
   EXPECT_EQ(fitted.height, 200u);  // floor(200 / 100 x 50 x 2)
 }
 
+// A frame a few pixels across: a side that would come out under one pixel keeps one.
+TEST(GateGeometryTest, FitTextureDescKeepsOnePixel) {
+  const struct {
+    PixelSize target;
+    TextureDesc desc;
+    bool by_height;
+    std::uint64_t width, height;
+  } cases[] = {
+      {{1, 1}, make_texture_desc_2d(1077, 2254), true, 1, 1},   // floor(0.48)
+      {{2, 3}, make_texture_desc_2d(1077, 2254), true, 1, 3},   // floor(1.43)
+      {{2, 1}, make_texture_desc_2d(4000, 100), false, 2, 1},   // height floor(0.05)
+      {{5, 3}, make_texture_desc_2d(4000, 1000), false, 5, 1},  // height floor(1.25)
+  };
+  const OverscanBundleDefinition gate = square_gate(25, 25, 75, 75);
+  const states::Overscan overscan;  // zoom 1
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.target.width << "x" << c.target.height << " " << c.by_height);
+    const TextureDesc fitted = gate.fit_texture_desc(overscan, c.target, c.desc, c.by_height);
+    EXPECT_EQ(fitted.width, c.width);
+    EXPECT_EQ(fitted.height, c.height);
+  }
+}
+
 TEST(GateGeometryTest, FindShapeComparesIdsExactly) {
   const OverscanBundleDefinition& super_16mm = gate_catalogue()[2];
   EXPECT_EQ(&super_16mm.find_shape("film_gate_neat_Sharp"), &super_16mm.shapes[1]);

@@ -200,15 +200,33 @@ TEST_F(GatesCacheTest, ResamplesUnlessTheFittedSizeIsTheDecodedSize) {
   }
 }
 
+// Outer quarters left and right, the middle half over the top and bottom quarters; a gate
+// too narrow for a middle gets a transparent texel there, and every fitted texture of a frame
+// a few pixels across keeps at least one pixel.
 TEST_F(GatesCacheTest, SplitsTheFittedGateIntoFourBorderPieces) {
-  const auto split = frame().gate;
-  ASSERT_TRUE(split);
-  const auto size_of = [](const Texture& t) { return std::pair(t->get_width(), t->get_height()); };
-  EXPECT_EQ(size_of(split->left), std::pair(16ul, 36ul));
-  EXPECT_EQ(size_of(split->right), std::pair(16ul, 36ul));
-  EXPECT_EQ(size_of(split->top), std::pair(32ul, 9ul));
-  EXPECT_EQ(size_of(split->bottom), std::pair(32ul, 9ul));
-  EXPECT_EQ(split->desc.pixel_format, kPixelFloatFull);
+  using Size = std::pair<std::uint64_t, std::uint64_t>;
+  const struct {
+    std::uint64_t width, height;
+    Size side, middle, strip;
+  } cases[] = {
+      {64, 36, {16, 36}, {32, 9}, {16, 36}},
+      {3, 2, {1, 1}, {3, 1}, {1, 1}},
+      {2, 1, {1, 1}, {1, 1}, {1, 1}},
+      {1, 1, {1, 1}, {1, 1}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    cache_.refresh();
+    const GateFrame f = frame(c.width, c.height);
+    ASSERT_TRUE(f.gate && f.left && f.right);
+    const auto size_of = [](const Texture& t) { return Size(t->get_width(), t->get_height()); };
+    EXPECT_EQ(size_of(f.gate->left), c.side);
+    EXPECT_EQ(size_of(f.gate->right), c.side);
+    EXPECT_EQ(size_of(f.gate->top), c.middle);
+    EXPECT_EQ(size_of(f.gate->bottom), c.middle);
+    EXPECT_EQ(size_of(f.left->texture), c.strip);
+    EXPECT_EQ(f.gate->desc.pixel_format, kPixelFloatFull);
+  }
 }
 
 TEST_F(GatesCacheTest, MirrorsAndDefocusesOnlyWhenAsked) {

@@ -3,15 +3,19 @@
 #include "shared/overscan.h"
 
 // The edge piece or strip `t` placed with its top-left corner at `origin` (pixels), read at
-// pixel p; transparent outside its columns, and outside its rows unless `repeat_rows`.
-static inline float4 overscan_piece(VNTR_TEX2D_IN t, float2 origin, int2 p, bool repeat_rows) {
+// pixel p, mirrored left-right when `mirrored`; transparent outside its columns, and outside
+// its rows unless `repeat_rows`.
+static inline float4 overscan_piece(VNTR_TEX2D_IN t, float2 origin, int2 p, bool repeat_rows, bool mirrored) {
   const int2 s = vntr_tex_size(t);
   int2 q = p - convert_int2_rtn(origin);
   if (repeat_rows) q.y = ((q.y % s.y) + s.y) % s.y;
   if (q.x < 0 || q.y < 0 || q.x >= s.x || q.y >= s.y) return (float4)(0.0f);
+  if (mirrored) q.x = s.x - 1 - q.x;
   return vntr_tex_read(t, q);
 }
 
+// The gate frame: the four edge pieces, then the perforation strips over them (the right one
+// mirrored), each over by its alpha.
 __kernel void kernel_vantrell_overscan(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                        VNTR_TEX2D_IN gate_left, VNTR_TEX2D_IN gate_right,
                                        VNTR_TEX2D_IN gate_top, VNTR_TEX2D_IN gate_bottom,
@@ -20,18 +24,19 @@ __kernel void kernel_vantrell_overscan(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT dest
                                        __global const overscan_params_t* params) {
   VNTR_PIXEL_OR_RETURN(destination);
   const float2 f = convert_float2(size);
+  const float4 clear = (float4)(0.0f);
   const overscan_params_t o = *params;
   const float lw = (float)vntr_tex_width(gate_left), rw = (float)vntr_tex_width(gate_right);
   const float bh = (float)vntr_tex_height(gate_bottom);
-  const float4 pl = vntr_overscan_strip(overscan_piece(perforation_left, o.perforation.l_offset * f, p, true),
+  float4 c = vntr_overscan_over(clear, overscan_piece(gate_left, o.gate.l_offset * f, p, false, false));
+  c = vntr_overscan_over(c, overscan_piece(gate_right, (float2)(f.x - rw, 0.0f) + o.gate.r_offset * f, p, false, false));
+  c = vntr_overscan_over(c, overscan_piece(gate_top, (float2)(lw, 0.0f) + o.gate.t_offset * f, p, false, false));
+  c = vntr_overscan_over(c, overscan_piece(gate_bottom, (float2)(lw, f.y - bh) + o.gate.b_offset * f, p, false, false));
+  const float4 pl = vntr_overscan_strip(overscan_piece(perforation_left, o.perforation.l_offset * f, p, true, false),
                                         o.perforation.exposure, o.perforation.left_opacity);
-  const float4 pr = vntr_overscan_strip(overscan_piece(perforation_right, o.perforation.r_offset * f, p, true),
+  const float4 pr = vntr_overscan_strip(overscan_piece(perforation_right, o.perforation.r_offset * f, p, true, true),
                                         o.perforation.exposure, o.perforation.right_opacity);
-  float4 c = vntr_overscan_over(vntr_overscan_over((float4)(0.0f), pl), pr);
-  c = vntr_overscan_over(c, overscan_piece(gate_left, o.gate.l_offset * f, p, false));
-  c = vntr_overscan_over(c, overscan_piece(gate_right, (float2)(f.x - rw, 0.0f) + o.gate.r_offset * f, p, false));
-  c = vntr_overscan_over(c, overscan_piece(gate_top, (float2)(lw, 0.0f) + o.gate.t_offset * f, p, false));
-  c = vntr_overscan_over(c, overscan_piece(gate_bottom, (float2)(lw, f.y - bh) + o.gate.b_offset * f, p, false));
+  c = vntr_overscan_over(vntr_overscan_over(c, pl), pr);
   c.w *= o.opacity;
   vntr_tex_write(destination, p, c);
   const float m = vntr_overscan_mask(pl.w, pr.w);
@@ -74,7 +79,7 @@ __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destina
   VNTR_PIXEL_OR_RETURN(destination);
   const float2 s = convert_float2(vntr_tex_size(source));
   const float2 q = vntr_overscan_transform(convert_float2(p) + 0.5f, convert_float2(size), scale_x,
-                                           scale_y, x, y, angle) * s / convert_float2(size);
+                                           scale_y, x, y, angle) * s;
   vntr_tex_write(destination, p,
                  vntr_overscan_inside(q, s) ? vntr_tex_sample_linear(source, q)
                                             : (float4)(0.0f, 0.0f, 0.0f, 1.0f));

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "overlay.h"
+#include "picture_position.h"
 #include "portable.h"
 
 #ifndef __OPENCL_VERSION__
-using std::cos;
 using std::exp2;
-using std::sin;
 #endif
 
 // The overscan step: the gate frame and perforation strips, the overlay that lays them over
@@ -91,16 +90,14 @@ VNTR_DEVICE vntr_float4 vntr_overscan_viewport(vntr_float4 over) {
   return vntr_make_float4(over.x * over.w, over.y * over.w, over.z * over.w, 1.0f);
 }
 
-// The source position (pixels) that destination pixel centre `p` of a picture of `size`
-// shows under the transform: move by (x, y) fractions of the frame, turn by `angle`
-// radians and scale by (scale_x, scale_y), all about the frame's centre.
+// The normalised source position that destination pixel centre `p` of a picture of `size`
+// shows under "kernel_transformation": the centred, aspect-corrected position scaled by
+// (1 / scale_x, 1 / scale_y), turned by `angle` radians and moved by (x, y) fractions of the
+// frame. The kernel's x = -g therefore moves the picture right by g.
 VNTR_DEVICE vntr_float2 vntr_overscan_transform(vntr_float2 p, vntr_float2 size, float scale_x,
                                                 float scale_y, float x, float y, float angle) {
-  const float cx = p.x - 0.5f * size.x - x * size.x;
-  const float cy = p.y - 0.5f * size.y - y * size.y;
-  const float c = cos(angle), s = sin(angle);
-  const float rx = c * cx + s * cy, ry = -s * cx + c * cy;
-  return vntr_make_float2(rx / scale_x + 0.5f * size.x, ry / scale_y + 0.5f * size.y);
+  return vntr_picture_position(vntr_make_float2(p.x / size.x, p.y / size.y), size.x / size.y,
+                               1.0f / scale_x, 1.0f / scale_y, x, y, angle);
 }
 
 VNTR_DEVICE vntr_bool vntr_overscan_inside(vntr_float2 q, vntr_float2 size) {
