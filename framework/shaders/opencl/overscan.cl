@@ -29,7 +29,8 @@ __kernel void kernel_vantrell_overscan(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT dest
   const float lw = (float)vntr_tex_width(gate_left), rw = (float)vntr_tex_width(gate_right);
   const float bh = (float)vntr_tex_height(gate_bottom);
   float4 c = vntr_overscan_over(clear, overscan_piece(gate_left, o.gate.l_offset * f, p, false, false));
-  c = vntr_overscan_over(c, overscan_piece(gate_right, (float2)(f.x - rw, 0.0f) + o.gate.r_offset * f, p, false, false));
+  c = vntr_overscan_over(c, overscan_piece(gate_right, (float2)(f.x - rw, 0.0f) + o.gate.r_offset * f, p, false,
+                                           false));
   c = vntr_overscan_over(c, overscan_piece(gate_top, (float2)(lw, 0.0f) + o.gate.t_offset * f, p, false, false));
   c = vntr_overscan_over(c, overscan_piece(gate_bottom, (float2)(lw, f.y - bh) + o.gate.b_offset * f, p, false, false));
   const float4 pl = vntr_overscan_strip(overscan_piece(perforation_left, o.perforation.l_offset * f, p, true, false),
