@@ -291,22 +291,25 @@ TEST_F(OverscanDeviceTest, StripsLieOverTheEdgePiecesTheRightOneMirrored) {
   }
 }
 
+// One case a frame width, so the widths (each a new work-group size to compile) run apart.
+class OverscanNarrowFrameTest : public OverscanDeviceTest, public ::testing::WithParamInterface<std::uint64_t> {};
+
 // Frames a few pixels across take the gate too: the mask of their size reaches the hooks and
 // every pixel is written and finite, with the vignette drawn inside the gate.
-TEST_F(OverscanDeviceTest, NarrowFramesTakeTheGate) {
+TEST_P(OverscanNarrowFrameTest, NarrowFramesTakeTheGate) {
   State state = enabled_state();
   state.vignette_options.enabled = true;
-  for (std::uint64_t w = 1; w <= 9; ++w) {
-    for (std::uint64_t h = 1; h <= 9; ++h) {
-      SCOPED_TRACE(::testing::Message() << w << "x" << h);
-      const Frame f = run_overscan(state, picture(w, h), {}, w, h);
-      const std::string size = std::to_string(w) + "x" + std::to_string(h);
-      EXPECT_EQ(f.hooks, (std::vector<std::string>{"a:" + size, "b:" + size}));
-      for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
-      for (std::size_t i = 3; i < f.out.size(); i += 4) ASSERT_GE(f.out[i], 0.0f);
-    }
+  const std::uint64_t w = GetParam();
+  for (std::uint64_t h = 1; h <= 9; ++h) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    const Frame f = run_overscan(state, picture(w, h), {}, w, h);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    EXPECT_EQ(f.hooks, (std::vector<std::string>{"a:" + size, "b:" + size}));
+    for (const float v : f.out) ASSERT_TRUE(std::isfinite(v));
+    for (std::size_t i = 3; i < f.out.size(); i += 4) ASSERT_GE(f.out[i], 0.0f);
   }
 }
+INSTANTIATE_TEST_SUITE_P(Widths, OverscanNarrowFrameTest, ::testing::Range<std::uint64_t>(1, 10));
 
 // "perforation_mode" 2 draws the strips at opacity 0: the mask is white everywhere. A gate
 // without perforation images gives no layer.
