@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // A case reported as a ratio to a peer measured in the same run: each iteration times the
@@ -16,6 +17,8 @@
 //   bench::measure_ratio(state, "PassKernel copy", "all-core memcpy", [&] { copy_frame(); },
 //                        [&] { all_core_memcpy(dst, src, bytes); });
 //   BENCHMARK(BM_Copy)->UseManualTime();
+// A case that returns a double times itself: that is its time in seconds (a render whose
+// host transfers are not the case's).
 namespace vantrell::bench {
 
 // The lines bench_main.cpp prints last.
@@ -30,8 +33,12 @@ void measure_ratio(benchmark::State& state, const std::string& name, const std::
   using Clock = std::chrono::steady_clock;
   const auto seconds = [](const auto& f) {
     const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    if constexpr (std::is_same_v<decltype(f()), double>) {
+      return f();
+    } else {
+      f();
+      return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
   };
   run();  // warms up: programs, tables, the memory pool
   peer();

@@ -1,14 +1,19 @@
-// One pass-through frame (the state's top-level enabled off) of 3840x2160 RGBA floats
-// through the render action and its processor, on the host's OpenCL queue and in host
-// memory, at both precisions, against a memcpy of the frame in the same run (counter
-// "ratio_to_memcpy").
+// One 3840x2160 RGBA float frame through the render action and its processor, on the
+// host's OpenCL queue and in host memory, at both precisions: pass-through (the state's
+// top-level enabled off, so no tool runs: the upload and the copy back) and the default
+// render, each against an all-core memcpy of the frame in and out (bench/ratio.h). The host
+// keeps its output image and device buffers from frame to frame, as hosts' frame pools do,
+// and the time is the render action's alone, without the host's own buffer transfers.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/all_cores.h"
 #include "bench/bench_settings.h"
-#include "bench/frame_vs_memcpy.h"
+#include "bench/ratio.h"
 #include "ofx/contexts/effect_context.h"
 #include "ofx/plugin.h"
 #include "ofx/support/ofx_support.h"
@@ -59,10 +64,14 @@ class Disabled : public ofx::EffectContext {
   }
 };
 
-void pass_through(benchmark::State& state, ofxhost::ImageMode mode, const std::string& half) {
-  ofx::set_context_maker(ofx::Tool::Input, [](const ofx::ContextArgs& args) {
-    return std::make_shared<Disabled>(args.tool_mask, args.default_on_mask, args.container, args.effect);
-  });
+enum class Render { kPassThrough, kDefault };
+
+void render_frames(benchmark::State& state, Render render, ofxhost::ImageMode mode, const std::string& half) {
+  if (render == Render::kPassThrough) {
+    ofx::set_context_maker(ofx::Tool::Input, [](const ofx::ContextArgs& args) {
+      return std::make_shared<Disabled>(args.tool_mask, args.default_on_mask, args.container, args.effect);
+    });
+  }
   precision() = half;
   ofxhost::Host host;
   ofxhost::Plugin plugin(host, *OfxGetPlugin(0), "render_bench");
@@ -81,24 +90,45 @@ void pass_through(benchmark::State& state, ofxhost::ImageMode mode, const std::s
   (*instance)->clip(kOfxImageEffectSimpleSourceClipName)->set_image(source);
   ofxhost::RenderRequest request;
   request.mode = mode;
-  // One untimed frame builds the program and makes the queues.
-  (*instance)->render(request);
 
-  bench::time_renders_vs_memcpy(state, **instance, *source, request);
+  const std::size_t bytes = source->pixels.size();
+  std::vector<unsigned char> in(bytes), out(bytes);
+  const std::string name = std::string(render == Render::kPassThrough ? "pass-through" : "default") +
+                           (mode == ofxhost::ImageMode::OpenClQueue ? " host queue " : " host memory ") + half;
+  // The first render (untimed) builds the program and makes the queues.
+  bench::measure_ratio(
+      state, name, "all-core memcpy in and out",
+      [&] {
+        if ((*instance)->render(request) != kOfxStatOK) state.SkipWithError("render failed");
+        return (*instance)->render_action_seconds();
+      },
+      [&] {
+        bench::all_core_memcpy(in.data(), source->pixels.data(), bytes);
+        bench::all_core_memcpy(out.data(), in.data(), bytes);
+      });
+  if (!host.messages().empty()) state.SkipWithError(host.messages().front().text.c_str());
   (*instance)->destroy();
   plugin.unload();
   ofx::set_context_maker(ofx::Tool::Input, nullptr);
 }
 
-void BM_HostQueueNormal(benchmark::State& state) { pass_through(state, ofxhost::ImageMode::OpenClQueue, "normal"); }
-void BM_HostQueueHalf(benchmark::State& state) { pass_through(state, ofxhost::ImageMode::OpenClQueue, "half"); }
-void BM_HostMemoryNormal(benchmark::State& state) { pass_through(state, ofxhost::ImageMode::HostMemory, "normal"); }
-void BM_HostMemoryHalf(benchmark::State& state) { pass_through(state, ofxhost::ImageMode::HostMemory, "half"); }
-
-BENCHMARK(BM_HostQueueNormal)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
-BENCHMARK(BM_HostQueueHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
-BENCHMARK(BM_HostMemoryNormal)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
-BENCHMARK(BM_HostMemoryHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_min_time(2.0));
+const bool registered = [] {
+  for (const auto& [render, render_name] : {std::pair{Render::kPassThrough, "PassThrough"},
+                                            std::pair{Render::kDefault, "Default"}}) {
+    for (const auto& [mode, mode_name] : {std::pair{ofxhost::ImageMode::OpenClQueue, "HostQueue"},
+                                          std::pair{ofxhost::ImageMode::HostMemory, "HostMemory"}}) {
+      for (const std::string half : {"normal", "half"}) {
+        benchmark::RegisterBenchmark(
+            ("BM_" + std::string(render_name) + mode_name + (half == "half" ? "Half" : "Normal")).c_str(),
+            [render, mode, half](benchmark::State& state) { render_frames(state, render, mode, half); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(bench_min_time(2.0));
+      }
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace vantrell

@@ -58,6 +58,11 @@ class Backend {
   // context is not reused while one of its textures lives. The default makes every queue
   // a context of its own.
   virtual ContextHandle context_of(QueueHandle queue) { return queue; }
+  // A render action works on the queue from begin_render to the matching end_render (calls
+  // may nest across threads). Memory a back end keeps for reuse may go back to the device
+  // when the last render on a queue ends; the default keeps nothing.
+  virtual void begin_render(QueueHandle /*queue*/) {}
+  virtual void end_render(QueueHandle /*queue*/) {}
   // The devices and their queue pools, for gpu_device_cache.
   virtual DeviceProvider& device_provider() = 0;
 };

@@ -151,16 +151,16 @@ Processor::~Processor() {
 
 void Processor::release_queue() {
   if (!command_queue_) return;
-  if (queue_from_cache_) {
-    try {
-      backend().finish(command_queue_);
-    } catch (const std::exception& error) {
-      log(0, "Processing error: %s", error.what());
-    }
-    device_cache().cache.return_command_queue(command_queue_);
+  try {
+    if (queue_from_cache_) backend().finish(command_queue_);
+    if (render_begun_) backend().end_render(command_queue_);
+  } catch (const std::exception& error) {
+    log(0, "Processing error: %s", error.what());
   }
+  if (queue_from_cache_) device_cache().cache.return_command_queue(command_queue_);
   command_queue_ = nullptr;
   queue_from_cache_ = false;
+  render_begun_ = false;
 }
 
 void Processor::setup(OFX::Clip* source_clip, OFX::Clip* output_clip, const OFX::RenderArguments& args) {
@@ -186,10 +186,12 @@ void Processor::setup(OFX::Clip* source_clip, OFX::Clip* output_clip, const OFX:
       throw std::runtime_error("Image row bytes do not match its width");
     if (host_queue) {
       command_queue_ = _pOpenCLCmdQ;
-      return;
+    } else {
+      pick_queue();
+      if (!command_queue_) throw std::runtime_error("GPU processing mode should be enabled with OpenCL");
     }
-    pick_queue();
-    if (!command_queue_) throw std::runtime_error("GPU processing mode should be enabled with OpenCL");
+    backend().begin_render(command_queue_);
+    render_begun_ = true;
   } catch (const std::exception& error) {
     log(0, "Processing error: %s", error.what());
     release_queue();

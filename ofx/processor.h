@@ -47,6 +47,8 @@ void reset_memory_warning();
 // runs on a pooled queue over host memory and finishes that queue before process returns.
 // The chain runs on the whole source; only the render window of the output is written, so a
 // host may render windows of one frame on several threads over the same images.
+// The frame's work on its queue lies between the back end's begin_render and end_render, so
+// device memory the frame kept for reuse may go back when it ends.
 class Processor : public OFX::ImageProcessor {
  public:
   Processor(OFX::ImageEffect& effect, const State& state);
@@ -76,6 +78,8 @@ class Processor : public OFX::ImageProcessor {
   Texture result_texture_;
   QueueHandle command_queue_ = nullptr;
   bool queue_from_cache_ = false;
+  // Between the back end's begin_render and end_render of the queue.
+  bool render_begun_ = false;
   bool processed_ = false;
   std::string setup_error_;
 };

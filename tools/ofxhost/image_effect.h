@@ -33,6 +33,7 @@ class Clip : public HandleTag<0x434c4950> {
   // The clip's image (connects the clip), or none (disconnects it).
   void set_image(std::shared_ptr<HostImage> image);
   HostImage* image() { return image_.get(); }
+  const std::shared_ptr<HostImage>& shared_image() const { return image_; }
   void set_device_buffer(void* buffer) { device_buffer_ = buffer; }
 
   // An image property set for the plug-in; kOfxStatFailed when the clip has no image.

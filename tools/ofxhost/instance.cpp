@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -26,6 +27,15 @@ Instance::Instance(Plugin& plugin, const Effect& descriptor, const std::string& 
 
 Instance::~Instance() {
   if (alive_) destroy();
+  release_device_buffers();
+}
+
+void Instance::release_device_buffers() {
+  if (device_buffers_.empty()) return;
+  if (auto queue = plugin_.host().opencl()) {
+    for (auto& [name, buffer] : device_buffers_) (*queue)->release(buffer);
+  }
+  device_buffers_.clear();
 }
 
 OfxStatus Instance::destroy() {
@@ -136,11 +146,7 @@ OfxStatus Instance::render(const RenderRequest& request) {
     const Doubles size = effect_.properties().doubles(kOfxImageEffectPropProjectSize);
     bounds = OfxRectI{0, 0, static_cast<int>(size[0]), static_cast<int>(size[1])};
   }
-  PropertySet& output_properties = output_clip->properties();
-  auto output = std::make_shared<HostImage>(
-      HostImage::blank(output_properties.get_string(kOfxImageEffectPropPixelDepth),
-                       output_properties.get_string(kOfxImageEffectPropComponents),
-                       request.output_bounds.value_or(bounds), request.output_row_padding));
+  std::shared_ptr<HostImage> output = output_image(request, request.output_bounds.value_or(bounds));
   if (request.nan_output && output->depth == kOfxBitDepthFloat) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (size_t at = 0; at + sizeof(float) <= output->pixels.size(); at += sizeof(float)) {
@@ -168,7 +174,8 @@ OfxStatus Instance::render(const RenderRequest& request) {
 
   const std::vector<OfxRectI> windows = request.windows.empty() ? std::vector<OfxRectI>{window} : request.windows;
   const OfxStatus status =
-      request.mode == ImageMode::OpenClQueue ? render_on_queue(args, windows) : render_windows(args, windows);
+      request.mode == ImageMode::OpenClQueue ? render_on_queue(args, windows, request.fresh_images)
+                                             : render_windows(args, windows);
   for (const auto& held : effect_.clips()) {
     if (held->unreleased_images() > 0) {
       plugin_.host().record_fault("render left images of clip " + held->name() + " unreleased");
@@ -177,7 +184,27 @@ OfxStatus Instance::render(const RenderRequest& request) {
   return status;
 }
 
+std::shared_ptr<HostImage> Instance::output_image(const RenderRequest& request, const OfxRectI& bounds) {
+  Clip* output_clip = clip(kOfxImageEffectOutputClipName);
+  const std::string depth = output_clip->properties().get_string(kOfxImageEffectPropPixelDepth);
+  const std::string components = output_clip->properties().get_string(kOfxImageEffectPropComponents);
+  const HostImage* kept = output_clip->image();
+  const auto same = [](const OfxRectI& a, const OfxRectI& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+  };
+  if (!request.fresh_images && kept != nullptr && kept->depth == depth && kept->components == components &&
+      same(kept->bounds, bounds) && kept->row_padding == request.output_row_padding) {
+    return output_clip->shared_image();
+  }
+  return std::make_shared<HostImage>(HostImage::blank(depth, components, bounds, request.output_row_padding));
+}
+
 OfxStatus Instance::render_windows(PropertySet& args, const std::vector<OfxRectI>& windows) {
+  struct Timer {
+    double& seconds;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~Timer() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  } timer{render_action_seconds_};
   const auto render_in = [&](PropertySet& window_args, const OfxRectI& window) {
     window_args.set_value(kOfxImageEffectPropRenderWindow, Ints{window.x1, window.y1, window.x2, window.y2});
     return plugin_.call(kOfxImageEffectActionRender, effect_.handle(), &window_args, nullptr);
@@ -196,7 +223,7 @@ OfxStatus Instance::render_windows(PropertySet& args, const std::vector<OfxRectI
   return kOfxStatOK;
 }
 
-OfxStatus Instance::render_on_queue(PropertySet& args, const std::vector<OfxRectI>& windows) {
+OfxStatus Instance::render_on_queue(PropertySet& args, const std::vector<OfxRectI>& windows, bool fresh_buffers) {
   auto queue = plugin_.host().opencl();
   if (!queue) {
     plugin_.host().record_fault("host OpenCL queue unavailable: " + queue.error());
@@ -206,7 +233,8 @@ OfxStatus Instance::render_on_queue(PropertySet& args, const std::vector<OfxRect
   bool uploaded = true;
   for (const auto& held : effect_.clips()) {
     if (held->image() == nullptr) continue;
-    void* buffer = (*queue)->upload(*held->image());
+    void*& kept = device_buffers_[held->name()];
+    void* buffer = fresh_buffers ? (*queue)->upload(*held->image()) : (kept = (*queue)->upload(*held->image(), kept));
     uploaded = uploaded && buffer != nullptr;
     held->set_device_buffer(buffer);
     buffers.emplace_back(held.get(), buffer);
@@ -223,7 +251,7 @@ OfxStatus Instance::render_on_queue(PropertySet& args, const std::vector<OfxRect
       status = kOfxStatFailed;
     }
     held->set_device_buffer(nullptr);
-    (*queue)->release(buffer);
+    if (fresh_buffers) (*queue)->release(buffer);
   }
   return status;
 }

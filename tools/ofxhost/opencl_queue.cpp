@@ -4,6 +4,14 @@
 #include <CL/cl.h>
 
 namespace vantrell::ofxhost {
+namespace {
+
+size_t buffer_size(cl_mem buffer) {
+  size_t size = 0;
+  return clGetMemObjectInfo(buffer, CL_MEM_SIZE, sizeof size, &size, nullptr) == CL_SUCCESS ? size : 0;
+}
+
+}  // namespace
 
 nonstd::expected<std::unique_ptr<OpenClQueue>, std::string> OpenClQueue::create() {
   cl_platform_id platform = nullptr;
@@ -30,11 +38,18 @@ OpenClQueue::~OpenClQueue() {
   if (context_ != nullptr) clReleaseContext(static_cast<cl_context>(context_));
 }
 
-void* OpenClQueue::upload(const HostImage& image) {
-  cl_int error = CL_SUCCESS;
+void* OpenClQueue::upload(const HostImage& image, void* kept) {
   const size_t bytes = image.pixels.empty() ? 1 : image.pixels.size();
-  cl_mem buffer = clCreateBuffer(static_cast<cl_context>(context_), CL_MEM_READ_WRITE, bytes, nullptr, &error);
-  if (error != CL_SUCCESS) return nullptr;
+  auto buffer = static_cast<cl_mem>(kept);
+  if (buffer != nullptr && buffer_size(buffer) != bytes) {
+    clReleaseMemObject(buffer);
+    buffer = nullptr;
+  }
+  if (buffer == nullptr) {
+    cl_int error = CL_SUCCESS;
+    buffer = clCreateBuffer(static_cast<cl_context>(context_), CL_MEM_READ_WRITE, bytes, nullptr, &error);
+    if (error != CL_SUCCESS) return nullptr;
+  }
   if (!image.pixels.empty() &&
       clEnqueueWriteBuffer(static_cast<cl_command_queue>(queue_), buffer, CL_TRUE, 0, image.pixels.size(),
                            image.pixels.data(), 0, nullptr, nullptr) != CL_SUCCESS) {

@@ -18,8 +18,11 @@ class OpenClQueue {
   OpenClQueue& operator=(const OpenClQueue&) = delete;
 
   void* queue() const { return queue_; }
-  // A device buffer holding the image's pixels; null on failure.
-  void* upload(const HostImage& image);
+  void* context() const { return context_; }
+  // A device buffer holding the image's pixels; null on failure. `kept` (a buffer of an
+  // earlier upload, or null) passes to the call: it is written again when it has the image's
+  // size, and released otherwise or on failure.
+  void* upload(const HostImage& image, void* kept = nullptr);
   // Copies the buffer back into the image's pixels after the queue finished.
   bool download(void* buffer, HostImage& image);
   void release(void* buffer);

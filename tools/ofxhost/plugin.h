@@ -83,14 +83,17 @@ struct RenderRequest {
   // Defaults to the output image's bounds.
   std::optional<OfxRectI> window;
   ImageMode mode = ImageMode::HostMemory;
-  // The new output image starts filled with NaN (float depth) rather than zeros.
+  // The output image is filled with NaN (float depth) before the render.
   bool nan_output = false;
-  // The new output image's row padding in bytes, and bounds other than the source's.
+  // The output image's row padding in bytes, and bounds other than the source's.
   int output_row_padding = 0;
   std::optional<OfxRectI> output_bounds = std::nullopt;
   // When given instead of `window`, the frame split as hosts with frame threading split it:
   // one render action per window, all at once on threads of their own, over the same images.
   std::vector<OfxRectI> windows = {};
+  // A new zero-filled output image and, on the host queue, new device buffers released
+  // after the render, instead of those kept from the last frame.
+  bool fresh_images = false;
 };
 
 // An effect instance. The destructor sends kOfxActionDestroyInstance unless destroy ran.
@@ -120,11 +123,15 @@ class Instance {
   // begin, instance changed at the instance's time, end.
   OfxStatus notify_changed(const std::string& name, const std::string& reason);
 
-  // Renders into a new output image in the output clip's pixel depth and components, with
-  // the source image's bounds (the project size without a source) unless the request
-  // gives others.
+  // Renders into an output image in the output clip's pixel depth and components, with the
+  // source image's bounds (the project size without a source) unless the request gives
+  // others. As hosts' frame pools do, the last frame's output image (with its pixels) and
+  // device buffers are used again when they fit, unless the request asks for fresh ones.
   OfxStatus render(const RenderRequest& request);
   HostImage* output() { return clip(kOfxImageEffectOutputClipName)->image(); }
+  // Wall time of the last render action (all its windows) in seconds, the host's own
+  // transfers left out.
+  double render_action_seconds() const { return render_action_seconds_; }
 
   // The overlay interact the effect described, described and created; kOfxStatErrUnsupported
   // when it has none.
@@ -142,7 +149,9 @@ class Instance {
   friend class Overlay;
   Instance(Plugin& plugin, const Effect& descriptor, const std::string& context);
   void plugin_edited(Param& param);
-  OfxStatus render_on_queue(PropertySet& args, const std::vector<OfxRectI>& windows);
+  // The output image a render writes: the clip's own when it fits and no fresh one is asked.
+  std::shared_ptr<HostImage> output_image(const RenderRequest& request, const OfxRectI& bounds);
+  OfxStatus render_on_queue(PropertySet& args, const std::vector<OfxRectI>& windows, bool fresh_buffers);
   // The render action for each window, on a thread each when there are several; the first
   // status other than kOfxStatOK, else kOfxStatOK.
   OfxStatus render_windows(PropertySet& args, const std::vector<OfxRectI>& windows);
@@ -151,6 +160,7 @@ class Instance {
   // reported.
   OfxStatus act(const std::function<OfxStatus()>& action);
   void report_queued_edits();
+  void release_device_buffers();
 
   Plugin& plugin_;
   Effect effect_;
@@ -161,6 +171,9 @@ class Instance {
   std::deque<std::string> queued_edits_;
   std::vector<std::string> plugin_edits_;
   std::vector<std::string> change_actions_;
+  // Host-queue buffers kept from frame to frame, by clip name.
+  std::map<std::string, void*> device_buffers_;
+  double render_action_seconds_ = 0.0;
 };
 
 // The object behind an OfxInteractHandle: a descriptor or an instance of an interact.

@@ -1,10 +1,23 @@
 #include "src/platforms/opencl/memory_pool.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "common/env.h"
+#include "src/platforms/opencl/cl_devices.h"
 #include "src/platforms/opencl/cl_error.h"
 
 namespace vantrell::opencl {
+
+PoolMode pool_mode(cl_device_id device) {
+  if (const auto value = get_env_nonempty("VANTRELL_OPENCL_POOL")) {
+    if (*value == "keep") return PoolMode::kKeep;
+    if (*value == "release") return PoolMode::kRelease;
+    throw std::runtime_error("VANTRELL_OPENCL_POOL is \"" + *value + "\", not \"keep\" or \"release\"");
+  }
+  const auto type = device_value<cl_device_type>(device, CL_DEVICE_TYPE);
+  return (type & CL_DEVICE_TYPE_CPU) ? PoolMode::kKeep : PoolMode::kRelease;
+}
 
 MemoryPool::~MemoryPool() { clear(); }
 
@@ -37,7 +50,7 @@ cl_mem MemoryPool::acquire(const std::string& key, std::uint64_t bytes, const Cr
 void MemoryPool::release(const std::string& key, std::uint64_t bytes, cl_mem mem) {
   std::lock_guard lock(mutex_);
   const std::uint64_t limit = limit_locked();
-  if (bytes > limit) {
+  if (bytes > limit || (mode_ == PoolMode::kRelease && renders_ == 0)) {
     clReleaseMemObject(mem);
     return;
   }
@@ -59,6 +72,16 @@ void MemoryPool::clear() {
   trim_locked(0);
 }
 
+void MemoryPool::begin_render() {
+  std::lock_guard lock(mutex_);
+  ++renders_;
+}
+
+void MemoryPool::end_render() {
+  std::lock_guard lock(mutex_);
+  if (--renders_ == 0 && mode_ == PoolMode::kRelease) trim_locked(0);
+}
+
 void MemoryPool::set_limit(std::uint64_t limit) {
   std::lock_guard lock(mutex_);
   limit_ = limit;
@@ -73,6 +96,11 @@ std::uint64_t MemoryPool::system_allocations() const {
 std::uint64_t MemoryPool::kept_bytes() const {
   std::lock_guard lock(mutex_);
   return kept_bytes_;
+}
+
+std::size_t MemoryPool::kept_objects() const {
+  std::lock_guard lock(mutex_);
+  return kept_.size();
 }
 
 cl_mem acquire_from(MemoryPool* pool, const std::string& key, std::uint64_t bytes,

@@ -2,6 +2,7 @@
 
 #include <CL/cl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -10,15 +11,28 @@
 
 namespace vantrell::opencl {
 
-// Device memory kept across frames for one command queue: an image or buffer released by its
+// What a pool keeps between render actions: everything up to its limit (CPU devices, where
+// the memory is the host's and fresh allocations page-fault), or nothing (other devices: the
+// memory goes back when the last render on the queue ends).
+enum class PoolMode { kKeep, kRelease };
+
+// Keeping on a device whose own CL_DEVICE_TYPE is CPU, releasing elsewhere.
+// VANTRELL_OPENCL_POOL=keep or =release forces either on every device (read each time a
+// queue's pool is made); any other value throws std::runtime_error.
+PoolMode pool_mode(cl_device_id device);
+
+// Device memory kept for reuse on one command queue: an image or buffer released by its
 // holder waits here under the key of its full description and is handed out again for the
 // same key. Keeping memory per queue keeps reuse in the queue's order, so a kept object is
 // never handed out while a command of another queue may still use it. The pool holds at
 // most `limit` bytes (0: four times the largest object asked for), trimmed least recently
-// released first.
+// released first. In the releasing mode objects are kept only while a render runs on the
+// queue (begin_render to end_render): the last render to end releases what is kept, and an
+// object released outside a render goes at once.
 class MemoryPool {
  public:
-  explicit MemoryPool(std::uint64_t limit = 0) : limit_(limit) {}
+  explicit MemoryPool(std::uint64_t limit = 0, PoolMode mode = PoolMode::kKeep)
+      : limit_(limit), mode_(mode) {}
   ~MemoryPool();
   MemoryPool(const MemoryPool&) = delete;
   MemoryPool& operator=(const MemoryPool&) = delete;
@@ -34,11 +48,17 @@ class MemoryPool {
   void release(const std::string& key, std::uint64_t bytes, cl_mem mem);
   // Releases every kept object.
   void clear();
+  // A render action starts or ends its work on the pool's queue.
+  void begin_render();
+  void end_render();
+
+  PoolMode mode() const { return mode_; }
 
   void set_limit(std::uint64_t limit);
   // Objects made by `create` since the pool was made.
   std::uint64_t system_allocations() const;
   std::uint64_t kept_bytes() const;
+  std::size_t kept_objects() const;
 
  private:
   struct Entry {
@@ -54,6 +74,8 @@ class MemoryPool {
   std::list<Entry> kept_;  // most recently released first
   std::uint64_t kept_bytes_ = 0;
   std::uint64_t limit_;
+  const PoolMode mode_;
+  int renders_ = 0;  // running between begin_render and end_render
   std::uint64_t largest_ = 0;
   std::uint64_t system_allocations_ = 0;
 };

@@ -85,13 +85,16 @@ std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_host(QueueHandle queue, void* 
 std::shared_ptr<MemoryPool> OpenCLBackend::pool(QueueHandle queue) {
   const cl_command_queue q = cl_queue(queue);
   std::lock_guard lock(pools_mutex_);
-  auto& slot = pools_[q];
-  if (!slot) {
-    check(clRetainCommandQueue(q), "clRetainCommandQueue");
-    slot = std::make_shared<MemoryPool>(pool_limit_);
-  }
-  return slot;
+  if (const auto found = pools_.find(q); found != pools_.end()) return found->second;
+  auto made = std::make_shared<MemoryPool>(pool_limit_, pool_mode(device_of(q)));
+  check(clRetainCommandQueue(q), "clRetainCommandQueue");
+  pools_.emplace(q, made);
+  return made;
 }
+
+void OpenCLBackend::begin_render(QueueHandle queue) { pool(queue)->begin_render(); }
+
+void OpenCLBackend::end_render(QueueHandle queue) { pool(queue)->end_render(); }
 
 void OpenCLBackend::set_pool_limit(std::uint64_t bytes) {
   std::lock_guard lock(pools_mutex_);

@@ -58,8 +58,14 @@ class OpenCLBackend final : public Backend {
   ContextHandle context_of(QueueHandle queue) override;
   DeviceProvider& device_provider() override { return devices_; }
 
-  // The memory pool of a queue (made on first use; the queue is retained while the back end
-  // lives). Textures and buffers made through the back end take their memory from it.
+  // The pool of the queue: on devices whose pool releases (pool_mode), what a render kept
+  // goes back when the last render on the queue ends.
+  void begin_render(QueueHandle queue) override;
+  void end_render(QueueHandle queue) override;
+
+  // The memory pool of a queue (made on first use in the device's pool_mode; the queue is
+  // retained while the back end lives). Textures and buffers made through the back end take
+  // their memory from it.
   std::shared_ptr<MemoryPool> pool(QueueHandle queue);
   // The byte limit of every pool, present and future (0: the pool's default).
   void set_pool_limit(std::uint64_t bytes);

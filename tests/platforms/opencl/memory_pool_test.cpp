@@ -1,16 +1,20 @@
 // The device memory pool: a render loop at a fixed size allocates only in its first frame,
-// kept memory is trimmed least recently released first, and a failed allocation empties the
-// pool and runs once more.
+// kept memory is trimmed least recently released first, a failed allocation empties the
+// pool and runs once more, and what each mode keeps when a render ends.
 #include "src/platforms/opencl/memory_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "gpu/image_transfer.h"
 #include "gpu/kernels/fast_blur.h"
 #include "src/platforms/opencl/cl_devices.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/opencl_test_queue.h"
 
 namespace vantrell::opencl {
@@ -94,6 +98,67 @@ TEST(MemoryPoolDeviceTest, AFailedAllocationEmptiesThePoolAndRunsOnceMore) {
     EXPECT_EQ(code == CL_SUCCESS, c.made);
     if (mem) pool.release("new", 1024, mem);
   }
+}
+
+TEST(MemoryPoolDeviceTest, EachModeKeepsOrReleasesWhatARenderLeaves) {
+  struct Case {
+    const char* name;
+    PoolMode mode;
+    std::size_t kept_after_render;
+    std::uint64_t allocations_after_two_renders;
+    std::size_t kept_after_release_outside;
+  } cases[] = {
+      {"keeping", PoolMode::kKeep, 1, 1, 1},
+      {"releasing", PoolMode::kRelease, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPool pool(0, c.mode);
+    cl_int code = CL_SUCCESS;
+    for (int render = 0; render < 2; ++render) {
+      pool.begin_render();
+      const cl_mem first = pool.acquire("a", 1024, small_buffer, code);
+      pool.release("a", 1024, first);
+      EXPECT_EQ(pool.acquire("a", 1024, small_buffer, code), first);  // reused within the frame
+      pool.release("a", 1024, first);
+      pool.end_render();
+      EXPECT_EQ(pool.kept_objects(), c.kept_after_render);
+      EXPECT_EQ(pool.kept_bytes(), c.kept_after_render * 1024);
+    }
+    EXPECT_EQ(pool.system_allocations(), c.allocations_after_two_renders);
+    pool.release("b", 1024, pool.acquire("b", 1024, small_buffer, code));
+    EXPECT_EQ(pool.kept_objects(), c.kept_after_release_outside + c.kept_after_render);
+  }
+}
+
+TEST(MemoryPoolDeviceTest, AReleasingPoolWaitsForTheLastRenderOnItsQueue) {
+  MemoryPool pool(0, PoolMode::kRelease);
+  cl_int code = CL_SUCCESS;
+  pool.begin_render();  // a render on another thread
+  pool.begin_render();
+  pool.release("a", 1024, pool.acquire("a", 1024, small_buffer, code));
+  pool.end_render();
+  EXPECT_EQ(pool.kept_objects(), 1u);  // the other render may still use it
+  pool.end_render();
+  EXPECT_EQ(pool.kept_objects(), 0u);
+}
+
+TEST(MemoryPoolDeviceTest, ThePoolModeFollowsTheDeviceTypeUnlessForced) {
+  const cl_device_id device = device_of(static_cast<cl_command_queue>(testing::queue()));
+  const bool cpu = device_value<cl_device_type>(device, CL_DEVICE_TYPE) & CL_DEVICE_TYPE_CPU;
+  const struct {
+    std::optional<std::string> setting;
+    PoolMode mode;
+  } cases[] = {{std::nullopt, cpu ? PoolMode::kKeep : PoolMode::kRelease},
+               {"keep", PoolMode::kKeep},
+               {"release", PoolMode::kRelease}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting.value_or("unset"));
+    const testing::EnvScope setting("VANTRELL_OPENCL_POOL", c.setting);
+    EXPECT_EQ(pool_mode(device), c.mode);
+  }
+  const testing::EnvScope setting("VANTRELL_OPENCL_POOL", "gpu");
+  EXPECT_THROW(pool_mode(device), std::runtime_error);
 }
 
 TEST(MemoryPoolConcurrencyTest, SixRenderThreadsShareThePool) {
