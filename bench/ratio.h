@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -25,6 +27,18 @@ namespace vantrell::bench {
 inline std::vector<std::string>& ratio_lines() {
   static std::vector<std::string> lines;
   return lines;
+}
+
+// Sets the line of a case: the benchmark library runs a case several times while it settles
+// the iteration count, and the last run is the one it reports.
+inline void set_ratio_line(const std::string& name, const std::string& line) {
+  static std::map<std::string, std::size_t> positions;
+  const auto [at, added] = positions.emplace(name, ratio_lines().size());
+  if (added) {
+    set_ratio_line(name, line);
+  } else {
+    ratio_lines()[at->second] = line;
+  }
 }
 
 template <class Run, class Peer>
@@ -55,7 +69,7 @@ void measure_ratio(benchmark::State& state, const std::string& name, const std::
   char line[256];
   std::snprintf(line, sizeof line, "%-34s %8.2f ms  %6.2fx  %s (%.2f ms)", name.c_str(),
                 ours * 1e3, ratio, peer_name.c_str(), theirs * 1e3);
-  ratio_lines().push_back(line);
+  set_ratio_line(name, line);
 }
 
 }  // namespace vantrell::bench

@@ -45,6 +45,9 @@ class Backend {
                                                   std::size_t /*length*/) {
     return nullptr;
   }
+  // Whether the queue's device is the host's CPU, where kernels move memory on every core
+  // and the runtime's copy commands on one thread; the default says no.
+  virtual bool cpu_device(QueueHandle /*queue*/) { return false; }
   // Runs the named device function once; waits for completion when `wait` is set.
   virtual void launch(QueueHandle queue, const std::string& kernel_name,
                       const std::string& library_path, bool wait,

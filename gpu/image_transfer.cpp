@@ -88,7 +88,7 @@ Rgba2Texture::Rgba2Texture(QueueHandle queue, const void* pixels, std::size_t wi
   const Rows rows(width, height, row_bytes);
   const TextureDesc desc = make_texture_desc_2d(width, height, kPixelFloat, half);
   if (buffer_on_device) require_packed_device_rows(rows);
-  if (buffer_on_device && !half && kernel_name == kBufferToTextureKernel) {
+  if (buffer_on_device && !half && kernel_name == kBufferToTextureKernel && !backend().cpu_device(queue)) {
     texture_ = TextureHolder::Make(queue, desc, pixels, true);
     return;
   }

@@ -20,7 +20,8 @@ inline constexpr std::size_t kTransferPixelsPerWorkItem = 4;
 // device when `half` is set). `pixels` is host memory, or the back end's device buffer when
 // `buffer_on_device` is set. Host rows are `row_bytes` apart (0: packed, negative:
 // bottom-up); device buffers hold packed rows. A device buffer is copied straight into the
-// texture when the kernel is "kernel_buffer_to_texture" at full precision; otherwise the
+// texture when the kernel is "kernel_buffer_to_texture" at full precision on a device other
+// than the CPU (Backend::cpu_device, where the kernel runs on every core); otherwise the
 // named kernel copies the pixels from a buffer (argument 0) into the texture (argument 1);
 // packed host rows are that buffer themselves where the back end wraps host memory.
 // Allocation failures throw texture::memory_exception, other failures runtime errors.

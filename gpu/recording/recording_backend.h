@@ -119,6 +119,9 @@ class RecordingBackend final : public Backend {
               bool wait, const EncoderCallback& encode) override;
   LaunchSize max_texture_size(QueueHandle queue, int type) override;
   void finish(QueueHandle) override {}
+  bool cpu_device(QueueHandle) override { return cpu_device_; }
+  // What cpu_device answers (false unless set).
+  void set_cpu_device(bool cpu) { cpu_device_ = cpu; }
   // The context a test gave the queue with share_context, else the queue itself: every fake
   // queue is its own context unless told otherwise.
   ContextHandle context_of(QueueHandle queue) override;
@@ -144,6 +147,7 @@ class RecordingBackend final : public Backend {
   std::map<QueueHandle, ContextHandle> contexts_;
   std::atomic<std::size_t> textures_made_{0};
   LaunchSize max_2d_{16384, 16384, 1};
+  std::atomic<bool> cpu_device_{false};
   FakeDeviceProvider devices_;
 };
 

@@ -59,22 +59,25 @@ class ImageTransferTest : public testing::RecordingTest {
   }
 };
 
-TEST_F(ImageTransferTest, UploadChoosesDirectCopyOnlyForDeviceBuffersAtFullPrecision) {
+TEST_F(ImageTransferTest, UploadChoosesDirectCopyOnlyForDeviceBuffersAtFullPrecisionOffTheCpu) {
   struct Case {
     bool on_device, half;
     std::string kernel;
+    bool cpu;  // where the kernel copies on every core, the runtime's copy on one thread
     bool launches;
   } cases[] = {
-      {true, false, kBufferToTextureKernel, false},
-      {true, true, kBufferToTextureKernel, true},
-      {true, false, "kernel_custom_upload", true},
-      {false, false, kBufferToTextureKernel, true},
-      {false, true, kBufferToTextureKernel, true},
+      {true, false, kBufferToTextureKernel, false, false},
+      {true, false, kBufferToTextureKernel, true, true},
+      {true, true, kBufferToTextureKernel, false, true},
+      {true, false, "kernel_custom_upload", false, true},
+      {false, false, kBufferToTextureKernel, false, true},
+      {false, true, kBufferToTextureKernel, false, true},
   };
   std::vector<float> pixels = image(5, 3, 20);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.kernel + (c.on_device ? " device" : " host") + (c.half ? " half" : ""));
+    SCOPED_TRACE(c.kernel + (c.on_device ? " device" : " host") + (c.half ? " half" : "") + (c.cpu ? " cpu" : ""));
     backend_->clear();
+    backend_->set_cpu_device(c.cpu);
     const BufferSeen seen = watch_buffer(c.kernel, 0);
     Rgba2Texture upload(queue_, pixels.data(), 5, 3, 0, c.on_device, c.half, c.kernel, true, "lib");
     const Texture& texture = upload.get_texture();

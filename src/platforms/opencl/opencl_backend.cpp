@@ -66,11 +66,14 @@ std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_buffer(QueueHandle queue, void
   return std::make_shared<ClBuffer>(queue, static_cast<cl_mem>(device), length);
 }
 
+bool OpenCLBackend::cpu_device(QueueHandle queue) {
+  return device_value<cl_device_type>(device_of(cl_queue(queue)), CL_DEVICE_TYPE) & CL_DEVICE_TYPE_CPU;
+}
+
 std::shared_ptr<MemoryHolder> OpenCLBackend::wrap_host(QueueHandle queue, void* host,
                                                         std::size_t length) {
+  if (!cpu_device(queue)) return nullptr;
   const cl_command_queue q = cl_queue(queue);
-  const auto type = device_value<cl_device_type>(device_of(q), CL_DEVICE_TYPE);
-  if (!(type & CL_DEVICE_TYPE_CPU)) return nullptr;
   cl_int code = CL_SUCCESS;
   const cl_mem mem =
       clCreateBuffer(opencl::context_of(q), CL_MEM_READ_WRITE | CL_MEM_USE_HOST_PTR, length, host, &code);

@@ -42,7 +42,9 @@ class OpenCLBackend final : public Backend {
   // `device` is a cl_mem buffer.
   std::shared_ptr<MemoryHolder> wrap_buffer(QueueHandle queue, void* device,
                                             std::size_t length) override;
-  // On a CPU device (CL_DEVICE_TYPE), a CL_MEM_USE_HOST_PTR buffer; null elsewhere.
+  // Whether the device's own CL_DEVICE_TYPE is CPU.
+  bool cpu_device(QueueHandle queue) override;
+  // On a CPU device, a CL_MEM_USE_HOST_PTR buffer; null elsewhere.
   std::shared_ptr<MemoryHolder> wrap_host(QueueHandle queue, void* host,
                                           std::size_t length) override;
   // The library path must be empty: every kernel is in the embedded program.
