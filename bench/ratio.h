@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,12 +31,13 @@ inline std::vector<std::string>& ratio_lines() {
 // Sets the line of a case: the benchmark library runs a case several times while it settles
 // the iteration count, and the last run is the one it reports.
 inline void set_ratio_line(const std::string& name, const std::string& line) {
-  static std::map<std::string, std::size_t> positions;
-  const auto [at, added] = positions.emplace(name, ratio_lines().size());
-  if (added) {
-    set_ratio_line(name, line);
+  static std::vector<std::string> names;  // of ratio_lines(), in order
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (found == names.end()) {
+    names.push_back(name);
+    ratio_lines().push_back(line);
   } else {
-    ratio_lines()[at->second] = line;
+    ratio_lines()[static_cast<std::size_t>(found - names.begin())] = line;
   }
 }
 
