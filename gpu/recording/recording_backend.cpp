@@ -5,6 +5,11 @@
 
 namespace vantrell::recording {
 
+const TextureHolder* Argument::texture() const {
+  return std::get<std::shared_ptr<const TextureHolder>>(value).get();
+}
+const MemoryHolder* Argument::buffer() const { return std::get<std::shared_ptr<const MemoryHolder>>(value).get(); }
+
 const Argument& Launch::at(int index) const {
   for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
     if (it->index == index) return *it;
@@ -13,10 +18,10 @@ const Argument& Launch::at(int index) const {
 }
 
 void RecordingEncoder::set_texture(const TextureHolder& texture, int index) {
-  out_.push_back({index, ArgType::Texture, &texture});
+  out_.push_back({index, ArgType::Texture, texture.shared_from_this()});
 }
 void RecordingEncoder::set_buffer(const MemoryHolder& buffer, int index) {
-  out_.push_back({index, ArgType::Buffer, &buffer});
+  out_.push_back({index, ArgType::Buffer, buffer.shared_from_this()});
 }
 void RecordingEncoder::set_bytes(const void* data, std::size_t size, int index) {
   const auto* p = static_cast<const std::uint8_t*>(data);

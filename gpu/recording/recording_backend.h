@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -22,16 +23,22 @@ namespace vantrell::recording {
 
 // A back end for tests: textures and buffers live in host memory, launches are recorded
 // (kernel name, every argument with its index, type and value, launch size) and can be
-// emulated on the host by a handler registered per kernel name.
+// emulated on the host by a handler registered per kernel name. A recorded launch shares the
+// ownership of the textures and buffers it bound, so a test can look at them after the kernel
+// that made them is gone.
 
 enum class ArgType { Texture, Buffer, Bytes, Float, Float2, Int, Bool, Matrix4 };
 
 struct Argument {
   int index = -1;
   ArgType type = ArgType::Bytes;
-  std::variant<const TextureHolder*, const MemoryHolder*, std::vector<std::uint8_t>, float,
-               math::float2, std::int32_t, bool, std::array<float, 16>>
+  std::variant<std::shared_ptr<const TextureHolder>, std::shared_ptr<const MemoryHolder>,
+               std::vector<std::uint8_t>, float, math::float2, std::int32_t, bool, std::array<float, 16>>
       value;
+
+  // The bound texture or buffer; throws when the argument is another type.
+  const TextureHolder* texture() const;
+  const MemoryHolder* buffer() const;
 };
 
 struct Launch {

@@ -52,10 +52,10 @@ TEST_F(KernelTest, ProcessBindsTexturesAndChoosesLaunchSize) {
       EXPECT_EQ(l.arguments[i].type, ArgType::Texture);
     }
     if (c.source) {
-      EXPECT_EQ(std::get<const TextureHolder*>(l.at(0).value), src.get());
+      EXPECT_EQ(l.at(0).texture(), src.get());
     }
     if (c.destination) {
-      EXPECT_EQ(std::get<const TextureHolder*>(l.at(c.source ? 1 : 0).value), dst.get());
+      EXPECT_EQ(l.at(c.source ? 1 : 0).texture(), dst.get());
     }
     EXPECT_EQ(std::get<float>(l.at(7).value), 0.5f);
   }
@@ -170,12 +170,12 @@ TEST_F(KernelTest, OnlyANeighbourReaderWritingAnInputGoesThroughScratch) {
     kernel.process();
     const auto launches = backend_->launches();
     ASSERT_EQ(launches.size(), c.scratch ? 2u : 1u);
-    const TextureHolder* written = std::get<const TextureHolder*>(launches[0].at(1).value);
+    const TextureHolder* written = launches[0].at(1).texture();
     EXPECT_EQ(written == c.destination.get(), !c.scratch);
     if (c.scratch) {
       EXPECT_EQ(launches[1].kernel_name, "kernel_vantrell_pass");
-      EXPECT_EQ(std::get<const TextureHolder*>(launches[1].at(0).value), written);
-      EXPECT_EQ(std::get<const TextureHolder*>(launches[1].at(1).value), c.destination.get());
+      EXPECT_EQ(launches[1].at(0).texture(), written);
+      EXPECT_EQ(launches[1].at(1).texture(), c.destination.get());
     }
     EXPECT_EQ(kernel.get_destination(), c.destination);
   }

@@ -12,8 +12,8 @@
 
 namespace vantrell::testing {
 
-// Runs effect kernels on the recording back end and reads their launches back. Working
-// textures die with the run, so their sizes are taken while the launches run (watch()).
+// Runs effect kernels on the recording back end and reads their launches back; watch() collects
+// the texture sizes of chosen functions as they launch.
 class EffectRecordingTest : public RecordingTest {
  protected:
   // Records the sizes of the texture arguments of every launch of the functions.
@@ -23,7 +23,7 @@ class EffectRecordingTest : public RecordingTest {
         std::map<int, LaunchSize> sizes;
         for (const auto& argument : launch.arguments) {
           if (argument.type == recording::ArgType::Texture) {
-            sizes[argument.index] = std::get<const TextureHolder*>(argument.value)->size();
+            sizes[argument.index] = argument.texture()->size();
           }
         }
         sizes_[name].push_back(sizes);

@@ -41,7 +41,7 @@ T value_at(const Launch& launch, int index) {
 }
 
 std::vector<float> table_entries(const Launch& launch) {
-  const auto* texture = static_cast<const HostTexture*>(value_at<const TextureHolder*>(launch, 2));
+  const auto* texture = static_cast<const HostTexture*>(launch.at(2).texture());
   std::vector<float> out(texture->bytes().size() / sizeof(float));
   std::memcpy(out.data(), texture->bytes().data(), texture->bytes().size());
   return out;
@@ -92,7 +92,7 @@ TEST_F(StreamTransformTest, ArgumentTable) {
     EXPECT_EQ(launch.kernel_name, "kernel_stream_transform_ext") << c.what;
     ASSERT_EQ(launch.arguments.size(), 12u) << c.what;
     for (int i = 0; i < 12; ++i) EXPECT_EQ(launch.arguments[i].index, i) << c.what;
-    const auto* table = value_at<const TextureHolder*>(launch, 2);
+    const auto* table = launch.at(2).texture();
     EXPECT_EQ(table->get_desc().type, kTexture3D) << c.what;
     EXPECT_EQ(table_entries(launch), c.entries) << c.what;
     const auto& params = c.space.transform_func.cs_params;

@@ -40,8 +40,8 @@ class ChainFixture : public RecordingTest {
   std::vector<std::string> steps() const {
     std::vector<std::string> out;
     for (const auto& l : backend_->launches()) {
-      const auto* from = std::get<const TextureHolder*>(l.at(0).value);
-      const auto* to = std::get<const TextureHolder*>(l.at(1).value);
+      const auto* from = l.at(0).texture();
+      const auto* to = l.at(1).texture();
       out.push_back(l.kernel_name + ":" + name_of(from) + ">" + name_of(to));
     }
     return out;

@@ -60,7 +60,7 @@ TEST_F(FilterTest, WorkTexturesTakeTheSmallerDescription) {
   auto destination = texture(8, 4, "D");
   std::vector<TextureDesc> seen;
   backend_->on_launch("k0", [&](const recording::Launch& l) {
-    seen.push_back(std::get<const TextureHolder*>(l.at(1).value)->get_desc());
+    seen.push_back(l.at(1).texture()->get_desc());
   });
   auto filter = std::make_shared<Filter>(queue_, source, destination, false, "");
   filter->add(probe("k0"), true, false).add(probe("k1"), true, false);

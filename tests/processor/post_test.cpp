@@ -96,8 +96,7 @@ TEST_F(PostTest, UnprocessedImageReachesTheOutputBlend) {
   EXPECT_EQ(launches[0].kernel_name, OutputBlendKernel::kName);
   bool bound = false;
   for (const auto& argument : launches[0].arguments) {
-    const auto* t = std::get_if<const TextureHolder*>(&argument.value);
-    bound = bound || (t && *t == image.get());
+    bound = bound || (argument.type == recording::ArgType::Texture && argument.texture() == image.get());
   }
   EXPECT_TRUE(bound);
 

@@ -25,10 +25,10 @@ class RecordingTest : public ::testing::Test {
     return TextureHolder::Make(queue_, make_texture_desc_2d(w, h, kPixelFloatFull));
   }
   static const TextureHolder* texture_arg(const recording::Launch& launch, int index) {
-    return std::get<const TextureHolder*>(launch.at(index).value);
+    return launch.at(index).texture();
   }
   static const MemoryHolder* buffer_arg(const recording::Launch& launch, int index) {
-    return std::get<const MemoryHolder*>(launch.at(index).value);
+    return launch.at(index).buffer();
   }
   static std::int32_t int_arg(const recording::Launch& launch, int index) {
     return std::get<std::int32_t>(launch.at(index).value);
