@@ -111,7 +111,8 @@ Database::Database(std::string path, bool read_only, const std::vector<Table>& s
 
 void Database::open_writable() {
   db_.reset();
-  db_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+  // A link at the store's own name is not written through: the store then opens read-only.
+  db_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                                            kBusyTimeoutMs);
   reading_only_ = false;
   read_only_ = sqlite3_db_readonly(db_->getHandle(), "main") == 1;

@@ -184,5 +184,23 @@ TEST_F(FullFileSystemTest, StoresListEveryRowAndRefuseWritesAsDiskErrors) {
   }
 }
 
+// A link planted at a store's file name: the store reads what it points at but writes nothing
+// through it.
+TEST(StoreLinkTest, ALinkAtTheStoreFileIsNotWrittenThrough) {
+  for (const StoreKind& kind : store_kinds()) {
+    SCOPED_TRACE(kind.name);
+    TempFolder container, outside;
+    const std::string target = outside / kind.file;
+    store_rows(kind, target);
+    const std::string path = container / kind.file;
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    auto store = kind.open(path, false);
+    expect_lists(*store, kStored);
+    EXPECT_EQ(store->write("d-new"), kReadOnly);
+    store.reset();
+    expect_lists(*kind.open(target, true), kStored);
+  }
+}
+
 }  // namespace
 }  // namespace vantrell::testing
