@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gpu/launch_log.h"
@@ -215,31 +216,35 @@ TEST_F(ChainsDeviceTest, FilmWithEveryToolOnIsFiniteKeepsAlphaAndRepeats) {
   EXPECT_FALSE(logged({FilmProfileKernel::kName}).empty());
 }
 
+// One case a frame size, so the sizes (each new work-group sizes to compile) run apart.
+using FrameSize = std::pair<std::uint64_t, std::uint64_t>;
+class NarrowFrameChainTest : public ChainsDeviceTest, public ::testing::WithParamInterface<FrameSize> {};
+
 // Frames a few pixels across, every tool on, either grain type: the gate is laid over the
 // picture (the gate frame is drawn) and every pixel is finite. The overscan device test
 // takes the step itself through every size up to 9x9; here the whole chain takes the sizes
 // whose gate pieces and fitted textures come out under a pixel, and the extremes.
-TEST_F(ChainsDeviceTest, NarrowFramesWithEveryToolOnRenderFinite) {
+TEST_P(NarrowFrameChainTest, NarrowFramesWithEveryToolOnRenderFinite) {
   EveryToolOn every;
   // The film grain is generated on a canvas of the film's size whatever the frame's size
   // (5200 by 3100 and more for a 1-pixel frame); a small film keeps the run quick.
   every.state.grain_options.canvas_size = {52.0f, 31.0f};
-  const std::pair<std::uint64_t, std::uint64_t> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {3, 2},
-                                                           {5, 3}, {9, 1}, {1, 9}, {9, 9}};
+  const auto [w, h] = GetParam();
   for (const std::int32_t grain_type : {0, 1}) {
     every.state.grain_options.type = grain_type;
-    for (const auto& [w, h] : sizes) {
-      SCOPED_TRACE(::testing::Message() << "grain " << grain_type << ", " << w << "x" << h);
-      launch_log::clear();
-      get_gates_cache()->refresh();
-      random::seed_all(7);
-      std::vector<float> out;
-      ASSERT_NO_THROW(out = run_film(every.state, texture(w, h, picture(w, h)), w, h));
-      EXPECT_FALSE(logged({OverscanAssembleKernel::kName}).empty());
-      for (const float v : out) ASSERT_TRUE(std::isfinite(v));
-    }
+    SCOPED_TRACE(::testing::Message() << "grain " << grain_type << ", " << w << "x" << h);
+    launch_log::clear();
+    get_gates_cache()->refresh();
+    random::seed_all(7);
+    std::vector<float> out;
+    ASSERT_NO_THROW(out = run_film(every.state, texture(w, h, picture(w, h)), w, h));
+    EXPECT_FALSE(logged({OverscanAssembleKernel::kName}).empty());
+    for (const float v : out) ASSERT_TRUE(std::isfinite(v));
   }
 }
+INSTANTIATE_TEST_SUITE_P(Sizes, NarrowFrameChainTest,
+                         ::testing::Values(FrameSize{1, 1}, FrameSize{2, 1}, FrameSize{1, 2}, FrameSize{3, 2},
+                                           FrameSize{5, 3}, FrameSize{9, 1}, FrameSize{1, 9}, FrameSize{9, 9}));
 
 }  // namespace
 }  // namespace vantrell::processor
