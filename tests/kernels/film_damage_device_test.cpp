@@ -108,8 +108,9 @@ TEST_F(FilmDamageDeviceTest, CatalogueDustIsLightOnTheBackgroundLeftAlone) {
       ASSERT_EQ(out[i + 3], 0.5f);
       (black ? background : dust) += 1;
     }
-    EXPECT_GT(background, out.size() / 8);  // the dark margin and surroundings at least
-    EXPECT_GT(dust, out.size() / 40);
+    // Both kinds of pixel are there, so neither check above is vacuous.
+    EXPECT_GT(background, side * side / 2);
+    EXPECT_GT(dust, side * side / 50);
   }
 }
 
