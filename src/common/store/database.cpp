@@ -111,8 +111,13 @@ Database::Database(std::string path, bool read_only, const std::vector<Table>& s
 
 void Database::open_writable() {
   db_.reset();
-  // A link at the store's own name is not written through: the store then opens read-only.
-  db_ = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+  // A link at the store's own name is not written through (the store then opens read-only);
+  // its folder may be reached through links, so it is named by its canonical path.
+  const std::filesystem::path file(path_);
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), ec);
+  db_ = std::make_unique<SQLite::Database>(ec ? path_ : (folder / file.filename()).string(),
+                                           SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                                            kBusyTimeoutMs);
   reading_only_ = false;
   read_only_ = sqlite3_db_readonly(db_->getHandle(), "main") == 1;
