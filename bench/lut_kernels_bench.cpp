@@ -1,10 +1,18 @@
 // The table-lookup steps on a UHD frame (pixel format 0, half storage) against a plain copy
 // of the same frame, on the first OpenCL device. Each step reports `vs_copy`: its time per
-// frame over the copy's, measured in the same process.
+// frame over the copy's, measured in the same process. The film profile step also runs against
+// a loop of the same maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "bench/all_cores.h"
+#include "bench/bench_settings.h"
 #include "bench/profile_state.h"
+#include "bench/ratio.h"
+#include "bench/trilinear.h"
 #include "bench/vs_copy.h"
+#include "framework/shaders/shared/film_profile.h"
 #include "kernels/film_print.h"
 #include "kernels/film_profile.h"
 #include "kernels/input.h"
@@ -46,6 +54,44 @@ void BM_FilmProfile(benchmark::State& state) {
       state.counters["vs_copy"] * bench::copy_seconds(kHalf) / camera_seconds;
 }
 
+// The film profile step against the same maths (shared/film_profile.h) in a loop on every
+// core: the curves, three trilinear lookups, the responses to black and white found once.
+void BM_FilmProfileVsHostLoop(benchmark::State& state) {
+  const bench::Frame& frame = bench::frame(kHalf);
+  FilmProfileKernel kernel(testing::queue(), profile_state(), frame.source, frame.destination,
+                           true);
+  const FilmProfile* profile = kernel.get_film_profile().get();
+  if (!FilmBaseProfileKernel::usable(profile)) {
+    state.SkipWithError("the film profile did not load");
+    return;
+  }
+  const auto a = FilmBaseProfileKernel::args(profile_state().film, profile);
+  const bench::HostTable tables[3] = {bench::host_table(a.under), bench::host_table(a.normal),
+                                      bench::host_table(a.over)};
+  const auto response = [&](vntr_float4 input) {
+    vntr_float4 t[3];
+    for (int i = 0; i < 3; ++i) bench::trilinear(tables[i], &input.x, &t[i].x);
+    return vntr_film_profile_response(t[0], t[1], t[2], a.iso_index, a.mixing_opacity);
+  };
+  const vntr_float4 black = response({0, 0, 0, 0}), white = response({1, 1, 1, 1});
+  std::vector<vntr_float4> pixels(bench::kWidth * bench::kHeight);
+  bench::frame().source->read(pixels.data(), 0);
+  std::vector<vntr_float4> out(pixels.size());
+  const float s = a.compression_strength, scale = a.compression_scale;
+  bench::measure_ratio(
+      state, "film profile step", "C++ loop of its maths on all cores", [&] { kernel.process(); },
+      [&] {
+        bench::parallel_strips(pixels.size(), [&](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            const vntr_float4 input = vntr_film_profile_input(pixels[i], s, scale);
+            out[i] = vntr_film_profile_finish(pixels[i], input, response(input), black, white, a.opacity, s,
+                                              scale, a.compensate_paper);
+          }
+        });
+        benchmark::ClobberMemory();
+      });
+}
+
 // The print step per frame: update renders the 65³ table, then the image runs.
 void BM_FilmPrint(benchmark::State& state) {
   State settings;
@@ -65,6 +111,7 @@ void BM_FilmPrint(benchmark::State& state) {
 BENCHMARK(bench::BM_CopyHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilmProfileVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(BM_FilmPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

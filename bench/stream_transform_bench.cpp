@@ -9,7 +9,7 @@
 
 #include "bench/all_cores.h"
 #include "bench/ratio.h"
-#include "framework/shaders/shared/lut3d.h"
+#include "bench/trilinear.h"
 
 #include "bench/bench_settings.h"
 #include "bench/vs_copy.h"
@@ -39,46 +39,18 @@ void BM_StreamTransform(benchmark::State& state, std::string id, std::int32_t di
   });
 }
 
-// The table's value at `rgb` (edge n, RGBA texels, red fastest), as the device interpolates:
-// the cell's corner offsets found once, then four lanes of seven blends.
-inline void trilinear(const float* table, int n, const float* rgb, float* out) {
-  std::size_t offset = 0, step[3];
-  float f[3];
-  for (int c = 2; c >= 0; --c) {
-    const float p = vntr_lut_position(rgb[c], n);
-    const int a = vntr_lut_cell(p, n);
-    f[c] = vntr_lut_weight(p, a, n);
-    offset = offset * std::size_t(n) + std::size_t(a);
-    step[c] = a + 1 < n ? 1 : 0;
-  }
-  const std::size_t row = 4 * std::size_t(n), plane = row * std::size_t(n);
-  const float* c000 = table + 4 * offset;
-  const std::size_t dx = 4 * step[0], dy = row * step[1], dz = plane * step[2];
-  for (int k = 0; k < 4; ++k) {
-    const auto lerp = [](float u, float v, float w) { return u + (v - u) * w; };
-    const float* c = c000 + k;
-    const float x00 = lerp(c[0], c[dx], f[0]);
-    const float x10 = lerp(c[dy], c[dy + dx], f[0]);
-    const float x01 = lerp(c[dz], c[dz + dx], f[0]);
-    const float x11 = lerp(c[dz + dy], c[dz + dy + dx], f[0]);
-    out[k] = lerp(lerp(x00, x10, f[1]), lerp(x01, x11, f[1]), f[2]);
-  }
-}
-
 void BM_TableLookup(benchmark::State& state) {
   const auto& list = spaces();
   const StreamSpace& space =
       list.get_space(static_cast<std::size_t>(list.index_of_space_id("aces_cct_ap1")));
   const Texture table_texture =
       impl::stream_lut_cache::instance().get(testing::queue(), space, VNTR_Inverse);
-  const int n = int(table_texture->get_width());
-  std::vector<float> table(std::size_t(n) * n * n * 4);
-  table_texture->read(table.data(), 0);
+  const bench::HostTable table = bench::host_table(table_texture);
   std::vector<float> pixels(bench::kWidth * bench::kHeight * 4);
   bench::frame().source->read(pixels.data(), 0);
   std::vector<float> out(pixels.size());
   bench::measure_ratio(
-      state, "table lookup, " + std::to_string(n) + "^3", "C++ trilinear loop on all cores",
+      state, "table lookup, " + std::to_string(table.n) + "^3", "C++ trilinear loop on all cores",
       [&] {
         StreamTransform(testing::queue(), bench::frame().source, bench::frame().destination,
                         space, VNTR_Inverse, 1.0f, true)
@@ -87,7 +59,7 @@ void BM_TableLookup(benchmark::State& state) {
       [&] {
         bench::parallel_strips(pixels.size() / 4, [&](std::size_t begin, std::size_t end) {
           for (std::size_t i = begin; i < end; ++i) {
-            trilinear(table.data(), n, &pixels[4 * i], &out[4 * i]);
+            bench::trilinear(table, &pixels[4 * i], &out[4 * i]);
             out[4 * i + 3] = pixels[4 * i + 3];
           }
         });

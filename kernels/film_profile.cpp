@@ -54,14 +54,16 @@ bool FilmBaseProfileKernel::usable(const FilmProfile* profile) {
 
 FilmBaseProfileKernel::Args FilmBaseProfileKernel::args(const states::FilmProfile& record,
                                                         const FilmProfile* profile) {
+  const float strength =
+      vntr_film_profile_strength(record.compression_enabled, RangedValue::map(record.compression_impact));
   return {slot_texture(profile, 0),
           slot_texture(profile, 1),
           slot_texture(profile, 2),
           RangedValue::map(record.opacity),
           record.iso_index,
           vntr_film_profile_mixing_opacity(record.iso_index),
-          record.compression_enabled,
-          RangedValue::map(record.compression_impact),
+          strength,
+          vntr_film_profile_scale(strength),
           record.compensate_paper};
 }
 
@@ -82,8 +84,8 @@ void FilmBaseProfileKernel::setup(CommandEncoder& encoder) {
       .f32(a.opacity)
       .f32(a.iso_index)
       .f32(a.mixing_opacity)
-      .flag(a.compression_enabled)
-      .f32(a.compression_impact)
+      .f32(a.compression_strength)
+      .f32(a.compression_scale)
       .flag(a.compensate_paper);
 }
 

@@ -15,8 +15,9 @@
 namespace vantrell {
 
 // A measured film or print stock from a film profile: the under-, normally and over-exposed
-// response tables blended by the record's exposure index ("kernel_vantrell_film_profile").
-// Without a loaded profile holding those three tables it copies the source.
+// response tables blended by the record's exposure index ("kernel_vantrell_film_profile"),
+// four pixels along a row per work item. Without a loaded profile holding those three tables
+// it copies the source.
 class FilmBaseProfileKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_film_profile";
@@ -29,8 +30,8 @@ class FilmBaseProfileKernel : public Kernel {
     float opacity;
     float iso_index;
     float mixing_opacity;
-    bool compression_enabled;
-    float compression_impact;
+    float compression_strength;  // 0 when compression is off
+    float compression_scale;     // vntr_film_profile_scale of the strength
     bool compensate_paper;
   };
 
@@ -48,6 +49,7 @@ class FilmBaseProfileKernel : public Kernel {
   void setup(CommandEncoder& encoder) override;
   std::vector<Texture> get_extra_inputs() const override;
   bool requires_textures() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
 
   // The argument values for a record and a profile (which may be empty).
   static Args args(const states::FilmProfile& record, const FilmProfile* profile);

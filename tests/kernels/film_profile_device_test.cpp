@@ -32,15 +32,14 @@ vntr_float4 lookup(Rgb (*table)(const Rgb&), vntr_float4 c) {
 
 // The host form of the kernel for one pixel.
 vntr_float4 expected_pixel(vntr_float4 in, const FilmBaseProfileKernel::Args& a) {
-  const float s = vntr_film_profile_strength(a.compression_impact);
-  const vntr_float4 input = vntr_film_profile_input(in, a.compression_enabled, s);
+  const float s = a.compression_strength, scale = a.compression_scale;
+  const vntr_float4 input = vntr_film_profile_input(in, s, scale);
   const auto response = [&](vntr_float4 at) {
     return vntr_film_profile_response(lookup(under_of, at), lookup(normal_of, at),
                                       lookup(over_of, at), a.iso_index, a.mixing_opacity);
   };
   return vntr_film_profile_finish(in, input, response(input), response({0, 0, 0, 0}),
-                                  response({1, 1, 1, 1}), a.opacity, a.compression_enabled, s,
-                                  a.compensate_paper);
+                                  response({1, 1, 1, 1}), a.opacity, s, scale, a.compensate_paper);
 }
 
 class FilmProfileDeviceTest : public testing::StateKernelDeviceTest {

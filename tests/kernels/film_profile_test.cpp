@@ -52,13 +52,14 @@ TEST_F(FilmProfileTest, ArgumentTable) {
       EXPECT_EQ(texture_arg(launch, 2 + slot), profile.get_clut(slot)->get_texture().get());
       EXPECT_EQ(texture_arg(launch, 2 + slot)->get_desc().type, kTexture3D);
     }
+    const float strength = c.compression ? 9.0f * 0.4f : 0.0f;
     testing::expect_scalar_args(launch, 5,
-                                {0.25f, 0.5f, std::exp(-0.5f), c.compression, 0.4f, true});
-    EXPECT_EQ(launch.size, (LaunchSize{8, 4, 1}));
+                                {0.25f, 0.5f, std::exp(-0.5f), strength, std::log1p(strength), true});
+    EXPECT_EQ(launch.size, (LaunchSize{2, 4, 1}));  // four pixels per work item
   }
   // Updates keep compression off for the print medium whatever the state says.
   print.update(state);
-  EXPECT_FALSE(bool_arg(run(print), 8));
+  EXPECT_EQ(float_arg(run(print), 8), 0.0f);
   EXPECT_FALSE(FilmPrintProfileKernel::print_media(state).compression_enabled);
 }
 
@@ -134,14 +135,15 @@ TEST_F(FilmProfileTest, ResponseBlendsTowardsTheNeighbourTable) {
 TEST_F(FilmProfileTest, CompressionCurveIsMonotoneInvertibleAndIdentityAtImpactZero) {
   for (float impact : {0.0f, 0.25f, 0.5f, 1.0f}) {
     SCOPED_TRACE(impact);
-    const float s = vntr_film_profile_strength(impact);
-    EXPECT_NEAR(vntr_film_profile_compress(0.0f, s), 0.0f, 1e-7f);
-    EXPECT_NEAR(vntr_film_profile_compress(1.0f, s), 1.0f, 1e-6f);
+    const float s = vntr_film_profile_strength(1u, impact);
+    const float scale = vntr_film_profile_scale(s);
+    EXPECT_NEAR(vntr_film_profile_compress(0.0f, s, scale), 0.0f, 1e-7f);
+    EXPECT_NEAR(vntr_film_profile_compress(1.0f, s, scale), 1.0f, 1e-6f);
     float previous = -INFINITY;
     for (float x = -0.5f; x <= 2.0f; x += 1.0f / 256.0f) {
-      const float y = vntr_film_profile_compress(x, s);
+      const float y = vntr_film_profile_compress(x, s, scale);
       EXPECT_GT(y, previous) << x;
-      EXPECT_NEAR(vntr_film_profile_expand(y, s), x, 2e-5f * std::fmax(1.0f, x)) << x;
+      EXPECT_NEAR(vntr_film_profile_expand(y, s, scale), x, 2e-5f * std::fmax(1.0f, x)) << x;
       if (impact == 0.0f) {
         EXPECT_EQ(y, x);
       } else if (x > 0.0f && x < 1.0f) {
@@ -173,10 +175,10 @@ TEST_F(FilmProfileTest, PaperCurveStretchesThePaperRangeMonotonically) {
 TEST_F(FilmProfileTest, FinishAtOpacityZeroGivesTheSourceBack) {
   const vntr_float4 source = {0.2f, 0.6f, 1.4f, 0.3f};
   for (vntr_bool compression : {0u, 1u}) {
-    const float s = vntr_film_profile_strength(1.0f);
-    const vntr_float4 input = vntr_film_profile_input(source, compression, s);
-    const vntr_float4 out =
-        vntr_film_profile_finish(source, input, kOver, kUnder, kOver, 0.0f, compression, s, 1u);
+    const float s = vntr_film_profile_strength(compression, 1.0f);
+    const float scale = vntr_film_profile_scale(s);
+    const vntr_float4 input = vntr_film_profile_input(source, s, scale);
+    const vntr_float4 out = vntr_film_profile_finish(source, input, kOver, kUnder, kOver, 0.0f, s, scale, 1u);
     EXPECT_NEAR(out.x, source.x, 1e-5f);
     EXPECT_NEAR(out.y, source.y, 1e-5f);
     EXPECT_NEAR(out.z, source.z, 1e-5f);

@@ -1,14 +1,16 @@
 #include "effect_sampling.h"
 #include "shared/film_profile.h"
 
+// Four pixels' colours from `rgb`, their alphas from `alpha`.
+static inline float16 film_profile_with_alpha(float16 rgb, float16 alpha) {
+  return select(rgb, alpha, (int16)(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1));
+}
+
 // The blended response of the three tables at a table input.
-static inline float4 film_profile_response(VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal,
-                                           VNTR_TEX3D_IN over, float4 input, float iso_index,
-                                           float mixing_opacity) {
-  return vntr_film_profile_response(vntr_lut3d_lookup(under, input.xyz),
-                                    vntr_lut3d_lookup(normal, input.xyz),
-                                    vntr_lut3d_lookup(over, input.xyz), iso_index,
-                                    mixing_opacity);
+VNTR_INLINE float4 film_profile_response(VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal, VNTR_TEX3D_IN over,
+                                         float4 input, float iso_index, float mixing_opacity) {
+  return vntr_film_profile_response(vntr_lut3d_lookup(under, input.xyz), vntr_lut3d_lookup(normal, input.xyz),
+                                    vntr_lut3d_lookup(over, input.xyz), iso_index, mixing_opacity);
 }
 
 // The corner texel of a table at black (white 0) or white (white 1): what its lookup of
@@ -27,35 +29,46 @@ static inline float4 film_profile_paper_end(VNTR_TEX3D_IN under, VNTR_TEX3D_IN n
                                     film_profile_corner(over, white), iso_index, mixing_opacity);
 }
 
-// A measured film or print stock (shared/film_profile.h); alpha is the source's.
+// A measured film or print stock (shared/film_profile.h); alpha is the source's. Four pixels
+// along a row per work item, their curves as one float16 (the last of a row may hold fewer,
+// computed one by one); the responses to black and white once per work item.
 __kernel void kernel_vantrell_film_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                            VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal,
                                            VNTR_TEX3D_IN over, float opacity, float iso_index,
-                                           float mixing_opacity, uint compression_enabled,
-                                           float compression_impact, uint compensate_paper) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(destination) || gid.y >= vntr_tex_height(destination)) return;
-  const float4 in = vntr_tex_read(source, gid);
-  const float strength = vntr_film_profile_strength(compression_impact);
-  const float4 input = vntr_film_profile_input(in, compression_enabled, strength);
-  const float4 response =
-      film_profile_response(under, normal, over, input, iso_index, mixing_opacity);
-  float4 black = response;
-  float4 white = response;
+                                           float mixing_opacity, float compression_strength,
+                                           float compression_scale, uint compensate_paper) {
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  float4 black = (float4)(0.0f), white = (float4)(1.0f);
   if (compensate_paper) {
     black = film_profile_paper_end(under, normal, over, 0, iso_index, mixing_opacity);
     white = film_profile_paper_end(under, normal, over, 1, iso_index, mixing_opacity);
   }
-  vntr_tex_write(destination, gid,
-                 vntr_film_profile_finish(in, input, response, black, white, opacity,
-                                          compression_enabled, strength, compensate_paper));
+#define FILM_PROFILE_MIX(input)                                                                           \
+  vntr_film_profile_mix((input), film_profile_response(under, normal, over, (input), iso_index, mixing_opacity), \
+                        black, white, opacity, compensate_paper)
+  if (first.x + 4 <= width) {
+    const float16 in = vntr_tex_read4(source, first);
+    const float16 input = vntr_film_profile_compress(in, compression_strength, compression_scale);
+    const float16 mixed = (float16)(FILM_PROFILE_MIX(input.s0123), FILM_PROFILE_MIX(input.s4567),
+                                    FILM_PROFILE_MIX(input.s89ab), FILM_PROFILE_MIX(input.scdef));
+    const float16 out = vntr_film_profile_expand(mixed, compression_strength, compression_scale);
+    vntr_tex_write4(destination, first, film_profile_with_alpha(out, in));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    const float4 in = vntr_tex_read(source, p);
+    const float4 input = vntr_film_profile_compress(in, compression_strength, compression_scale);
+    const float4 out = vntr_film_profile_expand(FILM_PROFILE_MIX(input), compression_strength, compression_scale);
+    vntr_tex_write(destination, p, (float4)(out.xyz, in.w));
+  }
+#undef FILM_PROFILE_MIX
 }
 
 // Four pixels re-encoded as one float16: the curves on every lane, then the alpha lanes
 // put back.
 static inline float16 film_profile_normalize4(float16 c, uint direction) {
-  const float16 v = direction ? vntr_srgb_decode(vntr_rec709_encode(c)) : vntr_rec709_to_srgb(c);
-  return select(v, c, (int16)(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1));
+  return film_profile_with_alpha(direction ? vntr_srgb_decode(vntr_rec709_encode(c)) : vntr_rec709_to_srgb(c), c);
 }
 
 // Re-encoding of each channel between the Rec.709 and sRGB curves (shared/film_profile.h);

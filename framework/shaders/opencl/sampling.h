@@ -250,10 +250,22 @@ __constant sampler_t vntr_linear_mirror_norm =
   vntr_tex_read((t), (int2)(clamp((int)(x), 0, vntr_tex_width(t) - 1), \
                             clamp((int)(y), 0, vntr_tex_height(t) - 1)))
 
-// The one 3D table lookup (interpolation in shared/lut3d.h): the table's value at `rgb`.
+// The one 3D table lookup (interpolation in shared/lut3d.h): the table's value at `rgb`,
+// always inlined. A buffer of float texels is read with plain loads, without the format
+// dispatch of every texel read.
 #define VNTR_LUT3D_FETCH(x, y, z) vntr_tex_read3(vntr_lut, (int4)((x), (y), (z), 0))
-static inline float4 vntr_lut3d_lookup(VNTR_TEX3D_IN vntr_lut, float3 rgb) {
+#ifdef VNTR_TEX_BUFFERS
+#define VNTR_LUT3D_FETCH_FLOAT(x, y, z) vload4(vntr_buffer_index(vntr_lut, (x), (y), (z)), vntr_texels)
+#endif
+VNTR_INLINE float4 vntr_lut3d_lookup(VNTR_TEX3D_IN vntr_lut, float3 rgb) {
   float4 value;
+#ifdef VNTR_TEX_BUFFERS
+  if (vntr_tex_reads_float(vntr_lut)) {
+    __global const float* vntr_texels = VNTR_TEX_DATA(vntr_lut, float);
+    VNTR_LUT_TRILINEAR(value, rgb, vntr_tex_width(vntr_lut), VNTR_LUT3D_FETCH_FLOAT);
+    return value;
+  }
+#endif
   VNTR_LUT_TRILINEAR(value, rgb, vntr_tex_width(vntr_lut), VNTR_LUT3D_FETCH);
   return value;
 }

@@ -29,33 +29,47 @@ VNTR_DEVICE float vntr_film_profile_mixing_opacity(float iso_index) {
   return exp(-0.5f * e * e);
 }
 
-VNTR_DEVICE float vntr_film_profile_strength(float compression_impact) {
-  return VNTR_FILM_PROFILE_COMPRESSION_STRENGTH * compression_impact;
+// The compression strength sent to the device: 0 (the identity) when compression is off.
+VNTR_DEVICE float vntr_film_profile_strength(vntr_bool compression_enabled, float compression_impact) {
+  return compression_enabled ? VNTR_FILM_PROFILE_COMPRESSION_STRENGTH * compression_impact : 0.0f;
 }
 
-// log(1 + s x) / log(1 + s) for x >= 0 and its tangent at 0 below: 0 and 1 stay, the
-// shadows open and the highlights close. The identity for s up to the minimum.
-VNTR_DEVICE float vntr_film_profile_compress(float x, float s) {
-  if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return x;
-  const float scale = log1p(s);
-  return x >= 0.0f ? log1p(s * x) / scale : x * s / scale;
+// The curves' per-frame constant ln(1 + s).
+VNTR_DEVICE float vntr_film_profile_scale(float s) { return log1p(s); }
+
+// The compression curve for a type T: float on both sides and, on the device, float4 and float16
+// (one or four RGBA pixels a call, every lane; the caller puts alpha back). `scale` is
+// vntr_film_profile_scale(s); strengths up to the minimum are the identity.
+//   compress: log(1 + s x) / log(1 + s) for x >= 0 and its tangent at 0 below: 0 and 1 stay, the
+//             shadows open and the highlights close.
+//   expand:   its inverse.
+// The piece is chosen by a conditional expression (per lane on a vector); the logarithm's
+// argument is clamped so that the unchosen lanes stay finite.
+#define VNTR_FILM_PROFILE_CURVES(T)                                                         \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_compress(T x, float s, float scale) {   \
+    if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return x;                                    \
+    return x >= 0.0f ? log1p(s * fmax(x, 0.0f)) / scale : x * s / scale;                    \
+  }                                                                                         \
+                                                                                            \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_expand(T y, float s, float scale) {     \
+    if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return y;                                    \
+    return y >= 0.0f ? expm1(fmax(y, 0.0f) * scale) / s : y * scale / s;                    \
+  }
+
+VNTR_FILM_PROFILE_CURVES(float)
+#ifdef __OPENCL_VERSION__
+VNTR_FILM_PROFILE_CURVES(float4)
+VNTR_FILM_PROFILE_CURVES(float16)
+#endif
+
+VNTR_DEVICE vntr_float4 vntr_film_profile_compress_rgb(vntr_float4 c, float s, float scale) {
+  return vntr_make_float4(vntr_film_profile_compress(c.x, s, scale), vntr_film_profile_compress(c.y, s, scale),
+                          vntr_film_profile_compress(c.z, s, scale), c.w);
 }
 
-// The inverse of vntr_film_profile_compress.
-VNTR_DEVICE float vntr_film_profile_expand(float y, float s) {
-  if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return y;
-  const float scale = log1p(s);
-  return y >= 0.0f ? expm1(y * scale) / s : y * scale / s;
-}
-
-VNTR_DEVICE vntr_float4 vntr_film_profile_compress_rgb(vntr_float4 c, float s) {
-  return vntr_make_float4(vntr_film_profile_compress(c.x, s), vntr_film_profile_compress(c.y, s),
-                          vntr_film_profile_compress(c.z, s), c.w);
-}
-
-VNTR_DEVICE vntr_float4 vntr_film_profile_expand_rgb(vntr_float4 c, float s) {
-  return vntr_make_float4(vntr_film_profile_expand(c.x, s), vntr_film_profile_expand(c.y, s),
-                          vntr_film_profile_expand(c.z, s), c.w);
+VNTR_DEVICE vntr_float4 vntr_film_profile_expand_rgb(vntr_float4 c, float s, float scale) {
+  return vntr_make_float4(vntr_film_profile_expand(c.x, s, scale), vntr_film_profile_expand(c.y, s, scale),
+                          vntr_film_profile_expand(c.z, s, scale), c.w);
 }
 
 // The response at one table input: `normal` moved towards `under` (iso_index <= 0) or
@@ -83,25 +97,32 @@ VNTR_DEVICE vntr_float4 vntr_film_profile_paper_rgb(vntr_float4 c, vntr_float4 b
                           vntr_film_profile_paper(c.z, black.z, white.z), c.w);
 }
 
-// The step's output from the table input `input` (the source, compressed when compression
-// is on), the response there and the responses at black and white: paper compensation when
-// asked, the mix with the input by `opacity`, the compression undone; the source's alpha.
-VNTR_DEVICE vntr_float4 vntr_film_profile_finish(vntr_float4 source, vntr_float4 input,
-                                                 vntr_float4 response, vntr_float4 paper_black,
-                                                 vntr_float4 paper_white, float opacity,
-                                                 vntr_bool compression_enabled, float strength,
-                                                 vntr_bool compensate_paper) {
+// The mix of the table input `input` (the source compressed) with the response there: paper
+// compensation by the responses at black and white when asked, then the mix by `opacity`.
+// The step's output is this expanded, with the source's alpha.
+VNTR_DEVICE vntr_float4 vntr_film_profile_mix(vntr_float4 input, vntr_float4 response,
+                                              vntr_float4 paper_black, vntr_float4 paper_white,
+                                              float opacity, vntr_bool compensate_paper) {
   const vntr_float4 paper =
       compensate_paper ? vntr_film_profile_paper_rgb(response, paper_black, paper_white) : response;
-  const vntr_float4 mixed = vntr_blend_opacity(VNTR_BLEND_NORMAL, input, paper, opacity);
-  const vntr_float4 out = compression_enabled ? vntr_film_profile_expand_rgb(mixed, strength) : mixed;
+  return vntr_blend_opacity(VNTR_BLEND_NORMAL, input, paper, opacity);
+}
+
+// The step's output from the table input `input` (the source compressed), the response there
+// and the responses at black and white; the source's alpha.
+VNTR_DEVICE vntr_float4 vntr_film_profile_finish(vntr_float4 source, vntr_float4 input,
+                                                 vntr_float4 response, vntr_float4 paper_black,
+                                                 vntr_float4 paper_white, float opacity, float strength,
+                                                 float scale, vntr_bool compensate_paper) {
+  const vntr_float4 out = vntr_film_profile_expand_rgb(
+      vntr_film_profile_mix(input, response, paper_black, paper_white, opacity, compensate_paper), strength,
+      scale);
   return vntr_make_float4(out.x, out.y, out.z, source.w);
 }
 
 // The table input of a source colour.
-VNTR_DEVICE vntr_float4 vntr_film_profile_input(vntr_float4 source, vntr_bool compression_enabled,
-                                                float strength) {
-  return compression_enabled ? vntr_film_profile_compress_rgb(source, strength) : source;
+VNTR_DEVICE vntr_float4 vntr_film_profile_input(vntr_float4 source, float strength, float scale) {
+  return vntr_film_profile_compress_rgb(source, strength, scale);
 }
 
 // Re-encoding before the film profile, per channel; alpha kept. Direction clear takes
