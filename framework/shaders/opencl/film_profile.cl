@@ -9,8 +9,9 @@ static inline float16 film_profile_with_alpha(float16 rgb, float16 alpha) {
 // The blended response of the three tables at a table input.
 VNTR_INLINE float4 film_profile_response(VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal, VNTR_TEX3D_IN over,
                                          float4 input, float iso_index, float mixing_opacity) {
-  return vntr_film_profile_response(vntr_lut3d_lookup(under, input.xyz), vntr_lut3d_lookup(normal, input.xyz),
-                                    vntr_lut3d_lookup(over, input.xyz), iso_index, mixing_opacity);
+  float4 v[3];
+  vntr_lut3d_lookup3(under, normal, over, input.xyz, v);
+  return vntr_film_profile_response(v[0], v[1], v[2], iso_index, mixing_opacity);
 }
 
 // The corner texel of a table at black (white 0) or white (white 1): what its lookup of

@@ -270,6 +270,38 @@ VNTR_INLINE float4 vntr_lut3d_lookup(VNTR_TEX3D_IN vntr_lut, float3 rgb) {
   return value;
 }
 
+// The values at `rgb` of three tables, in v[0..2]. Buffers of float texels laid out alike (size
+// and pitches) share one interpolation cell and its texel indices.
+VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX3D_IN t2, float3 rgb,
+                                    float4* v) {
+#ifdef VNTR_TEX_BUFFERS
+#define VNTR_LUT3D_LIKE_T0(t)                                                                           \
+  (vntr_tex_reads_float(t) && (t)->width == t0->width && (t)->height == t0->height &&                   \
+   (t)->depth == t0->depth && (t)->pitch == t0->pitch && (t)->slice == t0->slice)
+  if (VNTR_LUT3D_LIKE_T0(t0) && VNTR_LUT3D_LIKE_T0(t1) && VNTR_LUT3D_LIKE_T0(t2)) {
+    VNTR_LUT_CELL(vntr_a, vntr_b, vntr_f, rgb, vntr_tex_width(t0));
+    const size_t vntr_pitch = t0->pitch, vntr_slice = t0->slice;
+#define VNTR_LUT3D_FETCH_AT(x, y, z) \
+  vload4((size_t)(z) * vntr_slice + (size_t)(y) * vntr_pitch + (size_t)(x), vntr_texels)
+#define VNTR_LUT3D_BLEND_OF(i, t)                                        \
+  do {                                                                   \
+    __global const float* vntr_texels = VNTR_TEX_DATA((t), float);       \
+    VNTR_LUT_BLEND(v[i], vntr_a, vntr_b, vntr_f, VNTR_LUT3D_FETCH_AT);   \
+  } while (0)
+    VNTR_LUT3D_BLEND_OF(0, t0);
+    VNTR_LUT3D_BLEND_OF(1, t1);
+    VNTR_LUT3D_BLEND_OF(2, t2);
+#undef VNTR_LUT3D_BLEND_OF
+#undef VNTR_LUT3D_FETCH_AT
+#undef VNTR_LUT3D_LIKE_T0
+    return;
+  }
+#endif
+  v[0] = vntr_lut3d_lookup(t0, rgb);
+  v[1] = vntr_lut3d_lookup(t1, rgb);
+  v[2] = vntr_lut3d_lookup(t2, rgb);
+}
+
 // Bicubic and bilinear sampling at a source position in texel units, built on the texel
 // reads above: Catmull-Rom (smooth 0) or B-spline (smooth 1) weights, edges clamped.
 

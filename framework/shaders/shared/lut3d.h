@@ -26,29 +26,35 @@ VNTR_DEVICE float vntr_lut_weight(float position, vntr_int cell, vntr_int n) {
 
 #ifdef __OPENCL_VERSION__
 
-// Trilinear interpolation of FETCH(x, y, z) (a float4 texel) at colour `rgb` in a table of
-// edge `n`; writes the result into `out`.
-#define VNTR_LUT_TRILINEAR(out, rgb, n, FETCH)                                            \
-  do {                                                                                    \
-    const float3 vntr_p = (float3)(vntr_lut_position((rgb).x, (n)),                        \
-                                   vntr_lut_position((rgb).y, (n)),                        \
-                                   vntr_lut_position((rgb).z, (n)));                       \
-    const int3 vntr_a = (int3)(vntr_lut_cell(vntr_p.x, (n)), vntr_lut_cell(vntr_p.y, (n)), \
-                               vntr_lut_cell(vntr_p.z, (n)));                              \
-    const float3 vntr_f = (float3)(vntr_lut_weight(vntr_p.x, vntr_a.x, (n)),               \
-                                   vntr_lut_weight(vntr_p.y, vntr_a.y, (n)),               \
-                                   vntr_lut_weight(vntr_p.z, vntr_a.z, (n)));              \
-    const int3 vntr_b = min(vntr_a + 1, (int3)((n) - 1));                                  \
-    const float4 vntr_x00 = mix(FETCH(vntr_a.x, vntr_a.y, vntr_a.z),                       \
-                                FETCH(vntr_b.x, vntr_a.y, vntr_a.z), vntr_f.x);            \
-    const float4 vntr_x10 = mix(FETCH(vntr_a.x, vntr_b.y, vntr_a.z),                       \
-                                FETCH(vntr_b.x, vntr_b.y, vntr_a.z), vntr_f.x);            \
-    const float4 vntr_x01 = mix(FETCH(vntr_a.x, vntr_a.y, vntr_b.z),                       \
-                                FETCH(vntr_b.x, vntr_a.y, vntr_b.z), vntr_f.x);            \
-    const float4 vntr_x11 = mix(FETCH(vntr_a.x, vntr_b.y, vntr_b.z),                       \
-                                FETCH(vntr_b.x, vntr_b.y, vntr_b.z), vntr_f.x);            \
-    (out) = mix(mix(vntr_x00, vntr_x10, vntr_f.y), mix(vntr_x01, vntr_x11, vntr_f.y),       \
-                vntr_f.z);                                                                 \
+// The interpolation cell of colour `rgb` in a table of edge `n`: declares the lower texels
+// `a`, the upper ones `b` and the weights `f` of the upper ones (int3, int3, float3).
+#define VNTR_LUT_CELL(a, b, f, rgb, n)                                                              \
+  const float3 a##_position = (float3)(vntr_lut_position((rgb).x, (n)), vntr_lut_position((rgb).y, (n)), \
+                                       vntr_lut_position((rgb).z, (n)));                          \
+  const int3 a = (int3)(vntr_lut_cell(a##_position.x, (n)), vntr_lut_cell(a##_position.y, (n)),    \
+                        vntr_lut_cell(a##_position.z, (n)));                                       \
+  const float3 f = (float3)(vntr_lut_weight(a##_position.x, a.x, (n)),                             \
+                            vntr_lut_weight(a##_position.y, a.y, (n)),                             \
+                            vntr_lut_weight(a##_position.z, a.z, (n)));                            \
+  const int3 b = min(a + 1, (int3)((n) - 1))
+
+// Trilinear interpolation of FETCH(x, y, z) (a float4 texel) in the cell (a, b, f) of
+// VNTR_LUT_CELL; writes the result into `out`.
+#define VNTR_LUT_BLEND(out, a, b, f, FETCH)                                                         \
+  do {                                                                                              \
+    const float4 vntr_x00 = mix(FETCH(a.x, a.y, a.z), FETCH(b.x, a.y, a.z), f.x);                   \
+    const float4 vntr_x10 = mix(FETCH(a.x, b.y, a.z), FETCH(b.x, b.y, a.z), f.x);                   \
+    const float4 vntr_x01 = mix(FETCH(a.x, a.y, b.z), FETCH(b.x, a.y, b.z), f.x);                   \
+    const float4 vntr_x11 = mix(FETCH(a.x, b.y, b.z), FETCH(b.x, b.y, b.z), f.x);                   \
+    (out) = mix(mix(vntr_x00, vntr_x10, f.y), mix(vntr_x01, vntr_x11, f.y), f.z);                   \
+  } while (0)
+
+// Trilinear interpolation of FETCH(x, y, z) at colour `rgb` in a table of edge `n`; writes
+// the result into `out`.
+#define VNTR_LUT_TRILINEAR(out, rgb, n, FETCH)   \
+  do {                                           \
+    VNTR_LUT_CELL(vntr_a, vntr_b, vntr_f, rgb, n); \
+    VNTR_LUT_BLEND(out, vntr_a, vntr_b, vntr_f, FETCH); \
   } while (0)
 
 #endif
