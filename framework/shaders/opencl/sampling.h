@@ -270,6 +270,38 @@ VNTR_INLINE float4 vntr_lut3d_lookup(VNTR_TEX3D_IN vntr_lut, float3 rgb) {
   return value;
 }
 
+// The table's values at the colours of four pixels (the xyz lanes of `c`), as one float16.
+// For a buffer of float texels the four cells, weights and texel indices are found as vectors
+// and the blends run on the four pixels at once.
+VNTR_INLINE float16 vntr_lut3d_lookup4(VNTR_TEX3D_IN vntr_lut, float16 c) {
+#ifdef VNTR_TEX_BUFFERS
+  if (vntr_tex_reads_float(vntr_lut)) {
+    const int n = vntr_tex_width(vntr_lut);
+    const float16 position = fmin(fmax(c, 0.0f), 1.0f) * (float)(n - 1);  // vntr_lut_position
+    const int16 a = min(convert_int16(position), (int16)(n > 1 ? n - 2 : 0));  // vntr_lut_cell
+    const float16 f = n > 1 ? position - convert_float16(a) : (float16)(0.0f);  // vntr_lut_weight
+    const int16 stride = (int16)(1, vntr_lut->pitch, vntr_lut->slice, 0, 1, vntr_lut->pitch, vntr_lut->slice, 0, 1,
+                                 vntr_lut->pitch, vntr_lut->slice, 0, 1, vntr_lut->pitch, vntr_lut->slice, 0);
+    const int16 lower = a * stride, step = (min(a + 1, (int16)(n - 1)) - a) * stride;
+    const int4 base = lower.s048c + lower.s159d + lower.s26ae;
+    const int4 dx = step.s048c, dy = step.s159d, dz = step.s26ae;
+    __global const float* texels = VNTR_TEX_DATA(vntr_lut, float);
+#define VNTR_LUT3D_FETCH4(d)                                                                    \
+  (float16)(vload4(base.s0 + (d).s0, texels), vload4(base.s1 + (d).s1, texels),                 \
+            vload4(base.s2 + (d).s2, texels), vload4(base.s3 + (d).s3, texels))
+    const float16 fx = f.s000044448888cccc, fy = f.s111155559999dddd, fz = f.s22226666aaaaeeee;
+    const float16 x00 = mix(VNTR_LUT3D_FETCH4((int4)(0)), VNTR_LUT3D_FETCH4(dx), fx);
+    const float16 x10 = mix(VNTR_LUT3D_FETCH4(dy), VNTR_LUT3D_FETCH4(dy + dx), fx);
+    const float16 x01 = mix(VNTR_LUT3D_FETCH4(dz), VNTR_LUT3D_FETCH4(dz + dx), fx);
+    const float16 x11 = mix(VNTR_LUT3D_FETCH4(dz + dy), VNTR_LUT3D_FETCH4(dz + dy + dx), fx);
+#undef VNTR_LUT3D_FETCH4
+    return mix(mix(x00, x10, fy), mix(x01, x11, fy), fz);
+  }
+#endif
+  return (float16)(vntr_lut3d_lookup(vntr_lut, c.s012), vntr_lut3d_lookup(vntr_lut, c.s456),
+                   vntr_lut3d_lookup(vntr_lut, c.s89a), vntr_lut3d_lookup(vntr_lut, c.scde));
+}
+
 // The values at `rgb` of three tables, in v[0..2]. Buffers of float texels laid out alike (size
 // and pitches) share one interpolation cell and its texel indices.
 VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX3D_IN t2, float3 rgb,
