@@ -10,6 +10,7 @@
 #include "gpu/kernels/optical_resolution.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/mask_placeholder.h"
+#include "kernels/grain_canvas_cache.h"
 
 namespace vantrell {
 namespace {
@@ -145,7 +146,8 @@ void FilmGrainKernel::process() {
   desc.height = p.grain_height;
   desc.pixel_format = kDefault2DPixelFormat;
   desc.mem_flags = kMemWorkTexture;
-  Texture grain_texture = TextureHolder::Make(get_command_queue(), desc);
+  auto& canvases = impl::grain_canvas_cache::instance();
+  Texture grain_texture = canvases.take(get_command_queue(), desc);
   FilmGrainGenerator::Options options = settings_.generator_options;
   options.is_8bit = desc.pixel_format == kPixelUInt8;
   FilmGrainGenerator(get_command_queue(), options, source, grain_texture, get_wait_completed(),
@@ -160,6 +162,7 @@ void FilmGrainKernel::process() {
   impl::FilmGrainKernelImpl(get_command_queue(), settings_.state, options.is_8bit, destination,
                             grain_texture, overscan_mask_, get_wait_completed(), get_library_path())
       .process();
+  canvases.give_back(std::move(grain_texture));
 }
 
 namespace impl {

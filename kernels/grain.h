@@ -57,7 +57,8 @@ struct Settings {
 
 // The film grain step: softens the source to the film's resolution into the destination,
 // generates grain on the film canvas (a texture of the canvas's pixel size at the frame's
-// aspect) and resamples it onto the destination by luma zones ("kernel_film_grain_resampler").
+// aspect, kept from frame to frame by impl::grain_canvas_cache) and resamples it onto the
+// destination by luma zones ("kernel_film_grain_resampler").
 class FilmGrainKernel : public Kernel, public OverscanMask {
  public:
   // The Kernel's own device function, which process() never launches.

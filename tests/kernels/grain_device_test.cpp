@@ -11,6 +11,7 @@
 #include "framework/shaders/shared/grain.h"
 #include "gpu/arg_list.h"
 #include "kernels/grain.h"
+#include "kernels/grain_canvas_cache.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
@@ -191,6 +192,19 @@ TEST_F(GrainDeviceTest, DefaultCanvasOnASmallFrame) {
   const auto [mean, spread] = statistics(out);
   EXPECT_NEAR(mean, 0.5, 0.01);
   EXPECT_GT(spread, 1e-3);
+}
+
+// The canvas kept from frame to frame holds nothing of an earlier frame: after frames of
+// another size and of other seeds, a seed gives the grain it gave on a fresh canvas.
+TEST_F(GrainDeviceTest, KeptCanvasGivesTheGrainOfAFreshOne) {
+  Pixels image = ramp(kW, kH);
+  for (float& v : image) v /= 3800.0f;
+  const State state = grain_state(0);
+  impl::grain_canvas_cache::instance().clear();
+  const Pixels fresh = grain(state, image, 5);
+  grain(state, flat(0.8f, 0.3f, kW + 6, kH), 6, kW + 6, kH);
+  grain(state, flat(0.1f), 7);
+  EXPECT_EQ(grain(state, image, 5), fresh);
 }
 
 TEST_F(GrainDeviceTest, MissingTexturesLeaveTheImageUntouched) {

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "common/random.h"
 #include "common/ranges.h"
 #include "framework/shaders/shared/grain.h"
 #include "gpu/kernels/pass_kernel.h"
+#include "kernels/grain_canvas_cache.h"
 #include "tests/support/recording_fixture.h"
 
 namespace vantrell {
@@ -21,6 +26,11 @@ using recording::Launch;
 
 class GrainTest : public testing::RecordingTest {
  protected:
+  // Canvases kept by an earlier test belong to its back end.
+  void SetUp() override {
+    RecordingTest::SetUp();
+    impl::grain_canvas_cache::instance().clear();
+  }
   // A state whose canvas is twice a 64x36 frame, so the grain textures stay small.
   static State small_canvas() {
     State state;
@@ -120,6 +130,83 @@ TEST_F(GrainTest, GeneratorOptionsFollowTheRecord) {
     EXPECT_EQ(float_arg(scan, 9), c.colour);
     EXPECT_TRUE(std::get<bool>(scan.at(8).value));
   }
+}
+
+// The canvas is kept for its queue: the next frame of the size generates into and resamples
+// the same texture, a frame of another size gets a canvas of that size in its place, and
+// another queue gets a canvas of its own. The kCapacity queues that gave one back last keep
+// theirs.
+TEST_F(GrainTest, CanvasIsKeptForItsQueueFromFrameToFrame) {
+  auto& cache = impl::grain_canvas_cache::instance();
+  const State state = small_canvas();
+  const auto canvas_of = [&](std::uint64_t w, std::uint64_t h) {
+    const auto [generator, resampler] = film_grain(state, w, h);
+    EXPECT_EQ(texture_arg(resampler, 2), texture_arg(generator, 1));
+    return texture_arg(generator, 1);
+  };
+  const TextureHolder* first = canvas_of(64, 36);
+  const std::size_t made = backend_->textures_made();
+  EXPECT_EQ(canvas_of(64, 36), first);
+  EXPECT_EQ(backend_->textures_made(), made - 1);
+  EXPECT_EQ(cache.size(), 1u);
+
+  const TextureHolder* wider = canvas_of(96, 36);
+  EXPECT_EQ(wider->get_width(), 192u);
+  EXPECT_EQ(wider->get_height(), 72u);
+  EXPECT_EQ(cache.size(), 1u);
+
+  const QueueHandle own = queue_;
+  queue_ = reinterpret_cast<QueueHandle>(0x40);
+  const TextureHolder* other = canvas_of(96, 36);
+  EXPECT_NE(other, wider);
+  EXPECT_EQ(other->get_command_queue(), queue_);
+  EXPECT_EQ(cache.size(), 2u);
+  queue_ = own;
+  EXPECT_EQ(canvas_of(96, 36), wider);
+
+  for (std::uintptr_t q = 0x100; q < 0x100 + impl::grain_canvas_cache::kCapacity; ++q) {
+    queue_ = reinterpret_cast<QueueHandle>(q);
+    canvas_of(64, 36);
+  }
+  EXPECT_EQ(cache.size(), impl::grain_canvas_cache::kCapacity);
+  queue_ = own;
+  EXPECT_NE(canvas_of(96, 36), wider);
+}
+
+// Renders on several threads, two of them sharing a queue: a canvas is lent to one at a time
+// and only on its own queue.
+TEST(GrainCanvasCacheConcurrencyTest, ACanvasIsLentToOneStepAtATime) {
+  const auto backend = std::make_shared<recording::RecordingBackend>();
+  set_backend(backend);
+  auto& cache = impl::grain_canvas_cache::instance();
+  cache.clear();
+  const TextureDesc desc = make_texture_desc_2d(8, 4, kPixelFloat, false, kMemWorkTexture);
+  std::mutex mutex;
+  std::set<const TextureHolder*> lent;
+  std::atomic<int> faults{0};
+  std::vector<std::thread> threads;
+  for (std::uintptr_t t = 0; t < 6; ++t) {
+    threads.emplace_back([&, queue = reinterpret_cast<QueueHandle>(0x1000 + t / 2 * 0x10)] {
+      for (int i = 0; i < 200; ++i) {
+        Texture canvas = cache.take(queue, desc);
+        {
+          std::lock_guard lock(mutex);
+          if (!lent.insert(canvas.get()).second || canvas->get_command_queue() != queue) ++faults;
+        }
+        std::this_thread::yield();
+        {
+          std::lock_guard lock(mutex);
+          lent.erase(canvas.get());
+        }
+        cache.give_back(std::move(canvas));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(cache.size(), 3u);
+  cache.clear();
+  set_backend(nullptr);
 }
 
 TEST_F(GrainTest, DeviceMaximumCapsTheGrainTexture) {

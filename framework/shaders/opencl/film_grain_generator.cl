@@ -15,44 +15,42 @@ static inline float film_grain_generator_luma(VNTR_TEX2D_IN source, int2 size, i
 }
 
 // Source columns a run may span for film_grain_generator_lumas to read them once.
-#define FILM_GRAIN_GENERATOR_SPAN 32
+#define FILM_GRAIN_GENERATOR_SPAN 16
 
 // Each lane's offset along the run.
-#define FILM_GRAIN_GENERATOR_LANES                                                             \
-  (float16)(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, \
-            13.0f, 14.0f, 15.0f)
+#define FILM_GRAIN_GENERATOR_LANES (float8)(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f)
 
 // The lumas of the run of pixels from (x0, y) (px, their x), each film_grain_generator_luma's
 // up to rounding: the lumas of the source texels are interpolated instead of their colours.
 // Each source texel of the run's two rows is read once; the lanes take their two columns by
 // comparison. A run spanning more columns reads each pixel's samples.
-static inline float16 film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size, int x0, int y,
-                                                 float16 px) {
+static inline float8 film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size, int x0, int y,
+                                                float8 px) {
   const int2 ss = vntr_tex_size(source);
-  const float16 sx = (px + 0.5f) * (float)ss.x / (float)size.x - 0.5f;
-  const float16 bx = floor(sx);
-  const int16 k = convert_int16(bx);
-  if (k.sf - k.s0 + 1 >= FILM_GRAIN_GENERATOR_SPAN) {
+  const float8 sx = (px + 0.5f) * (float)ss.x / (float)size.x - 0.5f;
+  const float8 bx = floor(sx);
+  const int8 k = convert_int8(bx);
+  if (k.s7 - k.s0 + 1 >= FILM_GRAIN_GENERATOR_SPAN) {
     float lumas[VNTR_GRAIN_GENERATOR_RUN];
     for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
       lumas[i] = film_grain_generator_luma(source, size, x0 + i, y);
     }
-    return vload16(0, lumas);
+    return vload8(0, lumas);
   }
   const float sy = vntr_resample_position(y, size.y, ss.y);
   const float by = floor(sy);
   const int y0 = (int)by;
-  float16 top0 = 0.0f, top1 = 0.0f, bottom0 = 0.0f, bottom1 = 0.0f;
-  for (int j = k.s0; j <= k.sf + 1; ++j) {
-    const float16 top = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0));
-    const float16 bottom = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0 + 1));
-    const int16 left = k == j, right = k + 1 == j;
+  float8 top0 = 0.0f, top1 = 0.0f, bottom0 = 0.0f, bottom1 = 0.0f;
+  for (int j = k.s0; j <= k.s7 + 1; ++j) {
+    const float8 top = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0));
+    const float8 bottom = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0 + 1));
+    const int8 left = k == j, right = k + 1 == j;
     top0 = select(top0, top, left);
     top1 = select(top1, top, right);
     bottom0 = select(bottom0, bottom, left);
     bottom1 = select(bottom1, bottom, right);
   }
-  const float16 fx = sx - bx;
+  const float8 fx = sx - bx;
   return mix(mix(top0, top1, fx), mix(bottom0, bottom1, fx), sy - by);
 }
 
@@ -66,7 +64,7 @@ static inline float16 film_grain_generator_texels(float4 r, float4 g, float4 b) 
 // Writes grain + 0.5 per channel into the destination. The source gives the luma that mixes
 // the two octaves. With `colored`, green and blue mix independent noise into the red noise by
 // `color`. VNTR_GRAIN_GENERATOR_RUN pixels along a row per work item, their noise as the
-// lanes of a float16 (the last run of a row may hold fewer, computed one by one).
+// lanes of a float8 (the last run of a row may hold fewer, computed one by one).
 __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
                                           VNTR_TEX2D_OUT destination, uint is_clustered,
                                           float cluster_size, float scale, uint colored,
@@ -77,18 +75,14 @@ __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
   if (x0 >= size.x || y >= size.y) return;
   const int clustered = is_clustered ? 1 : 0;
   if (x0 + VNTR_GRAIN_GENERATOR_RUN <= size.x) {
-    const float16 px = (float)x0 + FILM_GRAIN_GENERATOR_LANES;
-    const vntr_grain_f16 g = vntr_grain_channels(
-        px, (float16)((float)y), scale, rotation, clustered, cluster_size, timer,
+    const float8 px = (float)x0 + FILM_GRAIN_GENERATOR_LANES;
+    const vntr_grain_f8 g = vntr_grain_channels(
+        px, (float8)((float)y), scale, rotation, clustered, cluster_size, timer,
         film_grain_generator_lumas(source, size, x0, y, px), colored ? 1 : 0, color);
     vntr_tex_write4(destination, (int2)(x0, y),
                     film_grain_generator_texels(g.r.s0123, g.g.s0123, g.b.s0123));
     vntr_tex_write4(destination, (int2)(x0 + 4, y),
                     film_grain_generator_texels(g.r.s4567, g.g.s4567, g.b.s4567));
-    vntr_tex_write4(destination, (int2)(x0 + 8, y),
-                    film_grain_generator_texels(g.r.s89ab, g.g.s89ab, g.b.s89ab));
-    vntr_tex_write4(destination, (int2)(x0 + 12, y),
-                    film_grain_generator_texels(g.r.scdef, g.g.scdef, g.b.scdef));
     return;
   }
   for (int x = x0; x < size.x; ++x) {

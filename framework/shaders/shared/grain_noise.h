@@ -15,13 +15,13 @@ using std::cos;
 //
 // The noise maths for a float type F with its integer types I and U, their conversions
 // TO_I (float to int, truncating) and AS_U (int bits as unsigned), and the names of its
-// cell and channel records: float on both sides and, on the device, float16 (the generator's
+// cell and channel records: float on both sides and, on the device, float8 (the generator's
 // run of VNTR_GRAIN_GENERATOR_RUN pixels a call, which PoCL computes in vector registers).
 // Every condition is a comparison, which on a vector selects per lane, so both forms give
 // the same values.
 
 // Pixels along a row per work item of "kernel_film_grain_generator".
-#define VNTR_GRAIN_GENERATOR_RUN 16
+#define VNTR_GRAIN_GENERATOR_RUN 8
 
 VNTR_DEVICE vntr_int vntr_noise_to_int(float v) { return (vntr_int)v; }
 VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
@@ -32,10 +32,11 @@ VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
 #define VNTR_NOISE_HASH_Z 0xcb1ab31fu
 
 #define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, CELL, CHANNELS)                        \
-  /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms. */    \
+  /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms of */ \
+  /* its four corners combined.                                                            */ \
   typedef struct {                                                                             \
     F dx, dy, u, v;                                                                            \
-    U x0, x1, y0, y1;                                                                          \
+    U h00, h10, h01, h11;                                                                      \
   } CELL;                                                                                      \
                                                                                                \
   /* Grain per channel, in [-0.5, 0.5]. */                                                     \
@@ -74,10 +75,12 @@ VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
     c.dy = y - fy;                                                                             \
     c.u = vntr_noise_fade(c.dx);                                                               \
     c.v = vntr_noise_fade(c.dy);                                                               \
-    c.x0 = AS_U(ix) * VNTR_NOISE_HASH_X;                                                       \
-    c.x1 = c.x0 + VNTR_NOISE_HASH_X;                                                           \
-    c.y0 = AS_U(iy) * VNTR_NOISE_HASH_Y;                                                       \
-    c.y1 = c.y0 + VNTR_NOISE_HASH_Y;                                                           \
+    const U x0 = AS_U(ix) * VNTR_NOISE_HASH_X, x1 = x0 + VNTR_NOISE_HASH_X;                    \
+    const U y0 = AS_U(iy) * VNTR_NOISE_HASH_Y, y1 = y0 + VNTR_NOISE_HASH_Y;                    \
+    c.h00 = x0 ^ y0;                                                                           \
+    c.h10 = x1 ^ y0;                                                                           \
+    c.h01 = x0 ^ y1;                                                                           \
+    c.h11 = x1 ^ y1;                                                                           \
     return c;                                                                                  \
   }                                                                                            \
                                                                                                \
@@ -86,11 +89,11 @@ VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
   VNTR_INLINE VNTR_OVERLOADABLE F vntr_noise_layer(CELL c, vntr_uint zh, F dz) {                \
     const F dx1 = c.dx - 1.0f, dy1 = c.dy - 1.0f;                                               \
     const F row0 = vntr_noise_lerp(                                                             \
-        vntr_noise_gradient(vntr_noise_mix(c.x0 ^ c.y0 ^ zh), c.dx, c.dy, dz),                  \
-        vntr_noise_gradient(vntr_noise_mix(c.x1 ^ c.y0 ^ zh), dx1, c.dy, dz), c.u);             \
+        vntr_noise_gradient(vntr_noise_mix(c.h00 ^ zh), c.dx, c.dy, dz),                  \
+        vntr_noise_gradient(vntr_noise_mix(c.h10 ^ zh), dx1, c.dy, dz), c.u);             \
     const F row1 = vntr_noise_lerp(                                                             \
-        vntr_noise_gradient(vntr_noise_mix(c.x0 ^ c.y1 ^ zh), c.dx, dy1, dz),                   \
-        vntr_noise_gradient(vntr_noise_mix(c.x1 ^ c.y1 ^ zh), dx1, dy1, dz), c.u);              \
+        vntr_noise_gradient(vntr_noise_mix(c.h01 ^ zh), c.dx, dy1, dz),                   \
+        vntr_noise_gradient(vntr_noise_mix(c.h11 ^ zh), dx1, dy1, dz), c.u);              \
     return vntr_noise_lerp(row0, row1, c.v);                                                    \
   }                                                                                             \
                                                                                                 \
@@ -117,22 +120,24 @@ VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
     const F x = (c * px - s * py) * inv;                                                       \
     const F y = (s * px + c * py) * inv;                                                       \
     const float k = clustered && cluster_size > 0.0f ? 1.0f / cluster_size : 1.0f;             \
+    const float zg = timer * 97.0f + 31.0f, zb = timer * 97.0f + 62.0f;                        \
+    /* Each octave's cell serves its heights before the next cell is made. */                  \
     const CELL fine = vntr_noise_cell(x, y);                                                   \
+    const F fine_r = vntr_noise_at(fine, timer * 97.0f);                                       \
+    const F fine_g = colored ? vntr_noise_at(fine, zg) : fine_r;                               \
+    const F fine_b = colored ? vntr_noise_at(fine, zb) : fine_r;                               \
     const CELL coarse = vntr_noise_cell(x * k + 17.0f, y * k + 5.0f);                          \
+    const F coarse_r = vntr_noise_at(coarse, timer * 97.0f + 3.0f);                            \
+    const F coarse_g = colored ? vntr_noise_at(coarse, zg + 3.0f) : coarse_r;                  \
+    const F coarse_b = colored ? vntr_noise_at(coarse, zb + 3.0f) : coarse_r;                  \
     const F l = luma < 0.0f ? (F)(0.0f) : (luma > 1.0f ? (F)(1.0f) : luma);                    \
     CHANNELS out;                                                                              \
-    out.r = 0.5f * vntr_noise_lerp(vntr_noise_at(fine, timer * 97.0f),                         \
-                                   vntr_noise_at(coarse, timer * 97.0f + 3.0f), l);            \
+    out.r = 0.5f * vntr_noise_lerp(fine_r, coarse_r, l);                                       \
     out.g = out.r;                                                                             \
     out.b = out.r;                                                                             \
     if (colored) {                                                                             \
-      const float zg = timer * 97.0f + 31.0f, zb = timer * 97.0f + 62.0f;                      \
-      const F g = 0.5f * vntr_noise_lerp(vntr_noise_at(fine, zg),                              \
-                                         vntr_noise_at(coarse, zg + 3.0f), l);                 \
-      const F b = 0.5f * vntr_noise_lerp(vntr_noise_at(fine, zb),                              \
-                                         vntr_noise_at(coarse, zb + 3.0f), l);                 \
-      out.g = vntr_noise_lerp(out.r, g, (F)(color));                                           \
-      out.b = vntr_noise_lerp(out.r, b, (F)(color));                                           \
+      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), (F)(color)); \
+      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), (F)(color)); \
     }                                                                                          \
     return out;                                                                                \
   }
@@ -140,8 +145,8 @@ VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
 VNTR_GRAIN_NOISE_FUNCTIONS(float, vntr_int, vntr_uint, vntr_noise_to_int, vntr_noise_as_uint,
                            vntr_noise_cell_f, vntr_grain_f)
 #ifdef __OPENCL_VERSION__
-VNTR_GRAIN_NOISE_FUNCTIONS(float16, int16, uint16, convert_int16, as_uint16, vntr_noise_cell_f16,
-                           vntr_grain_f16)
+VNTR_GRAIN_NOISE_FUNCTIONS(float8, int8, uint8, convert_int8, as_uint8, vntr_noise_cell_f8,
+                           vntr_grain_f8)
 #endif
 
 // The grain of one pixel per channel, in [-0.5, 0.5] (vntr_grain_channels).
