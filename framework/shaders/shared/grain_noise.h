@@ -3,6 +3,8 @@
 #include "portable.h"
 
 #ifndef __OPENCL_VERSION__
+#include <bit>
+
 using std::sin;
 using std::cos;
 #endif
@@ -14,8 +16,9 @@ using std::cos;
 // the third dimension is added per height.
 //
 // The noise maths for a float type F with its integer types I and U, their conversions
-// TO_I (float to int, truncating) and AS_U (int bits as unsigned), and the names of its
-// cell and channel records: float on both sides and, on the device, float8 (the generator's
+// TO_I (float to int, truncating) and AS_U (int bits as unsigned), the reinterpretations AS_F
+// (unsigned bits as float) and F_BITS (float bits as unsigned), and the names of its cell and
+// channel records: float on both sides and, on the device, float8 (the generator's
 // run of VNTR_GRAIN_GENERATOR_RUN pixels a call, which PoCL computes in vector registers).
 // Every condition is a comparison, which on a vector selects per lane, so both forms give
 // the same values.
@@ -25,75 +28,84 @@ using std::cos;
 
 VNTR_DEVICE vntr_int vntr_noise_to_int(float v) { return (vntr_int)v; }
 VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
+#ifdef __OPENCL_VERSION__
+VNTR_DEVICE float vntr_noise_as_float(vntr_uint v) { return as_float(v); }
+VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return as_uint(v); }
+#else
+VNTR_DEVICE float vntr_noise_as_float(vntr_uint v) { return std::bit_cast<float>(v); }
+VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>(v); }
+#endif
 
 // The hash's factors for x, y and z.
 #define VNTR_NOISE_HASH_X 0x8da6b343u
 #define VNTR_NOISE_HASH_Y 0xd8163841u
 #define VNTR_NOISE_HASH_Z 0xcb1ab31fu
 
-#define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, CELL, CHANNELS)                        \
-  /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms of */ \
-  /* its four corners combined.                                                            */ \
-  typedef struct {                                                                             \
-    F dx, dy, u, v;                                                                            \
-    U h00, h10, h01, h11;                                                                      \
-  } CELL;                                                                                      \
-                                                                                               \
-  /* Grain per channel, in [-0.5, 0.5]. */                                                     \
-  typedef struct {                                                                             \
-    F r, g, b;                                                                                 \
-  } CHANNELS;                                                                                  \
-                                                                                               \
+#define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, AS_F, F_BITS, CELL, CHANNELS)           \
+  /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms of */   \
+  /* its four corners combined.                                                            */   \
+  typedef struct {                                                                              \
+    F dx, dy, u, v;                                                                             \
+    U h00, h10, h01, h11;                                                                       \
+  } CELL;                                                                                       \
+                                                                                                \
+  /* Grain per channel, in [-0.5, 0.5]. */                                                      \
+  typedef struct {                                                                              \
+    F r, g, b;                                                                                  \
+  } CHANNELS;                                                                                   \
+                                                                                                \
   /* The integer mixing of a corner's combined coordinate terms. */                             \
-  VNTR_DEVICE VNTR_OVERLOADABLE U vntr_noise_mix(U h) {                                        \
-    h ^= h >> 16;                                                                              \
-    h *= 0x7feb352du;                                                                          \
-    h ^= h >> 15;                                                                              \
-    return h * 0x846ca68bu;                                                                    \
-  }                                                                                            \
-                                                                                               \
-  /* Dot product of the offset (x, y, z) with the gradient the top four bits of h pick, of */  \
-  /* the 12 cube edges (four of them twice).                                                */ \
-  VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_gradient(U h, F x, F y, F z) {                    \
-    const U g = h >> 28;                                                                       \
-    const F u = g < 8u ? x : y;                                                                \
-    const F v = g < 4u ? y : (g == 12u || g == 14u ? x : z);                                   \
-    return ((g & 1u) != 0u ? -u : u) + ((g & 2u) != 0u ? -v : v);                              \
-  }                                                                                            \
-                                                                                               \
-  VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_fade(F t) {                                       \
-    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);                                       \
-  }                                                                                            \
-                                                                                               \
-  VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_lerp(F a, F b, F t) { return a + (b - a) * t; }   \
-                                                                                               \
-  VNTR_INLINE VNTR_OVERLOADABLE CELL vntr_noise_cell(F x, F y) {                               \
-    const F fx = floor(x), fy = floor(y);                                                      \
-    const I ix = TO_I(fx), iy = TO_I(fy);                                                      \
-    CELL c;                                                                                    \
-    c.dx = x - fx;                                                                             \
-    c.dy = y - fy;                                                                             \
-    c.u = vntr_noise_fade(c.dx);                                                               \
-    c.v = vntr_noise_fade(c.dy);                                                               \
-    const U x0 = AS_U(ix) * VNTR_NOISE_HASH_X, x1 = x0 + VNTR_NOISE_HASH_X;                    \
-    const U y0 = AS_U(iy) * VNTR_NOISE_HASH_Y, y1 = y0 + VNTR_NOISE_HASH_Y;                    \
-    c.h00 = x0 ^ y0;                                                                           \
-    c.h10 = x1 ^ y0;                                                                           \
-    c.h01 = x0 ^ y1;                                                                           \
-    c.h11 = x1 ^ y1;                                                                           \
-    return c;                                                                                  \
-  }                                                                                            \
-                                                                                               \
+  VNTR_DEVICE VNTR_OVERLOADABLE U vntr_noise_mix(U h) {                                         \
+    h ^= h >> 16;                                                                               \
+    h *= 0x7feb352du;                                                                           \
+    h ^= h >> 15;                                                                               \
+    return h * 0x846ca68bu;                                                                     \
+  }                                                                                             \
+                                                                                                \
+  /* Dot product of the offset (x, y, z) with the gradient the top four bits g of h pick, of */ \
+  /* the 12 cube edges (four of them twice): u = x for g < 8, else y; v = y for g < 4, x for */ \
+  /* g of 12 or 14, else z; bits 0 and 1 of g negate u and v, flipping their sign bits.      */ \
+  VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_gradient(U h, F x, F y, F z) {                     \
+    const U g = h >> 28;                                                                        \
+    const F u = g < 8u ? x : y;                                                                 \
+    const F v = g < 4u ? y : ((g & 13u) == 12u ? x : z);                                        \
+    return AS_F(F_BITS(u) ^ ((h << 3) & 0x80000000u)) +                                         \
+           AS_F(F_BITS(v) ^ ((h << 2) & 0x80000000u));                                          \
+  }                                                                                             \
+                                                                                                \
+  VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_fade(F t) {                                        \
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);                                        \
+  }                                                                                             \
+                                                                                                \
+  VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_lerp(F a, F b, F t) { return a + (b - a) * t; }    \
+                                                                                                \
+  VNTR_INLINE VNTR_OVERLOADABLE CELL vntr_noise_cell(F x, F y) {                                \
+    const F fx = floor(x), fy = floor(y);                                                       \
+    const I ix = TO_I(fx), iy = TO_I(fy);                                                       \
+    CELL c;                                                                                     \
+    c.dx = x - fx;                                                                              \
+    c.dy = y - fy;                                                                              \
+    c.u = vntr_noise_fade(c.dx);                                                                \
+    c.v = vntr_noise_fade(c.dy);                                                                \
+    const U x0 = AS_U(ix) * VNTR_NOISE_HASH_X, x1 = x0 + VNTR_NOISE_HASH_X;                     \
+    const U y0 = AS_U(iy) * VNTR_NOISE_HASH_Y, y1 = y0 + VNTR_NOISE_HASH_Y;                     \
+    c.h00 = x0 ^ y0;                                                                            \
+    c.h10 = x1 ^ y0;                                                                            \
+    c.h01 = x0 ^ y1;                                                                            \
+    c.h11 = x1 ^ y1;                                                                            \
+    return c;                                                                                   \
+  }                                                                                             \
+                                                                                                \
   /* The bilinear layer of the noise over the cell at one lattice height: zh, the hash's */     \
   /* z term there, and dz, the offset from it.                                           */     \
   VNTR_INLINE VNTR_OVERLOADABLE F vntr_noise_layer(CELL c, vntr_uint zh, F dz) {                \
     const F dx1 = c.dx - 1.0f, dy1 = c.dy - 1.0f;                                               \
     const F row0 = vntr_noise_lerp(                                                             \
-        vntr_noise_gradient(vntr_noise_mix(c.h00 ^ zh), c.dx, c.dy, dz),                  \
-        vntr_noise_gradient(vntr_noise_mix(c.h10 ^ zh), dx1, c.dy, dz), c.u);             \
+        vntr_noise_gradient(vntr_noise_mix(c.h00 ^ zh), c.dx, c.dy, dz),                        \
+        vntr_noise_gradient(vntr_noise_mix(c.h10 ^ zh), dx1, c.dy, dz), c.u);                   \
     const F row1 = vntr_noise_lerp(                                                             \
-        vntr_noise_gradient(vntr_noise_mix(c.h01 ^ zh), c.dx, dy1, dz),                   \
-        vntr_noise_gradient(vntr_noise_mix(c.h11 ^ zh), dx1, dy1, dz), c.u);              \
+        vntr_noise_gradient(vntr_noise_mix(c.h01 ^ zh), c.dx, dy1, dz),                         \
+        vntr_noise_gradient(vntr_noise_mix(c.h11 ^ zh), dx1, dy1, dz), c.u);                    \
     return vntr_noise_lerp(row0, row1, c.v);                                                    \
   }                                                                                             \
                                                                                                 \
@@ -106,47 +118,47 @@ VNTR_DEVICE vntr_uint vntr_noise_as_uint(vntr_int v) { return (vntr_uint)v; }
                            (F)(vntr_noise_fade(z - fz)));                                       \
   }                                                                                             \
                                                                                                 \
-  /* The grain of pixel (px, py) per channel, in [-0.5, 0.5]: noise at the pixel position   */ \
-  /* rotated by `rotation` (radians) and divided by `scale`, the timer moving through the   */ \
-  /* third dimension. Two octaves are mixed by `luma`: the fine one (frequency 1) in the    */ \
-  /* shadows, the clustered one (frequency 1 / cluster_size, when clustered) in the lights. */ \
-  /* Red from the first noise; with `colored`, green and blue mix noise of their own        */ \
-  /* heights into it by `color`, else they equal red.                                       */ \
-  VNTR_INLINE VNTR_OVERLOADABLE CHANNELS vntr_grain_channels(                                  \
-      F px, F py, float scale, float rotation, vntr_int clustered, float cluster_size,         \
-      float timer, F luma, vntr_int colored, float color) {                                    \
-    const float c = cos(rotation), s = sin(rotation);                                          \
-    const float inv = scale > 0.0f ? 1.0f / scale : 1.0f;                                      \
-    const F x = (c * px - s * py) * inv;                                                       \
-    const F y = (s * px + c * py) * inv;                                                       \
-    const float k = clustered && cluster_size > 0.0f ? 1.0f / cluster_size : 1.0f;             \
-    const float zg = timer * 97.0f + 31.0f, zb = timer * 97.0f + 62.0f;                        \
-    /* Each octave's cell serves its heights before the next cell is made. */                  \
-    const CELL fine = vntr_noise_cell(x, y);                                                   \
-    const F fine_r = vntr_noise_at(fine, timer * 97.0f);                                       \
-    const F fine_g = colored ? vntr_noise_at(fine, zg) : fine_r;                               \
-    const F fine_b = colored ? vntr_noise_at(fine, zb) : fine_r;                               \
-    const CELL coarse = vntr_noise_cell(x * k + 17.0f, y * k + 5.0f);                          \
-    const F coarse_r = vntr_noise_at(coarse, timer * 97.0f + 3.0f);                            \
-    const F coarse_g = colored ? vntr_noise_at(coarse, zg + 3.0f) : coarse_r;                  \
-    const F coarse_b = colored ? vntr_noise_at(coarse, zb + 3.0f) : coarse_r;                  \
-    const F l = luma < 0.0f ? (F)(0.0f) : (luma > 1.0f ? (F)(1.0f) : luma);                    \
-    CHANNELS out;                                                                              \
-    out.r = 0.5f * vntr_noise_lerp(fine_r, coarse_r, l);                                       \
-    out.g = out.r;                                                                             \
-    out.b = out.r;                                                                             \
-    if (colored) {                                                                             \
-      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), (F)(color)); \
-      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), (F)(color)); \
-    }                                                                                          \
-    return out;                                                                                \
+  /* The grain of pixel (px, py) per channel, in [-0.5, 0.5]: noise at the pixel position   */  \
+  /* rotated by `rotation` (radians) and divided by `scale`, the timer moving through the   */  \
+  /* third dimension. Two octaves are mixed by `luma`: the fine one (frequency 1) in the    */  \
+  /* shadows, the clustered one (frequency 1 / cluster_size, when clustered) in the lights. */  \
+  /* Red from the first noise; with `colored`, green and blue mix noise of their own        */  \
+  /* heights into it by `color`, else they equal red.                                       */  \
+  VNTR_INLINE VNTR_OVERLOADABLE CHANNELS vntr_grain_channels(                                   \
+      F px, F py, float scale, float rotation, vntr_int clustered, float cluster_size,          \
+      float timer, F luma, vntr_int colored, float color) {                                     \
+    const float c = cos(rotation), s = sin(rotation);                                           \
+    const float inv = scale > 0.0f ? 1.0f / scale : 1.0f;                                       \
+    const F x = (c * px - s * py) * inv;                                                        \
+    const F y = (s * px + c * py) * inv;                                                        \
+    const float k = clustered && cluster_size > 0.0f ? 1.0f / cluster_size : 1.0f;              \
+    const float zg = timer * 97.0f + 31.0f, zb = timer * 97.0f + 62.0f;                         \
+    /* Each octave's cell serves its heights before the next cell is made. */                   \
+    const CELL fine = vntr_noise_cell(x, y);                                                    \
+    const F fine_r = vntr_noise_at(fine, timer * 97.0f);                                        \
+    const F fine_g = colored ? vntr_noise_at(fine, zg) : fine_r;                                \
+    const F fine_b = colored ? vntr_noise_at(fine, zb) : fine_r;                                \
+    const CELL coarse = vntr_noise_cell(x * k + 17.0f, y * k + 5.0f);                           \
+    const F coarse_r = vntr_noise_at(coarse, timer * 97.0f + 3.0f);                             \
+    const F coarse_g = colored ? vntr_noise_at(coarse, zg + 3.0f) : coarse_r;                   \
+    const F coarse_b = colored ? vntr_noise_at(coarse, zb + 3.0f) : coarse_r;                   \
+    const F l = luma < 0.0f ? (F)(0.0f) : (luma > 1.0f ? (F)(1.0f) : luma);                     \
+    CHANNELS out;                                                                               \
+    out.r = 0.5f * vntr_noise_lerp(fine_r, coarse_r, l);                                        \
+    out.g = out.r;                                                                              \
+    out.b = out.r;                                                                              \
+    if (colored) {                                                                              \
+      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), (F)(color));  \
+      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), (F)(color));  \
+    }                                                                                           \
+    return out;                                                                                 \
   }
 
 VNTR_GRAIN_NOISE_FUNCTIONS(float, vntr_int, vntr_uint, vntr_noise_to_int, vntr_noise_as_uint,
-                           vntr_noise_cell_f, vntr_grain_f)
+                           vntr_noise_as_float, vntr_noise_bits, vntr_noise_cell_f, vntr_grain_f)
 #ifdef __OPENCL_VERSION__
-VNTR_GRAIN_NOISE_FUNCTIONS(float8, int8, uint8, convert_int8, as_uint8, vntr_noise_cell_f8,
-                           vntr_grain_f8)
+VNTR_GRAIN_NOISE_FUNCTIONS(float8, int8, uint8, convert_int8, as_uint8, as_float8, as_uint8,
+                           vntr_noise_cell_f8, vntr_grain_f8)
 #endif
 
 // The grain of one pixel per channel, in [-0.5, 0.5] (vntr_grain_channels).
