@@ -32,8 +32,8 @@ TEST_F(FilmGrainGeneratorTest, GrainGeneratorBindsOptionsAndASeededTimer) {
   EXPECT_EQ(float_arg(l, 7), 1.0f);
   EXPECT_EQ(float_arg(l, 8), first);
   EXPECT_EQ(float_arg(launches[1], 8), second);
-  // Runs of 16 texels along a row: the last of the three holds five.
-  EXPECT_EQ(l.size, (LaunchSize{3, 8, 1}));
+  // Runs of 8 texels along a row: the last of the five holds five.
+  EXPECT_EQ(l.size, (LaunchSize{5, 8, 1}));
 
   FilmGrainGenerator::Options eight_bit = options;
   eight_bit.is_8bit = true;
