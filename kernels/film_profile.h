@@ -96,7 +96,7 @@ class FilmPrintProfileKernel : public FilmBaseProfileKernel {
 // Re-encodes each channel between the Rec.709 and the sRGB curve
 // ("kernel_vantrell_clut_normalize"): direction false decodes with the Rec.709 curve and
 // encodes with the sRGB one, true encodes with the Rec.709 curve and decodes with the sRGB
-// one. Four pixels along a row per work item.
+// one. Eight pixels along a row per work item.
 class FilmNormalizeKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_clut_normalize";
@@ -112,7 +112,7 @@ class FilmNormalizeKernel : public Kernel {
   ~FilmNormalizeKernel() override;
 
   void setup(CommandEncoder& encoder) override;
-  int pixels_per_work_item() const override { return 4; }
+  int pixels_per_work_item() const override { return 8; }
   static Args args(bool direction) { return {direction}; }
 
  private:

@@ -108,6 +108,7 @@ TEST_F(FilmProfileTest, NormalizeSendsItsDirection) {
     const Launch launch = run(kernel);
     EXPECT_EQ(launch.kernel_name, "kernel_vantrell_clut_normalize");
     testing::expect_scalar_args(launch, 2, {direction});
+    EXPECT_EQ(launch.size, (LaunchSize{1, 4, 1}));  // eight pixels per work item
   }
 }
 

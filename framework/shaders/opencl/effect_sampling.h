@@ -12,13 +12,14 @@
   const int2 size = vntr_tex_size(destination);                  \
   if (p.x >= size.x || p.y >= size.y) return
 
-// For a function of four pixels along a row per work item (Kernel::pixels_per_work_item 4):
+// For a function of `n` pixels along a row per work item (Kernel::pixels_per_work_item n):
 // declares `first`, the work item's first pixel, and the destination's `width`, and returns
 // from work items outside the destination.
-#define VNTR_FOUR_PIXELS_OR_RETURN(destination)                                \
-  const int2 first = (int2)(get_global_id(0) * 4, get_global_id(1));           \
+#define VNTR_PIXELS_OR_RETURN(destination, n)                                  \
+  const int2 first = (int2)(get_global_id(0) * (n), get_global_id(1));         \
   const int width = vntr_tex_width(destination);                               \
   if (first.x >= width || first.y >= vntr_tex_height(destination)) return
+#define VNTR_FOUR_PIXELS_OR_RETURN(destination) VNTR_PIXELS_OR_RETURN(destination, 4)
 
 // `t` at the relative position of pixel p of an image of `size`: the texel itself when `t`
 // has that size, else sampled bilinearly (centres aligned).

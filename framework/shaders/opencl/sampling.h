@@ -121,6 +121,7 @@ static inline float16 vntr_buffer_load4(__global const VNTR_TextureHeader* t, si
   if (t->format == kVntrTexelFloat && t->channels == 4) {
     return vload16(0, VNTR_TEX_DATA(t, float) + 4 * i);
   }
+  if (t->format == kVntrTexelHalf && t->channels == 4) return vload_half16(0, VNTR_TEX_DATA(t, half) + 4 * i);
   return (float16)(vntr_buffer_load_other(t, i), vntr_buffer_load_other(t, i + 1),
                    vntr_buffer_load_other(t, i + 2), vntr_buffer_load_other(t, i + 3));
 }
@@ -128,6 +129,10 @@ static inline float16 vntr_buffer_load4(__global const VNTR_TextureHeader* t, si
 static inline void vntr_buffer_store4(__global VNTR_TextureHeader* t, size_t i, float16 v) {
   if (t->format == kVntrTexelFloat && t->channels == 4) {
     vstore16(v, 0, VNTR_TEX_DATA_OUT(t, float) + 4 * i);
+    return;
+  }
+  if (t->format == kVntrTexelHalf && t->channels == 4) {
+    vstore_half16_rte(v, 0, VNTR_TEX_DATA_OUT(t, half) + 4 * i);
     return;
   }
   vntr_buffer_store_other(t, i, v.s0123);
@@ -270,36 +275,85 @@ VNTR_INLINE float4 vntr_lut3d_lookup(VNTR_TEX3D_IN vntr_lut, float3 rgb) {
   return value;
 }
 
+#ifdef VNTR_TEX_BUFFERS
+// The interpolation cells of four pixels' colours (the xyz lanes of a float16) in a buffer of float
+// texels: each pixel's texel index of its lower corner, the index steps to its upper texels along
+// x, y and z, and the weights of the upper texels spread over the pixel's four lanes.
+typedef struct {
+  int4 base, dx, dy, dz;
+  float16 fx, fy, fz;
+} vntr_lut3d_cells4;
+
+VNTR_INLINE vntr_lut3d_cells4 vntr_lut3d_cells4_of(VNTR_TEX3D_IN vntr_lut, float16 c) {
+  const int n = vntr_tex_width(vntr_lut);
+  const float16 position = fmin(fmax(c, 0.0f), 1.0f) * (float)(n - 1);  // vntr_lut_position
+  const int16 a = min(convert_int16(position), (int16)(n > 1 ? n - 2 : 0));  // vntr_lut_cell
+  const float16 f = n > 1 ? position - convert_float16(a) : (float16)(0.0f);  // vntr_lut_weight
+  const int16 stride = (int16)(1, vntr_lut->pitch, vntr_lut->slice, 0, 1, vntr_lut->pitch, vntr_lut->slice, 0, 1,
+                               vntr_lut->pitch, vntr_lut->slice, 0, 1, vntr_lut->pitch, vntr_lut->slice, 0);
+  const int16 lower = a * stride, step = (min(a + 1, (int16)(n - 1)) - a) * stride;
+  vntr_lut3d_cells4 cells;
+  cells.base = lower.s048c + lower.s159d + lower.s26ae;
+  cells.dx = step.s048c;
+  cells.dy = step.s159d;
+  cells.dz = step.s26ae;
+  cells.fx = f.s000044448888cccc;
+  cells.fy = f.s111155559999dddd;
+  cells.fz = f.s22226666aaaaeeee;
+  return cells;
+}
+
+// The trilinear blends of the four pixels of `cells` in the float texels of a table laid out as
+// the one the cells were found in.
+VNTR_INLINE float16 vntr_lut3d_blend4(__global const float* texels, const vntr_lut3d_cells4 cells) {
+  const int4 base = cells.base, dx = cells.dx, dy = cells.dy, dz = cells.dz;
+#define VNTR_LUT3D_FETCH4(d)                                                                    \
+  (float16)(vload4(base.s0 + (d).s0, texels), vload4(base.s1 + (d).s1, texels),                 \
+            vload4(base.s2 + (d).s2, texels), vload4(base.s3 + (d).s3, texels))
+  const float16 x00 = mix(VNTR_LUT3D_FETCH4((int4)(0)), VNTR_LUT3D_FETCH4(dx), cells.fx);
+  const float16 x10 = mix(VNTR_LUT3D_FETCH4(dy), VNTR_LUT3D_FETCH4(dy + dx), cells.fx);
+  const float16 x01 = mix(VNTR_LUT3D_FETCH4(dz), VNTR_LUT3D_FETCH4(dz + dx), cells.fx);
+  const float16 x11 = mix(VNTR_LUT3D_FETCH4(dz + dy), VNTR_LUT3D_FETCH4(dz + dy + dx), cells.fx);
+#undef VNTR_LUT3D_FETCH4
+  return mix(mix(x00, x10, cells.fy), mix(x01, x11, cells.fy), cells.fz);
+}
+
+// Whether table `t` is a buffer of float texels laid out as `t0` (size and pitches), so that
+// cells found in `t0` serve it.
+#define VNTR_LUT3D_ALIKE(t, t0)                                                                         \
+  (vntr_tex_reads_float(t) && (t)->width == (t0)->width && (t)->height == (t0)->height &&               \
+   (t)->depth == (t0)->depth && (t)->pitch == (t0)->pitch && (t)->slice == (t0)->slice)
+#endif
+
 // The table's values at the colours of four pixels (the xyz lanes of `c`), as one float16.
 // For a buffer of float texels the four cells, weights and texel indices are found as vectors
 // and the blends run on the four pixels at once.
 VNTR_INLINE float16 vntr_lut3d_lookup4(VNTR_TEX3D_IN vntr_lut, float16 c) {
 #ifdef VNTR_TEX_BUFFERS
   if (vntr_tex_reads_float(vntr_lut)) {
-    const int n = vntr_tex_width(vntr_lut);
-    const float16 position = fmin(fmax(c, 0.0f), 1.0f) * (float)(n - 1);  // vntr_lut_position
-    const int16 a = min(convert_int16(position), (int16)(n > 1 ? n - 2 : 0));  // vntr_lut_cell
-    const float16 f = n > 1 ? position - convert_float16(a) : (float16)(0.0f);  // vntr_lut_weight
-    const int16 stride = (int16)(1, vntr_lut->pitch, vntr_lut->slice, 0, 1, vntr_lut->pitch, vntr_lut->slice, 0, 1,
-                                 vntr_lut->pitch, vntr_lut->slice, 0, 1, vntr_lut->pitch, vntr_lut->slice, 0);
-    const int16 lower = a * stride, step = (min(a + 1, (int16)(n - 1)) - a) * stride;
-    const int4 base = lower.s048c + lower.s159d + lower.s26ae;
-    const int4 dx = step.s048c, dy = step.s159d, dz = step.s26ae;
-    __global const float* texels = VNTR_TEX_DATA(vntr_lut, float);
-#define VNTR_LUT3D_FETCH4(d)                                                                    \
-  (float16)(vload4(base.s0 + (d).s0, texels), vload4(base.s1 + (d).s1, texels),                 \
-            vload4(base.s2 + (d).s2, texels), vload4(base.s3 + (d).s3, texels))
-    const float16 fx = f.s000044448888cccc, fy = f.s111155559999dddd, fz = f.s22226666aaaaeeee;
-    const float16 x00 = mix(VNTR_LUT3D_FETCH4((int4)(0)), VNTR_LUT3D_FETCH4(dx), fx);
-    const float16 x10 = mix(VNTR_LUT3D_FETCH4(dy), VNTR_LUT3D_FETCH4(dy + dx), fx);
-    const float16 x01 = mix(VNTR_LUT3D_FETCH4(dz), VNTR_LUT3D_FETCH4(dz + dx), fx);
-    const float16 x11 = mix(VNTR_LUT3D_FETCH4(dz + dy), VNTR_LUT3D_FETCH4(dz + dy + dx), fx);
-#undef VNTR_LUT3D_FETCH4
-    return mix(mix(x00, x10, fy), mix(x01, x11, fy), fz);
+    return vntr_lut3d_blend4(VNTR_TEX_DATA(vntr_lut, float), vntr_lut3d_cells4_of(vntr_lut, c));
   }
 #endif
   return (float16)(vntr_lut3d_lookup(vntr_lut, c.s012), vntr_lut3d_lookup(vntr_lut, c.s456),
                    vntr_lut3d_lookup(vntr_lut, c.s89a), vntr_lut3d_lookup(vntr_lut, c.scde));
+}
+
+// The values of three tables at the colours of four pixels, in v[0..2] as vntr_lut3d_lookup4
+// gives them. Buffers of float texels laid out alike share the four cells.
+VNTR_INLINE void vntr_lut3d_lookup3x4(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX3D_IN t2, float16 c,
+                                      float16* v) {
+#ifdef VNTR_TEX_BUFFERS
+  if (VNTR_LUT3D_ALIKE(t0, t0) && VNTR_LUT3D_ALIKE(t1, t0) && VNTR_LUT3D_ALIKE(t2, t0)) {
+    const vntr_lut3d_cells4 cells = vntr_lut3d_cells4_of(t0, c);
+    v[0] = vntr_lut3d_blend4(VNTR_TEX_DATA(t0, float), cells);
+    v[1] = vntr_lut3d_blend4(VNTR_TEX_DATA(t1, float), cells);
+    v[2] = vntr_lut3d_blend4(VNTR_TEX_DATA(t2, float), cells);
+    return;
+  }
+#endif
+  v[0] = vntr_lut3d_lookup4(t0, c);
+  v[1] = vntr_lut3d_lookup4(t1, c);
+  v[2] = vntr_lut3d_lookup4(t2, c);
 }
 
 // The values at `rgb` of three tables, in v[0..2]. Buffers of float texels laid out alike (size
@@ -307,10 +361,7 @@ VNTR_INLINE float16 vntr_lut3d_lookup4(VNTR_TEX3D_IN vntr_lut, float16 c) {
 VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX3D_IN t2, float3 rgb,
                                     float4* v) {
 #ifdef VNTR_TEX_BUFFERS
-#define VNTR_LUT3D_LIKE_T0(t)                                                                           \
-  (vntr_tex_reads_float(t) && (t)->width == t0->width && (t)->height == t0->height &&                   \
-   (t)->depth == t0->depth && (t)->pitch == t0->pitch && (t)->slice == t0->slice)
-  if (VNTR_LUT3D_LIKE_T0(t0) && VNTR_LUT3D_LIKE_T0(t1) && VNTR_LUT3D_LIKE_T0(t2)) {
+  if (VNTR_LUT3D_ALIKE(t0, t0) && VNTR_LUT3D_ALIKE(t1, t0) && VNTR_LUT3D_ALIKE(t2, t0)) {
     VNTR_LUT_CELL(vntr_a, vntr_b, vntr_f, rgb, vntr_tex_width(t0));
     const size_t vntr_pitch = t0->pitch, vntr_slice = t0->slice;
 #define VNTR_LUT3D_FETCH_AT(x, y, z) \
@@ -325,7 +376,6 @@ VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX
     VNTR_LUT3D_BLEND_OF(2, t2);
 #undef VNTR_LUT3D_BLEND_OF
 #undef VNTR_LUT3D_FETCH_AT
-#undef VNTR_LUT3D_LIKE_T0
     return;
   }
 #endif

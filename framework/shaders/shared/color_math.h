@@ -108,6 +108,7 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 
 VNTR_CURVE_FUNCTIONS(float)
 #ifdef __OPENCL_VERSION__
+VNTR_CURVE_FUNCTIONS(float8)
 VNTR_CURVE_FUNCTIONS(float16)
 #endif
 
