@@ -92,6 +92,13 @@ void BM_FilmProfileVsHostLoop(benchmark::State& state) {
       });
 }
 
+// The re-encoding before the film profile step, in the direction the chain runs it.
+void BM_FilmNormalize(benchmark::State& state) {
+  const bench::Frame& frame = bench::frame(kHalf);
+  FilmNormalizeKernel kernel(testing::queue(), frame.source, frame.destination, false, true);
+  bench::measure_vs_copy(state, [&] { kernel.process(); }, kHalf);
+}
+
 // The print step per frame: update renders the 65³ table, then the image runs.
 void BM_FilmPrint(benchmark::State& state) {
   State settings;
@@ -112,6 +119,7 @@ BENCHMARK(bench::BM_CopyHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfileVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
+BENCHMARK(BM_FilmNormalize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -56,7 +56,7 @@ class FilmPrintKernelProfile : public Kernel {
 }  // namespace impl
 
 // The print step ("kernel_film_print"): the print table of the state's print options
-// applied to the image with an opacity, four pixels along a row per work item. The table
+// applied to the image with an opacity, eight pixels along a row per work item. The table
 // comes from the process-wide print table cache (kernels/print_table_cache.h), looked up on
 // every update and at the first run.
 class FilmPrintKernel : public Kernel {
@@ -82,7 +82,7 @@ class FilmPrintKernel : public Kernel {
   using Kernel::process;
   void setup(CommandEncoder& encoder) override;
   std::vector<Texture> get_extra_inputs() const override { return {table_}; }
-  int pixels_per_work_item() const override { return 4; }
+  int pixels_per_work_item() const override { return 8; }
   bool requires_textures() const override { return true; }
 
   static Args args(const states::Print& print, Texture table);

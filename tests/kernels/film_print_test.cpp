@@ -70,7 +70,7 @@ TEST_F(FilmPrintTest, ArgumentTables) {
   EXPECT_EQ(image.kernel_name, "kernel_film_print");
   EXPECT_EQ(texture_arg(image, 2), kernel.get_print_table().get());
   testing::expect_scalar_args(image, 3, {1.0f}, 0.0f);
-  EXPECT_EQ(image.size, (LaunchSize{2, 4, 1}));  // four pixels per work item
+  EXPECT_EQ(image.size, (LaunchSize{1, 4, 1}));  // eight pixels per work item
   EXPECT_EQ(kernel.get_extra_inputs().at(0), kernel.get_print_table());
 }
 

@@ -114,6 +114,34 @@ TEST_F(FilmProfileDeviceTest, DeviceEqualsHostMaths) {
   }
 }
 
+// The curves over colours from 1e-6 to 1e4 (with black, negatives and alpha 1) and strengths
+// from the smallest to the largest, against the host maths: the device's own log1p and expm1
+// stay within the tolerance, relative above 1. Opacity below 1 carries the input through.
+TEST_F(FilmProfileDeviceTest, CurvesEqualHostMathsOverAWideRange) {
+  states::FilmProfile film = files_.record(
+      "affine", {fixtures::cube_of(under_of), fixtures::cube_of(normal_of), fixtures::cube_of(over_of)});
+  constexpr std::uint64_t w = testing::kRampWidth, h = 3;
+  Pixels pixels(w * h * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const float magnitude = std::pow(10.0f, -6.0f + 10.0f * float(i) / float(pixels.size()));
+    pixels[i] = i % 4 == 3 ? 1.0f : i % 13 == 0 ? 0.0f : i % 11 == 0 ? -0.3f : magnitude;
+  }
+  film.opacity.value = 40.0f;
+  film.compensate_paper = false;
+  for (float impact : {0.001f, 0.3f, 35.0f, 100.0f}) {
+    SCOPED_TRACE(impact);
+    film.compression_impact.value = impact;
+    State state;
+    state.film = film;
+    const Pixels out = run<FilmProfileKernel>(state, pixels, w, h);
+    const auto a = FilmBaseProfileKernel::args(film, nullptr);
+    const Pixels expected = testing::map_pixels(pixels, [&](vntr_float4 c) { return expected_pixel(c, a); });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_NEAR(out[i], expected[i], 1e-4f * std::fmax(1.0f, std::fabs(expected[i]))) << i << " " << pixels[i];
+    }
+  }
+}
+
 // Both directions keep black and white; direction clear brightens a mid grey, set darkens it.
 TEST_F(FilmProfileDeviceTest, NormalizeKeepsBlackAndWhiteAndMovesMidGreyEachWay) {
   const Pixels pixels = [] {

@@ -18,24 +18,30 @@ __kernel void kernel_film_print_lut(VNTR_TEX3D_IN source, VNTR_TEX3D_OUT destina
                                          print_density, color_density, model));
 }
 
-// The print table applied to the image at the opacity; alpha is the source's. Four pixels
-// along a row per work item, looked up together (the last of a row may hold fewer, computed
-// one by one).
+// The print table applied to the image at the opacity; alpha is the source's. Eight pixels
+// along a row per work item, looked up four at a time (the last of a row may hold fewer,
+// computed one by one).
 static inline float4 film_print_pixel(float4 in, VNTR_TEX3D_IN table, float opacity) {
   return vntr_print_apply(in, vntr_lut3d_lookup(table, in.xyz), opacity);
 }
 
+// Four pixels from `first` along the row.
+static inline void film_print_four(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, VNTR_TEX3D_IN table,
+                                   float opacity, int2 first) {
+  const float16 in = vntr_tex_read4(source, first);
+  const float16 t = vntr_lut3d_lookup4(table, in);
+  vntr_tex_write4(destination, first,
+                  (float16)(vntr_print_apply(in.s0123, t.s0123, opacity), vntr_print_apply(in.s4567, t.s4567, opacity),
+                            vntr_print_apply(in.s89ab, t.s89ab, opacity),
+                            vntr_print_apply(in.scdef, t.scdef, opacity)));
+}
+
 __kernel void kernel_film_print(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                 VNTR_TEX3D_IN DLut, float opacity) {
-  VNTR_FOUR_PIXELS_OR_RETURN(destination);
-  if (first.x + 4 <= width) {
-    const float16 in = vntr_tex_read4(source, first);
-    const float16 t = vntr_lut3d_lookup4(DLut, in);
-    vntr_tex_write4(destination, first,
-                    (float16)(vntr_print_apply(in.s0123, t.s0123, opacity),
-                              vntr_print_apply(in.s4567, t.s4567, opacity),
-                              vntr_print_apply(in.s89ab, t.s89ab, opacity),
-                              vntr_print_apply(in.scdef, t.scdef, opacity)));
+  VNTR_PIXELS_OR_RETURN(destination, 8);
+  if (first.x + 8 <= width) {
+    film_print_four(source, destination, DLut, opacity, first);
+    film_print_four(source, destination, DLut, opacity, first + (int2)(4, 0));
     return;
   }
   for (int x = first.x; x < width; ++x) {

@@ -2,6 +2,7 @@
 
 #include "blend_modes.h"
 #include "color_math.h"
+#include "log1p_expm1.h"
 #include "portable.h"
 
 // The film profile step (docs/effect-kernels.md, film_profile): three response tables of a
@@ -22,6 +23,15 @@ using std::log1p;
 #define VNTR_FILM_PROFILE_MIN_STRENGTH 1e-6f
 // Paper ranges up to this are not stretched.
 #define VNTR_FILM_PROFILE_MIN_PAPER_RANGE 1e-6f
+
+// The curves' log1p and expm1 (of arguments >= 0): the device's own forms of log1p_expm1.h there.
+#ifdef __OPENCL_VERSION__
+#define VNTR_FILM_PROFILE_LOG1P vntr_log1p_nonnegative
+#define VNTR_FILM_PROFILE_EXPM1 vntr_expm1_nonnegative
+#else
+#define VNTR_FILM_PROFILE_LOG1P log1p
+#define VNTR_FILM_PROFILE_EXPM1 expm1
+#endif
 
 // The weight of the normal table for an exposure index in stops: exp(-0.5 (2 iso)^2).
 VNTR_DEVICE float vntr_film_profile_mixing_opacity(float iso_index) {
@@ -48,12 +58,12 @@ VNTR_DEVICE float vntr_film_profile_scale(float s) { return log1p(s); }
 #define VNTR_FILM_PROFILE_CURVES(T)                                                         \
   VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_compress(T x, float s, float scale) {   \
     if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return x;                                    \
-    return x >= 0.0f ? log1p(s * fmax(x, 0.0f)) / scale : x * s / scale;                    \
+    return x >= 0.0f ? VNTR_FILM_PROFILE_LOG1P(s * fmax(x, 0.0f)) / scale : x * s / scale;  \
   }                                                                                         \
                                                                                             \
   VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_expand(T y, float s, float scale) {     \
     if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return y;                                    \
-    return y >= 0.0f ? expm1(fmax(y, 0.0f) * scale) / s : y * scale / s;                    \
+    return y >= 0.0f ? VNTR_FILM_PROFILE_EXPM1(fmax(y, 0.0f) * scale) / s : y * scale / s;  \
   }
 
 VNTR_FILM_PROFILE_CURVES(float)
