@@ -87,16 +87,16 @@ __kernel void kernel_vantrell_clut_normalize(VNTR_TEX2D_IN source, VNTR_TEX2D_OU
   VNTR_PIXELS_OR_RETURN(destination, 8);
   if (first.x + 8 <= width) {
     const int2 second = first + (int2)(4, 0);
-    const float16 a = vntr_tex_read4(source, first), b = vntr_tex_read4(source, second);
-    const float8 r = film_profile_normalize8((float8)(a.s048c, b.s048c), direction);
-    const float8 g = film_profile_normalize8((float8)(a.s159d, b.s159d), direction);
-    const float8 bl = film_profile_normalize8((float8)(a.s26ae, b.s26ae), direction);
+    const float16 left = vntr_tex_read4(source, first), right = vntr_tex_read4(source, second);
+    const float8 red = film_profile_normalize8((float8)(left.s048c, right.s048c), direction);
+    const float8 green = film_profile_normalize8((float8)(left.s159d, right.s159d), direction);
+    const float8 blue = film_profile_normalize8((float8)(left.s26ae, right.s26ae), direction);
     vntr_tex_write4(destination, first,
-                    (float16)(r.s0, g.s0, bl.s0, a.s3, r.s1, g.s1, bl.s1, a.s7, r.s2, g.s2, bl.s2, a.sb, r.s3,
-                              g.s3, bl.s3, a.sf));
+                    (float16)(red.s0, green.s0, blue.s0, left.s3, red.s1, green.s1, blue.s1, left.s7, red.s2,
+                              green.s2, blue.s2, left.sb, red.s3, green.s3, blue.s3, left.sf));
     vntr_tex_write4(destination, second,
-                    (float16)(r.s4, g.s4, bl.s4, b.s3, r.s5, g.s5, bl.s5, b.s7, r.s6, g.s6, bl.s6, b.sb, r.s7,
-                              g.s7, bl.s7, b.sf));
+                    (float16)(red.s4, green.s4, blue.s4, right.s3, red.s5, green.s5, blue.s5, right.s7, red.s6,
+                              green.s6, blue.s6, right.sb, red.s7, green.s7, blue.s7, right.sf));
     return;
   }
   for (int x = first.x; x < width; ++x) {
