@@ -1,4 +1,4 @@
-// The grain steps and the colour head on a UHD frame, each against a copy (`vs_copy`); the
+// The grain steps on a UHD frame, each against a copy (`vs_copy`); the
 // generator also against a loop of the same noise maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,6 @@
 #include "framework/shaders/shared/grain_noise.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/film_grain_generator.h"
-#include "kernels/color_head.h"
 #include "kernels/grain.h"
 
 namespace vantrell {
@@ -96,28 +95,12 @@ void BM_ScanGrain(benchmark::State& state) {
   });
 }
 
-void BM_ColorHead(benchmark::State& state) {
-  State effect;
-  auto& print = effect.print_options;
-  print.color_head.yellow.value = 20.0f;
-  print.color_head.magenta.value = -10.0f;
-  print.color_head.cyan.value = 5.0f;
-  print.toning.enabled = true;
-  print.toning.shadows.value = 30.0f;
-  print.toning.midtones.value = -20.0f;
-  print.toning.highlights.value = 40.0f;
-  bench::measure_vs_copy(state, [&] {
-    ColorHeadKernel(testing::queue(), effect, frame().source, frame().destination, true).process();
-  });
-}
-
 BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGenerator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGeneratorVsHostLoop)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));
 BENCHMARK(BM_ScanGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ColorHead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vantrell

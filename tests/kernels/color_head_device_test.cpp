@@ -59,28 +59,29 @@ class ColorHeadDeviceTest : public testing::DeviceTest {
   }
 };
 
+// Each lightness step (none, part, in full), each blending, with and without tones, under a
+// mask of the frame's size.
 TEST_F(ColorHeadDeviceTest, DeviceMatchesHostMaths) {
   const Pixels image = picture();
   Pixels mask(kW * kH * 4);
   for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = float((i / 4) % 3) / 2.0f;
-  for (const bool density : {false, true}) {
-    State state = toned(filtered(20.0f, -15.0f, 35.0f));
-    state.print_options.color_head.preserve_exposure.value = 60.0f;
-    state.print_options.color_head.blending.opacity.value = 70.0f;
-    state.print_options.color_head.preserve_density = density;
-    const auto a = ColorHeadKernel::args(state.print_options);
-    const Pixels out = head(state, image, kW, kH, texture(kW, kH, mask));
-    for (std::size_t i = 0; i < out.size(); i += 4) {
-      const vntr_float4 e = vntr_color_head_pixel(
-          {image[i], image[i + 1], image[i + 2], image[i + 3]}, mask[i], a.yellow, a.magenta,
-          a.cyan, a.compensation, a.preserve_exposure, a.shadows_tone, a.midtones_tone,
-          a.highlights_tone, a.opacity, a.blending);
-      ASSERT_NEAR(out[i], e.x, 1e-4f) << i / 4;
-      ASSERT_NEAR(out[i + 1], e.y, 1e-4f) << i / 4;
-      ASSERT_NEAR(out[i + 2], e.z, 1e-4f) << i / 4;
-      ASSERT_EQ(out[i + 3], 0.4f);
-    }
-  }
+  for (const float preserve : {0.0f, 60.0f, 100.0f})
+    for (const bool density : {false, true})
+      for (State state : {filtered(20.0f, -15.0f, 35.0f), toned(filtered(20.0f, -15.0f, 35.0f))}) {
+        state.print_options.color_head.preserve_exposure.value = preserve;
+        state.print_options.color_head.blending.opacity.value = 70.0f;
+        state.print_options.color_head.preserve_density = density;
+        const VNTR_ColorHeadParameters a = ColorHeadKernel::args(state.print_options).head;
+        const Pixels out = head(state, image, kW, kH, texture(kW, kH, mask));
+        for (std::size_t i = 0; i < out.size(); i += 4) {
+          const vntr_float4 e =
+              vntr_color_head_pixel({image[i], image[i + 1], image[i + 2], image[i + 3]}, mask[i], a);
+          ASSERT_NEAR(out[i], e.x, 1e-4f) << i / 4;
+          ASSERT_NEAR(out[i + 1], e.y, 1e-4f) << i / 4;
+          ASSERT_NEAR(out[i + 2], e.z, 1e-4f) << i / 4;
+          ASSERT_EQ(out[i + 3], 0.4f);
+        }
+      }
 }
 
 TEST_F(ColorHeadDeviceTest, NoFiltersAndNoTonesAreTheIdentity) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "framework/shaders/shared/color_head.h"
 #include "tests/support/recording_fixture.h"
 
@@ -10,11 +15,28 @@ namespace {
 
 using recording::Launch;
 
+State filtered(float yellow, float magenta, float cyan) {
+  State state;
+  auto& head = state.print_options.color_head;
+  head.yellow.value = yellow;
+  head.magenta.value = magenta;
+  head.cyan.value = cyan;
+  return state;
+}
+
+State toned(State state, float shadows, float midtones, float highlights) {
+  auto& toning = state.print_options.toning;
+  toning.enabled = true;
+  toning.shadows.value = shadows;
+  toning.midtones.value = midtones;
+  toning.highlights.value = highlights;
+  return state;
+}
+
 class ColorHeadTest : public testing::RecordingTest {
  protected:
   Texture frame() {
-    return TextureHolder::Make(queue_,
-                               make_texture_desc_2d(16, 9, kPixelFloat, true, kMemWorkTexture));
+    return TextureHolder::Make(queue_, make_texture_desc_2d(16, 9, kPixelFloat, true, kMemWorkTexture));
   }
   template <class K>
   Launch run(K& kernel) {
@@ -28,64 +50,76 @@ class ColorHeadTest : public testing::RecordingTest {
     ColorHeadKernel kernel(queue_, state, frame(), frame());
     return run(kernel);
   }
+  static VNTR_ColorHeadParameters head_arg(const Launch& launch) {
+    const auto bytes = std::get<std::vector<std::uint8_t>>(launch.at(3).value);
+    VNTR_ColorHeadParameters head;
+    EXPECT_EQ(bytes.size(), sizeof head);
+    std::memcpy(&head, bytes.data(), std::min(bytes.size(), sizeof head));
+    return head;
+  }
 };
 
-TEST_F(ColorHeadTest, ToningOffSendsNoTones) {
-  State state;
-  state.print_options.toning.shadows.value = 100.0f;
-  state.print_options.toning.midtones.value = -50.0f;
-  state.print_options.toning.highlights.value = 25.0f;
-  const Launch off = run_head(state);
-  for (int i = 8; i <= 10; ++i) EXPECT_EQ(float_arg(off, i), 0.0f) << i;
-  state.print_options.toning.enabled = true;
-  const Launch on = run_head(state);
-  EXPECT_FLOAT_EQ(float_arg(on, 8), 0.8f);
-  EXPECT_FLOAT_EQ(float_arg(on, 9), -0.325f);
-  EXPECT_FLOAT_EQ(float_arg(on, 10), 0.2f);
-}
-
-TEST_F(ColorHeadTest, BlendingModeComesFromPreserveDensityOnly) {
+TEST_F(ColorHeadTest, FilterExposureOpacityAndBlendingArguments) {
   const struct {
-    VNTR_BlendingMode stored;
+    float yellow, magenta, cyan, preserve, opacity;
     bool preserve_density;
-    std::int32_t sent;
-  } cases[] = {{VNTR_Normal, false, 0},
-               {VNTR_Normal, true, 2},
-               {static_cast<VNTR_BlendingMode>(5), false, 0},
-               {VNTR_Color, false, 0},
-               {static_cast<VNTR_BlendingMode>(7), true, 2}};
+  } cases[] = {{25.0f, -50.0f, 10.0f, 0.0f, 40.0f, false}, {0.0f, 5.0f, 0.0f, 100.0f, 100.0f, true}};
   for (const auto& c : cases) {
-    State state;
-    state.print_options.color_head.blending.mode = c.stored;
-    state.print_options.color_head.preserve_density = c.preserve_density;
-    EXPECT_EQ(int_arg(run_head(state), 12), c.sent) << c.stored << " " << c.preserve_density;
+    State state = filtered(c.yellow, c.magenta, c.cyan);
+    auto& head = state.print_options.color_head;
+    head.preserve_exposure.value = c.preserve;
+    head.blending.opacity.value = c.opacity;
+    head.preserve_density = c.preserve_density;
+    head.blending.mode = static_cast<VNTR_BlendingMode>(7);  // the stored mode is not read
+    const Launch launch = run_head(state);
+    EXPECT_EQ(launch.kernel_name, ColorHeadKernel::kName);
+    EXPECT_EQ(launch.size, (LaunchSize{4, 9, 1}));  // four pixels per work item
+    const VNTR_ColorHeadParameters sent = head_arg(launch);
+    const vntr_float4 f = vntr_color_head_filtration(c.yellow / 50.0f, c.magenta / 50.0f, c.cyan / 50.0f, 1.0f);
+    EXPECT_NEAR(sent.filtration.x, f.x, 1e-6f);
+    EXPECT_NEAR(sent.filtration.y, f.y, 1e-6f);
+    EXPECT_NEAR(sent.filtration.z, f.z, 1e-6f);
+    EXPECT_EQ(sent.filtration.w, 0.0f);
+    EXPECT_FLOAT_EQ(sent.preserve_exposure, c.preserve / 100.0f);
+    EXPECT_FLOAT_EQ(sent.opacity, c.opacity / 100.0f);
+    EXPECT_EQ(sent.colour_blend, c.preserve_density ? 1u : 0u);
+    EXPECT_EQ(sent.zones, 0u);
   }
 }
 
-TEST_F(ColorHeadTest, FilterExposureAndOpacityArguments) {
-  State state;
-  auto& head = state.print_options.color_head;
-  const Launch defaults = run_head(state);
-  EXPECT_EQ(float_arg(defaults, 3), 0.0f);
-  EXPECT_EQ(float_arg(defaults, 6), 1.0f);
-  EXPECT_EQ(float_arg(defaults, 7), 1.0f);  // the landed default, 100
-  EXPECT_EQ(float_arg(defaults, 11), 1.0f);
-  head.yellow.value = 25.0f;
-  head.magenta.value = -50.0f;
-  head.cyan.value = 10.0f;
-  head.preserve_exposure.value = 0.0f;
-  head.blending.opacity.value = 40.0f;
-  const Launch set = run_head(state);
-  EXPECT_FLOAT_EQ(float_arg(set, 3), 0.5f);
-  EXPECT_FLOAT_EQ(float_arg(set, 4), -1.0f);
-  EXPECT_FLOAT_EQ(float_arg(set, 5), 0.2f);
-  EXPECT_EQ(float_arg(set, 6), 1.0f);
-  EXPECT_EQ(float_arg(set, 7), 0.0f);
-  EXPECT_FLOAT_EQ(float_arg(set, 11), 0.4f);
+// Only the zones with a tone are sent, and none while toning is off.
+TEST_F(ColorHeadTest, TonedZones) {
+  const State state = toned(filtered(10.0f, 0.0f, 0.0f), 100.0f, 0.0f, 25.0f);
+  EXPECT_EQ(head_arg(run_head(state)).zones, 0b101u);
+  State off = state;
+  off.print_options.toning.enabled = false;
+  EXPECT_EQ(head_arg(run_head(off)).zones, 0u);
+}
+
+// Without filtration and tones, or at opacity 0, the image is copied, and in place nothing
+// runs.
+TEST_F(ColorHeadTest, SettingsThatChangeNothingCopy) {
+  State clear = filtered(30.0f, 0.0f, 0.0f);
+  clear.print_options.color_head.blending.opacity.value = 0.0f;
+  const State toned_off = [] {
+    State s = toned(State{}, 50.0f, 50.0f, 50.0f);
+    s.print_options.toning.enabled = false;
+    return s;
+  }();
+  for (const State& state : {State{}, clear, toned_off}) {
+    ColorHeadKernel kernel(queue_, state, frame(), frame());
+    EXPECT_EQ(run(kernel).kernel_name, ColorHeadKernel::kCopyName);
+    const Texture image = frame();
+    ColorHeadKernel in_place(queue_, state, image, image);
+    backend_->clear();
+    in_place.process();
+    EXPECT_TRUE(backend_->launches().empty());
+  }
+  EXPECT_EQ(run_head(toned(State{}, 0.0f, 10.0f, 0.0f)).kernel_name, ColorHeadKernel::kName);
 }
 
 TEST_F(ColorHeadTest, MaskPlaceholderIsMadeOnceAndTheChainsMaskReplacesIt) {
-  ColorHeadKernel kernel(queue_, State{}, frame(), frame());
+  ColorHeadKernel kernel(queue_, filtered(10.0f, 0.0f, 0.0f), frame(), frame());
   const TextureHolder* placeholder = texture_arg(run(kernel), 2);
   TextureDesc expected = kernel.get_source()->get_desc();
   expected.width = expected.height = 1;
@@ -124,6 +158,76 @@ TEST(ColorHeadMathsTest, FiltrationAddsTheComplementaryColours) {
   EXPECT_GT(c.x, c.y);
   const vntr_float4 all = vntr_color_head_filtration(0.5f, -0.25f, 1.0f, 2.0f);
   EXPECT_FLOAT_EQ(all.x, 2.0f * (0.5f * y.x - 0.25f * m.x + c.x));
+}
+
+// The colour head composed of the general colour functions, as the steps read: a full Lab
+// round trip for each lightness kept and each zone's white balance of the pixel.
+vntr_float4 reference_pixel(vntr_float4 s, float mask, const states::Print& print) {
+  const auto& head = print.color_head;
+  const float preserve = RangedValue::map(head.preserve_exposure);
+  const float opacity = RangedValue::map(head.blending.opacity);
+  const vntr_int mode = head.preserve_density ? VNTR_BLEND_COLOR : VNTR_BLEND_NORMAL;
+  const float on = print.toning.enabled ? 1.0f : 0.0f;
+  const float tones[3] = {RangedValue::map(print.toning.shadows) * on, RangedValue::map(print.toning.midtones) * on,
+                          RangedValue::map(print.toning.highlights) * on};
+  const float at[3] = {-0.05f, 0.5f, 1.0f}, sigma[3] = {0.3f, 0.2f, 0.2f};
+  const float lightness = vntr_rgb_to_lab(s).x;
+  const auto keep = [&](vntr_float4 c) {
+    if (preserve == 0.0f) return c;
+    vntr_float4 lab = vntr_rgb_to_lab(c);
+    lab.x += (lightness - lab.x) * preserve;
+    const vntr_float4 out = vntr_lab_to_rgb(lab);
+    return vntr_make_float4(out.x, out.y, out.z, c.w);
+  };
+  const vntr_float4 f = vntr_color_head_filtration(RangedValue::map(head.yellow), RangedValue::map(head.magenta),
+                                                   RangedValue::map(head.cyan), 1.0f);
+  vntr_float4 c = keep(vntr_make_float4(s.x + f.x, s.y + f.y, s.z + f.z, s.w));
+  c = vntr_blend_opacity(mode, s, c, 1.0f);
+  vntr_float4 t = c;
+  for (int i = 0; i < 3; ++i) {
+    if (tones[i] == 0.0f) continue;
+    const float d = (vntr_luma_601(c) - at[i]) / sigma[i];
+    const float w = std::exp(-0.5f * d * d);
+    const vntr_float4 shifted = vntr_white_balance(c, tones[i], 0.0f);
+    t.x += w * (shifted.x - c.x);
+    t.y += w * (shifted.y - c.y);
+    t.z += w * (shifted.z - c.z);
+  }
+  c = keep(t);
+  c = vntr_make_float4(s.x + (c.x - s.x) * mask, s.y + (c.y - s.y) * mask, s.z + (c.z - s.z) * mask, s.w);
+  return vntr_blend_opacity(mode, s, c, opacity);
+}
+
+// The per-frame values, the lightness as the Lab f of Y and the skipped second lightness
+// step give the colours of the reference within float rounding.
+TEST(ColorHeadMathsTest, PixelMatchesTheGeneralColourFunctions) {
+  std::vector<State> settings;
+  for (const float preserve : {0.0f, 60.0f, 100.0f})
+    for (const bool density : {false, true}) {
+      for (State state : {filtered(20.0f, -15.0f, 35.0f), toned(filtered(-40.0f, 10.0f, 0.0f), 60.0f, -40.0f, 80.0f),
+                          toned(State{}, 0.0f, 100.0f, -100.0f)}) {
+        state.print_options.color_head.preserve_exposure.value = preserve;
+        state.print_options.color_head.preserve_density = density;
+        state.print_options.color_head.blending.opacity.value = 70.0f;
+        settings.push_back(state);
+      }
+    }
+  float largest = 0.0f;
+  for (const State& state : settings) {
+    const VNTR_ColorHeadParameters head = ColorHeadKernel::args(state.print_options).head;
+    for (float r = -0.1f; r <= 1.6f; r += 0.1f)
+      for (float g = 0.0f; g <= 1.0f; g += 0.125f)
+        for (float b = 0.0f; b <= 1.0f; b += 0.25f)
+          for (const float mask : {1.0f, 0.4f}) {
+            const vntr_float4 s{r, g, b, 0.3f};
+            const vntr_float4 got = vntr_color_head_pixel(s, mask, head);
+            const vntr_float4 want = reference_pixel(s, mask, state.print_options);
+            for (const float d : {got.x - want.x, got.y - want.y, got.z - want.z})
+              largest = std::max(largest, std::fabs(d));
+            ASSERT_EQ(got.w, 0.3f);
+          }
+  }
+  EXPECT_LT(largest, 4e-6f);
 }
 
 }  // namespace

@@ -2,18 +2,34 @@
 #include "effect_sampling.h"
 #include "shared/color_head.h"
 
+// The overscan mask at four pixels along a row from `first`.
+static inline float4 color_head_mask4(VNTR_TEX2D_IN mask, int2 size, int2 first) {
+  if (vntr_tex_width(mask) == size.x && vntr_tex_height(mask) == size.y) return vntr_tex_read4(mask, first).s048c;
+  return (float4)(vntr_overscan_mask_at(mask, size, first).x,
+                  vntr_overscan_mask_at(mask, size, first + (int2)(1, 0)).x,
+                  vntr_overscan_mask_at(mask, size, first + (int2)(2, 0)).x,
+                  vntr_overscan_mask_at(mask, size, first + (int2)(3, 0)).x);
+}
+
+// Four pixels along a row per work item, each channel of the four as one float4 (the last of
+// a row may hold fewer, computed one by one).
 __kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
-                                VNTR_TEX2D_IN overscan_mask, float yellow, float magenta,
-                                float cyan, float compensation, float preserve_exposure,
-                                float shadows_tone, float midtones_tone, float highlights_tone,
-                                float opacity, int blending) {
-  VNTR_PIXEL_OR_RETURN(destination);
-  const float4 s = vntr_tex_read(source, p);
-  const float mask = vntr_overscan_mask_at(overscan_mask, size, p).x;
-  vntr_tex_write(
-      destination, p,
-      vntr_color_head_pixel(s, mask, yellow, magenta, cyan, compensation, preserve_exposure,
-                            shadows_tone, midtones_tone, highlights_tone, opacity, blending));
+                                VNTR_TEX2D_IN overscan_mask, VNTR_ColorHeadParameters head) {
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  const int2 size = (int2)(width, vntr_tex_height(destination));
+  if (first.x + 4 <= width) {
+    const float16 s = vntr_tex_read4(source, first);
+    float4 r = s.s048c, g = s.s159d, b = s.s26ae;
+    vntr_color_head_rgb(&r, &g, &b, color_head_mask4(overscan_mask, size, first), head);
+    vntr_tex_write4(destination, first,
+                    (float16)(r.x, g.x, b.x, s.s3, r.y, g.y, b.y, s.s7, r.z, g.z, b.z, s.sb, r.w, g.w, b.w, s.sf));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    const float mask = vntr_overscan_mask_at(overscan_mask, size, p).x;
+    vntr_tex_write(destination, p, vntr_color_head_pixel(vntr_tex_read(source, p), mask, head));
+  }
 }
 
 __kernel void kernel_film_saturation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float level,

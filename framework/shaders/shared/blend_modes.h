@@ -18,8 +18,11 @@
 #define VNTR_BLEND_MODE_COUNT 9
 
 // Rec.709 luma, the lightness that Luminosity and Color exchange.
+#define VNTR_BLEND_LUMA_R 0.2126f
+#define VNTR_BLEND_LUMA_G 0.7152f
+#define VNTR_BLEND_LUMA_B 0.0722f
 VNTR_DEVICE float vntr_blend_luma(vntr_float4 c) {
-  return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+  return VNTR_BLEND_LUMA_R * c.x + VNTR_BLEND_LUMA_G * c.y + VNTR_BLEND_LUMA_B * c.z;
 }
 
 // The overlay of one channel, for float and, on the device, float16 (four RGBA pixels; the

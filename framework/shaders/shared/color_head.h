@@ -31,6 +31,18 @@ using std::exp;
 #define VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_AT 1.0f
 #define VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_SIGMA 0.2f
 
+// The values of a frame, found once from the settings (kernels/color_head.cpp); 176 bytes.
+typedef struct {
+  vntr_float4 filtration;  // what the filters add to each pixel (w 0)
+  // Rows 3i to 3i + 2 (w 0): the white balance of zone i (shadows, midtones, highlights) at
+  // its tone as temperature, no tint, minus the identity, on linear RGB.
+  vntr_float4 tone_shift[9];
+  float preserve_exposure;  // how far the lightness is moved back, 0 to 1
+  float opacity;
+  vntr_bool colour_blend;  // Color blending (the density kept), else Normal
+  vntr_uint zones;         // bit i set when zone i has a tone
+} VNTR_ColorHeadParameters;
+
 // What the filters add: a third of the sum of their complementary colours, each scaled by
 // its amount, times `compensation`. Positive yellow adds blue, magenta green, cyan red.
 VNTR_DEVICE vntr_float4 vntr_color_head_filtration(float yellow, float magenta, float cyan,
@@ -45,63 +57,116 @@ VNTR_DEVICE vntr_float4 vntr_color_head_filtration(float yellow, float magenta, 
                           0.0f);
 }
 
-// c with its Lab lightness moved towards `lightness` by `amount` (0 leaves c as it is).
-VNTR_DEVICE vntr_float4 vntr_color_head_keep_lightness(vntr_float4 c, float lightness,
-                                                       float amount) {
-  if (amount == 0.0f) return c;
-  vntr_float4 lab = vntr_rgb_to_lab(c);
-  lab.x += (lightness - lab.x) * amount;
-  vntr_float4 out = vntr_lab_to_rgb(lab);
-  out.w = c.w;
-  return out;
+// Whether the lightness is moved back a second time, after the blend and the toning: not when
+// the first move set it exactly (preserve_exposure 1) and neither Color blending nor a tone
+// changed it since.
+VNTR_DEVICE vntr_bool vntr_color_head_keeps_twice(VNTR_ColorHeadParameters p) {
+  return p.preserve_exposure != 0.0f && (p.preserve_exposure != 1.0f || p.colour_blend || p.zones != 0u);
 }
 
-VNTR_DEVICE float vntr_color_head_gauss(float x, float centre, float sigma) {
-  const float d = (x - centre) / sigma;
-  return exp(-0.5f * d * d);
-}
-
-// c plus the white-balance shift of each zone (the tone as the temperature, no tint)
-// weighted by the zone's Gaussian at c's Rec.601 luma.
-VNTR_DEVICE vntr_float4 vntr_color_head_tone(vntr_float4 c, float shadows, float midtones,
-                                             float highlights) {
-  const float l = vntr_luma_601(c);
-  const float tones[3] = {shadows, midtones, highlights};
-  const float weights[3] = {
-      vntr_color_head_gauss(l, VNTR_COLOR_HEAD_TONE_SHADOWS_AT, VNTR_COLOR_HEAD_TONE_SHADOWS_SIGMA),
-      vntr_color_head_gauss(l, VNTR_COLOR_HEAD_TONE_MIDTONES_AT,
-                            VNTR_COLOR_HEAD_TONE_MIDTONES_SIGMA),
-      vntr_color_head_gauss(l, VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_AT,
-                            VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_SIGMA)};
-  vntr_float4 out = c;
-  for (int i = 0; i < 3; ++i) {
-    if (tones[i] == 0.0f) continue;
-    const vntr_float4 shifted = vntr_white_balance(c, tones[i], 0.0f);
-    out.x += weights[i] * (shifted.x - c.x);
-    out.y += weights[i] * (shifted.y - c.y);
-    out.z += weights[i] * (shifted.z - c.z);
+// The colour head on the linear RGB (r, g, b) of a type T: float on both sides and, on the
+// device, float4 (one channel of four pixels, which PoCL computes in vector registers; every
+// condition on a value selects per lane). Lab lightness is handled as the Lab f of Y
+// (L = 116 f(Y) - 16, so moving L moves f(Y) alike, and a, b stay as they are when fx and fz
+// move with fy).
+#define VNTR_COLOR_HEAD_FUNCTIONS(T)                                                                       \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_color_head_gauss(T x, float centre, float sigma) {                 \
+    const T d = (x - centre) / sigma;                                                                      \
+    return exp(-0.5f * d * d);                                                                             \
+  }                                                                                                        \
+                                                                                                           \
+  /* The Lab f of the luminance Y of (r, g, b). */                                                        \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_color_head_lightness(T r, T g, T b) {                              \
+    const vntr_mat3 m = vntr_rgb_to_xyz_matrix();                                                          \
+    return vntr_lab_f(m.m[3] * r + m.m[4] * g + m.m[5] * b);                                               \
+  }                                                                                                        \
+                                                                                                           \
+  /* (r, g, b) with its Lab lightness moved towards the one of Lab f `target` by `amount`. */             \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_keep_lightness(T* r, T* g, T* b, T target,            \
+                                                                    float amount) {                        \
+    const vntr_mat3 to = vntr_rgb_to_xyz_matrix();                                                         \
+    const T fx = vntr_lab_f((to.m[0] * *r + to.m[1] * *g + to.m[2] * *b) / VNTR_D65_X);                   \
+    const T fy = vntr_lab_f(to.m[3] * *r + to.m[4] * *g + to.m[5] * *b);                                   \
+    const T fz = vntr_lab_f((to.m[6] * *r + to.m[7] * *g + to.m[8] * *b) / VNTR_D65_Z);                   \
+    const T shift = (target - fy) * amount;                                                                \
+    const T x = VNTR_D65_X * vntr_lab_f_inverse(fx + shift);                                               \
+    const T y = vntr_lab_f_inverse(fy + shift);                                                            \
+    const T z = VNTR_D65_Z * vntr_lab_f_inverse(fz + shift);                                               \
+    const vntr_mat3 from = vntr_xyz_to_rgb_matrix();                                                       \
+    *r = from.m[0] * x + from.m[1] * y + from.m[2] * z;                                                    \
+    *g = from.m[3] * x + from.m[4] * y + from.m[5] * z;                                                    \
+    *b = from.m[6] * x + from.m[7] * y + from.m[8] * z;                                                    \
+  }                                                                                                        \
+                                                                                                           \
+  /* (r, g, b) blended over the source: Color keeps its colour at the source's luma (vntr_blend),        \
+     Normal takes it as it is; then over the source at `opacity`. */                                      \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_blend(T* r, T* g, T* b, T sr, T sg, T sb,            \
+                                                           vntr_bool colour, float opacity) {              \
+    if (colour) {                                                                                          \
+      const T shift = VNTR_BLEND_LUMA_R * sr + VNTR_BLEND_LUMA_G * sg + VNTR_BLEND_LUMA_B * sb -         \
+                      (VNTR_BLEND_LUMA_R * *r + VNTR_BLEND_LUMA_G * *g + VNTR_BLEND_LUMA_B * *b);         \
+      *r += shift;                                                                                         \
+      *g += shift;                                                                                         \
+      *b += shift;                                                                                         \
+    }                                                                                                      \
+    if (opacity == 1.0f) return;                                                                           \
+    const float keep = 1.0f - opacity;                                                                     \
+    *r = sr * keep + *r * opacity;                                                                         \
+    *g = sg * keep + *g * opacity;                                                                         \
+    *b = sb * keep + *b * opacity;                                                                         \
+  }                                                                                                        \
+                                                                                                           \
+  /* (r, g, b) plus the shift of each toned zone weighted by the zone's Gaussian at its Rec.601 luma. */ \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_tone(T* r, T* g, T* b, VNTR_ColorHeadParameters p) { \
+    const T l = VNTR_LUMA601_R * *r + VNTR_LUMA601_G * *g + VNTR_LUMA601_B * *b;                          \
+    const float at[3] = {VNTR_COLOR_HEAD_TONE_SHADOWS_AT, VNTR_COLOR_HEAD_TONE_MIDTONES_AT,               \
+                         VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_AT};                                              \
+    const float sigma[3] = {VNTR_COLOR_HEAD_TONE_SHADOWS_SIGMA, VNTR_COLOR_HEAD_TONE_MIDTONES_SIGMA,      \
+                            VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_SIGMA};                                        \
+    const T cr = *r, cg = *g, cb = *b;                                                                     \
+    for (int i = 0; i < 3; ++i) {                                                                          \
+      if (!(p.zones & (1u << i))) continue;                                                                \
+      const T w = vntr_color_head_gauss(l, at[i], sigma[i]);                                               \
+      const vntr_float4* d = p.tone_shift + 3 * i;                                                         \
+      *r += w * (d[0].x * cr + d[0].y * cg + d[0].z * cb);                                                 \
+      *g += w * (d[1].x * cr + d[1].y * cg + d[1].z * cb);                                                 \
+      *b += w * (d[2].x * cr + d[2].y * cg + d[2].z * cb);                                                 \
+    }                                                                                                      \
+  }                                                                                                        \
+                                                                                                           \
+  /* The colour head of the source (r, g, b): filtration, lightness kept by `preserve_exposure`,         \
+     blend with the source, toning, lightness kept again, the change limited by `mask`, and the          \
+     blend over the source at `opacity`. */                                                               \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_rgb(T* r, T* g, T* b, T mask,                        \
+                                                         VNTR_ColorHeadParameters p) {                     \
+    const T sr = *r, sg = *g, sb = *b;                                                                     \
+    const T target = vntr_color_head_lightness(sr, sg, sb);                                               \
+    T cr = sr + p.filtration.x, cg = sg + p.filtration.y, cb = sb + p.filtration.z;                        \
+    if (p.preserve_exposure != 0.0f) vntr_color_head_keep_lightness(&cr, &cg, &cb, target, p.preserve_exposure); \
+    vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, 1.0f);                                \
+    if (p.zones != 0u) vntr_color_head_tone(&cr, &cg, &cb, p);                                             \
+    if (vntr_color_head_keeps_twice(p)) {                                                                  \
+      vntr_color_head_keep_lightness(&cr, &cg, &cb, target, p.preserve_exposure);                          \
+    }                                                                                                      \
+    cr = sr + (cr - sr) * mask;                                                                            \
+    cg = sg + (cg - sg) * mask;                                                                            \
+    cb = sb + (cb - sb) * mask;                                                                            \
+    vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, p.opacity);                           \
+    *r = cr;                                                                                               \
+    *g = cg;                                                                                               \
+    *b = cb;                                                                                               \
   }
-  return out;
-}
 
-// The colour head of one pixel s: filtration, lightness kept by `preserve_exposure`, blend
-// with s in `mode`, toning, lightness kept again, the change limited by `mask`, and the
-// blend over s in `mode` at `opacity`. Alpha from s.
-VNTR_DEVICE vntr_float4 vntr_color_head_pixel(vntr_float4 s, float mask, float yellow,
-                                              float magenta, float cyan, float compensation,
-                                              float preserve_exposure, float shadows_tone,
-                                              float midtones_tone, float highlights_tone,
-                                              float opacity, vntr_int mode) {
-  const float lightness = vntr_rgb_to_lab(s).x;
-  const vntr_float4 f = vntr_color_head_filtration(yellow, magenta, cyan, compensation);
-  vntr_float4 c = vntr_make_float4(s.x + f.x, s.y + f.y, s.z + f.z, s.w);
-  c = vntr_color_head_keep_lightness(c, lightness, preserve_exposure);
-  c = vntr_blend_opacity(mode, s, c, 1.0f);
-  c = vntr_color_head_tone(c, shadows_tone, midtones_tone, highlights_tone);
-  c = vntr_color_head_keep_lightness(c, lightness, preserve_exposure);
-  c = vntr_make_float4(s.x + (c.x - s.x) * mask, s.y + (c.y - s.y) * mask, s.z + (c.z - s.z) * mask,
-                       s.w);
-  return vntr_blend_opacity(mode, s, c, opacity);
+VNTR_COLOR_HEAD_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_COLOR_HEAD_FUNCTIONS(float4)
+#endif
+
+// The colour head of one pixel s under `mask`; alpha from s.
+VNTR_INLINE vntr_float4 vntr_color_head_pixel(vntr_float4 s, float mask, VNTR_ColorHeadParameters p) {
+  float r = s.x, g = s.y, b = s.z;
+  vntr_color_head_rgb(&r, &g, &b, mask, p);
+  return vntr_make_float4(r, g, b, s.w);
 }
 
 // The print saturation: the source blended at `saturation` over the mix of its Rec.601 grey

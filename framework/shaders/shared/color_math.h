@@ -233,14 +233,21 @@ VNTR_DEVICE vntr_float4 vntr_white_balance(vntr_float4 c, float temperature, flo
 #define VNTR_LAB_EPSILON (216.0f / 24389.0f)
 #define VNTR_LAB_KAPPA (24389.0f / 27.0f)
 
-VNTR_DEVICE float vntr_lab_f(float t) {
-  return t > VNTR_LAB_EPSILON ? cbrt(t) : (VNTR_LAB_KAPPA * t + 16.0f) / 116.0f;
-}
-
-VNTR_DEVICE float vntr_lab_f_inverse(float f) {
-  const float t = f * f * f;
-  return t > VNTR_LAB_EPSILON ? t : (116.0f * f - 16.0f) / VNTR_LAB_KAPPA;
-}
+// The Lab f and its inverse for float and, on the device, float4 (the condition selects per
+// lane).
+#define VNTR_LAB_F_FUNCTIONS(T)                                                     \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_lab_f(T t) {                                 \
+    return t > VNTR_LAB_EPSILON ? cbrt(t) : (VNTR_LAB_KAPPA * t + 16.0f) / 116.0f; \
+  }                                                                                 \
+                                                                                    \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_lab_f_inverse(T f) {                         \
+    const T t = f * f * f;                                                          \
+    return t > VNTR_LAB_EPSILON ? t : (116.0f * f - 16.0f) / VNTR_LAB_KAPPA;        \
+  }
+VNTR_LAB_F_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_LAB_F_FUNCTIONS(float4)
+#endif
 
 VNTR_DEVICE vntr_float4 vntr_xyz_to_lab(vntr_float4 xyz) {
   const float fx = vntr_lab_f(xyz.x / VNTR_D65_X);

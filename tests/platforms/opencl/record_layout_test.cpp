@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/shaders/shared/color_head.h"
 #include "framework/shaders/shared/film_damage.h"
 #include "framework/shaders/shared/overscan.h"
 #include "framework/shaders/shared/portable.h"
@@ -62,6 +63,7 @@ using Patch = patch_params_t;
 using Probe = VNTR_ProbeRecord;
 using Header = VNTR_TextureHeader;
 using Overscan = overscan_params_t;
+using Head = VNTR_ColorHeadParameters;
 
 const std::vector<Record>& records() {
   static const std::vector<Record> list = {
@@ -90,6 +92,9 @@ const std::vector<Record>& records() {
         FIELD(Overscan, perforation.left_opacity), FIELD(Overscan, perforation.right_opacity),
         FIELD(Overscan, perforation.exposure), FIELD(Overscan, perforation.pad),
         FIELD(Overscan, opacity)}},
+      {"VNTR_ColorHeadParameters", sizeof(Head), 176,
+       {FIELD(Head, filtration), FIELD(Head, tone_shift), FIELD(Head, preserve_exposure), FIELD(Head, opacity),
+        FIELD(Head, colour_blend), FIELD(Head, zones)}},
       {"VNTR_ProbeRecord", sizeof(Probe), 64,
        {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
         FIELD(Probe, mode)},
