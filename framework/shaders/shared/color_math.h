@@ -234,19 +234,22 @@ VNTR_DEVICE vntr_float4 vntr_white_balance(vntr_float4 c, float temperature, flo
 #define VNTR_LAB_KAPPA (24389.0f / 27.0f)
 
 // The Lab f and its inverse for float and, on the device, float4 (the condition selects per
-// lane).
-#define VNTR_LAB_F_FUNCTIONS(T)                                                     \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_lab_f(T t) {                                 \
-    return t > VNTR_LAB_EPSILON ? cbrt(t) : (VNTR_LAB_KAPPA * t + 16.0f) / 116.0f; \
-  }                                                                                 \
-                                                                                    \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_lab_f_inverse(T f) {                         \
-    const T t = f * f * f;                                                          \
-    return t > VNTR_LAB_EPSILON ? t : (116.0f * f - 16.0f) / VNTR_LAB_KAPPA;        \
+// lane), each with its cube root: the float4 form takes it as exp2(log2(t) / 3), which PoCL
+// computes in vector registers where its cbrt goes lane by lane; the two agree to a few units
+// in the last place.
+#define VNTR_LAB_F_FUNCTIONS(T, CUBE_ROOT)                                                  \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_lab_f(T t) {                                         \
+    return t > VNTR_LAB_EPSILON ? CUBE_ROOT(t) : (VNTR_LAB_KAPPA * t + 16.0f) / 116.0f;    \
+  }                                                                                         \
+                                                                                            \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_lab_f_inverse(T f) {                                 \
+    const T t = f * f * f;                                                                  \
+    return t > VNTR_LAB_EPSILON ? t : (116.0f * f - 16.0f) / VNTR_LAB_KAPPA;                \
   }
-VNTR_LAB_F_FUNCTIONS(float)
+VNTR_LAB_F_FUNCTIONS(float, cbrt)
 #ifdef __OPENCL_VERSION__
-VNTR_LAB_F_FUNCTIONS(float4)
+#define VNTR_LAB_CUBE_ROOT4(t) exp2(log2(t) * (1.0f / 3.0f))
+VNTR_LAB_F_FUNCTIONS(float4, VNTR_LAB_CUBE_ROOT4)
 #endif
 
 VNTR_DEVICE vntr_float4 vntr_xyz_to_lab(vntr_float4 xyz) {
