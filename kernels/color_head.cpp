@@ -26,10 +26,9 @@ void set_tone_shift(vntr_float4* rows, float tone) {
 
 }  // namespace
 
-ColorHeadKernel::ColorHeadKernel(QueueHandle queue, const State& state, Texture source,
-                                 Texture destination, bool wait_completed, std::string library_path)
-    : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
-             std::move(library_path)),
+ColorHeadKernel::ColorHeadKernel(QueueHandle queue, const State& state, Texture source, Texture destination,
+                                 bool wait_completed, std::string library_path)
+    : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed, std::move(library_path)),
       state_(state) {}
 
 ColorHeadKernel::Args ColorHeadKernel::args(const states::Print& print) {
@@ -75,11 +74,9 @@ std::vector<Texture> ColorHeadKernel::get_extra_inputs() const {
   return {overscan_mask_};
 }
 
-FilmSaturationKernel::FilmSaturationKernel(QueueHandle queue, const State& state, Texture source,
-                                           Texture destination, bool wait_completed,
-                                           std::string library_path)
-    : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
-             std::move(library_path)),
+FilmSaturationKernel::FilmSaturationKernel(QueueHandle queue, const State& state, Texture source, Texture destination,
+                                           bool wait_completed, std::string library_path)
+    : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed, std::move(library_path)),
       state_(state) {}
 
 FilmSaturationKernel::Args FilmSaturationKernel::args(const states::Print& print) {

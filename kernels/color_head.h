@@ -31,8 +31,7 @@ class ColorHeadKernel : public Kernel {
   };
 
   ColorHeadKernel(QueueHandle queue, const State& state, Texture source, Texture destination,
-                  bool wait_completed = kDefaultWaitCompleted,
-                  std::string library_path = kDefaultLibraryPath);
+                  bool wait_completed = kDefaultWaitCompleted, std::string library_path = kDefaultLibraryPath);
 
   void update(const State& state) { state_ = state; }
   void set_overscan_mask(Texture mask) { overscan_mask_ = std::move(mask); }
@@ -68,8 +67,7 @@ class FilmSaturationKernel : public Kernel {
   };
 
   FilmSaturationKernel(QueueHandle queue, const State& state, Texture source, Texture destination,
-                       bool wait_completed = kDefaultWaitCompleted,
-                       std::string library_path = kDefaultLibraryPath);
+                       bool wait_completed = kDefaultWaitCompleted, std::string library_path = kDefaultLibraryPath);
 
   void update(const State& state) { state_ = state; }
   static Args args(const states::Print& print);

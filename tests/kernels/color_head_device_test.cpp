@@ -26,8 +26,7 @@ class ColorHeadDeviceTest : public testing::DeviceTest {
     for (std::uint64_t i = 0; i < n; ++i) p.insert(p.end(), {r, g, b, 0.6f});
     return p;
   }
-  Pixels head(const State& state, const Pixels& pixels, std::uint64_t w, std::uint64_t h,
-              Texture mask = {}) {
+  Pixels head(const State& state, const Pixels& pixels, std::uint64_t w, std::uint64_t h, Texture mask = {}) {
     const Texture destination = texture(w, h, Pixels(w * h * 4, -1.0f));
     ColorHeadKernel kernel(queue(), state, texture(w, h, pixels), destination);
     if (mask) kernel.set_overscan_mask(mask);
@@ -74,8 +73,7 @@ TEST_F(ColorHeadDeviceTest, DeviceMatchesHostMaths) {
         const VNTR_ColorHeadParameters a = ColorHeadKernel::args(state.print_options).head;
         const Pixels out = head(state, image, kW, kH, texture(kW, kH, mask));
         for (std::size_t i = 0; i < out.size(); i += 4) {
-          const vntr_float4 e =
-              vntr_color_head_pixel({image[i], image[i + 1], image[i + 2], image[i + 3]}, mask[i], a);
+          const vntr_float4 e = vntr_color_head_pixel({image[i], image[i + 1], image[i + 2], image[i + 3]}, mask[i], a);
           ASSERT_NEAR(out[i], e.x, 1e-4f) << i / 4;
           ASSERT_NEAR(out[i + 1], e.y, 1e-4f) << i / 4;
           ASSERT_NEAR(out[i + 2], e.z, 1e-4f) << i / 4;

@@ -5,16 +5,15 @@
 // The overscan mask at four pixels along a row from `first`.
 static inline float4 color_head_mask4(VNTR_TEX2D_IN mask, int2 size, int2 first) {
   if (vntr_tex_width(mask) == size.x && vntr_tex_height(mask) == size.y) return vntr_tex_read4(mask, first).s048c;
-  return (float4)(vntr_overscan_mask_at(mask, size, first).x,
-                  vntr_overscan_mask_at(mask, size, first + (int2)(1, 0)).x,
+  return (float4)(vntr_overscan_mask_at(mask, size, first).x, vntr_overscan_mask_at(mask, size, first + (int2)(1, 0)).x,
                   vntr_overscan_mask_at(mask, size, first + (int2)(2, 0)).x,
                   vntr_overscan_mask_at(mask, size, first + (int2)(3, 0)).x);
 }
 
 // Four pixels along a row per work item, each channel of the four as one float4 (the last of
 // a row may hold fewer, computed one by one).
-__kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
-                                VNTR_TEX2D_IN overscan_mask, VNTR_ColorHeadParameters head) {
+__kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, VNTR_TEX2D_IN overscan_mask,
+                                VNTR_ColorHeadParameters head) {
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const int2 size = (int2)(width, vntr_tex_height(destination));
   if (first.x + 4 <= width) {
@@ -32,9 +31,7 @@ __kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination
   }
 }
 
-__kernel void kernel_film_saturation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float level,
-                                     float saturation) {
+__kernel void kernel_film_saturation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float level, float saturation) {
   VNTR_PIXEL_OR_RETURN(destination);
-  vntr_tex_write(destination, p,
-                 vntr_color_head_saturation(vntr_tex_read(source, p), level, saturation));
+  vntr_tex_write(destination, p, vntr_color_head_saturation(vntr_tex_read(source, p), level, saturation));
 }

@@ -45,16 +45,13 @@ typedef struct {
 
 // What the filters add: a third of the sum of their complementary colours, each scaled by
 // its amount, times `compensation`. Positive yellow adds blue, magenta green, cyan red.
-VNTR_DEVICE vntr_float4 vntr_color_head_filtration(float yellow, float magenta, float cyan,
-                                                   float compensation) {
+VNTR_DEVICE vntr_float4 vntr_color_head_filtration(float yellow, float magenta, float cyan, float compensation) {
   const float k = compensation / 3.0f;
-  return vntr_make_float4(k * (yellow * VNTR_COLOR_HEAD_YELLOW_R +
-                               magenta * VNTR_COLOR_HEAD_MAGENTA_R + cyan * VNTR_COLOR_HEAD_CYAN_R),
-                          k * (yellow * VNTR_COLOR_HEAD_YELLOW_G +
-                               magenta * VNTR_COLOR_HEAD_MAGENTA_G + cyan * VNTR_COLOR_HEAD_CYAN_G),
-                          k * (yellow * VNTR_COLOR_HEAD_YELLOW_B +
-                               magenta * VNTR_COLOR_HEAD_MAGENTA_B + cyan * VNTR_COLOR_HEAD_CYAN_B),
-                          0.0f);
+  return vntr_make_float4(
+      k * (yellow * VNTR_COLOR_HEAD_YELLOW_R + magenta * VNTR_COLOR_HEAD_MAGENTA_R + cyan * VNTR_COLOR_HEAD_CYAN_R),
+      k * (yellow * VNTR_COLOR_HEAD_YELLOW_G + magenta * VNTR_COLOR_HEAD_MAGENTA_G + cyan * VNTR_COLOR_HEAD_CYAN_G),
+      k * (yellow * VNTR_COLOR_HEAD_YELLOW_B + magenta * VNTR_COLOR_HEAD_MAGENTA_B + cyan * VNTR_COLOR_HEAD_CYAN_B),
+      0.0f);
 }
 
 // Whether the lightness is moved back a second time, after the blend and the toning: not when
@@ -69,92 +66,90 @@ VNTR_DEVICE vntr_bool vntr_color_head_keeps_twice(VNTR_ColorHeadParameters p) {
 // condition on a value selects per lane). Lab lightness is handled as the Lab f of Y
 // (L = 116 f(Y) - 16, so moving L moves f(Y) alike, and a, b stay as they are when fx and fz
 // move with fy).
-#define VNTR_COLOR_HEAD_FUNCTIONS(T)                                                                       \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_color_head_gauss(T x, float centre, float sigma) {                 \
-    const T d = (x - centre) / sigma;                                                                      \
-    return exp(-0.5f * d * d);                                                                             \
-  }                                                                                                        \
-                                                                                                           \
-  /* The Lab f of the luminance Y of (r, g, b). */                                                        \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_color_head_lightness(T r, T g, T b) {                              \
-    const vntr_mat3 m = vntr_rgb_to_xyz_matrix();                                                          \
-    return vntr_lab_f(m.m[3] * r + m.m[4] * g + m.m[5] * b);                                               \
-  }                                                                                                        \
-                                                                                                           \
-  /* (r, g, b) with its Lab lightness moved towards the one of Lab f `target` by `amount`. */             \
-  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_keep_lightness(T* r, T* g, T* b, T target,            \
-                                                                    float amount) {                        \
-    const vntr_mat3 to = vntr_rgb_to_xyz_matrix();                                                         \
-    const T fx = vntr_lab_f((to.m[0] * *r + to.m[1] * *g + to.m[2] * *b) / VNTR_D65_X);                   \
-    const T fy = vntr_lab_f(to.m[3] * *r + to.m[4] * *g + to.m[5] * *b);                                   \
-    const T fz = vntr_lab_f((to.m[6] * *r + to.m[7] * *g + to.m[8] * *b) / VNTR_D65_Z);                   \
-    const T shift = (target - fy) * amount;                                                                \
-    const T x = VNTR_D65_X * vntr_lab_f_inverse(fx + shift);                                               \
-    const T y = vntr_lab_f_inverse(fy + shift);                                                            \
-    const T z = VNTR_D65_Z * vntr_lab_f_inverse(fz + shift);                                               \
-    const vntr_mat3 from = vntr_xyz_to_rgb_matrix();                                                       \
-    *r = from.m[0] * x + from.m[1] * y + from.m[2] * z;                                                    \
-    *g = from.m[3] * x + from.m[4] * y + from.m[5] * z;                                                    \
-    *b = from.m[6] * x + from.m[7] * y + from.m[8] * z;                                                    \
-  }                                                                                                        \
-                                                                                                           \
-  /* (r, g, b) blended over the source: Color keeps its colour at the source's luma (vntr_blend),        \
-     Normal takes it as it is; then over the source at `opacity`. */                                      \
-  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_blend(T* r, T* g, T* b, T sr, T sg, T sb,            \
-                                                           vntr_bool colour, float opacity) {              \
-    if (colour) {                                                                                          \
-      const T shift = VNTR_BLEND_LUMA_R * sr + VNTR_BLEND_LUMA_G * sg + VNTR_BLEND_LUMA_B * sb -         \
-                      (VNTR_BLEND_LUMA_R * *r + VNTR_BLEND_LUMA_G * *g + VNTR_BLEND_LUMA_B * *b);         \
-      *r += shift;                                                                                         \
-      *g += shift;                                                                                         \
-      *b += shift;                                                                                         \
-    }                                                                                                      \
-    if (opacity == 1.0f) return;                                                                           \
-    const float keep = 1.0f - opacity;                                                                     \
-    *r = sr * keep + *r * opacity;                                                                         \
-    *g = sg * keep + *g * opacity;                                                                         \
-    *b = sb * keep + *b * opacity;                                                                         \
-  }                                                                                                        \
-                                                                                                           \
-  /* (r, g, b) plus the shift of each toned zone weighted by the zone's Gaussian at its Rec.601 luma. */ \
-  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_tone(T* r, T* g, T* b, VNTR_ColorHeadParameters p) { \
-    const T l = VNTR_LUMA601_R * *r + VNTR_LUMA601_G * *g + VNTR_LUMA601_B * *b;                          \
-    const float at[3] = {VNTR_COLOR_HEAD_TONE_SHADOWS_AT, VNTR_COLOR_HEAD_TONE_MIDTONES_AT,               \
-                         VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_AT};                                              \
-    const float sigma[3] = {VNTR_COLOR_HEAD_TONE_SHADOWS_SIGMA, VNTR_COLOR_HEAD_TONE_MIDTONES_SIGMA,      \
-                            VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_SIGMA};                                        \
-    const T cr = *r, cg = *g, cb = *b;                                                                     \
-    for (int i = 0; i < 3; ++i) {                                                                          \
-      if (!(p.zones & (1u << i))) continue;                                                                \
-      const T w = vntr_color_head_gauss(l, at[i], sigma[i]);                                               \
-      const vntr_float4* d = p.tone_shift + 3 * i;                                                         \
-      *r += w * (d[0].x * cr + d[0].y * cg + d[0].z * cb);                                                 \
-      *g += w * (d[1].x * cr + d[1].y * cg + d[1].z * cb);                                                 \
-      *b += w * (d[2].x * cr + d[2].y * cg + d[2].z * cb);                                                 \
-    }                                                                                                      \
-  }                                                                                                        \
-                                                                                                           \
-  /* The colour head of the source (r, g, b): filtration, lightness kept by `preserve_exposure`,         \
-     blend with the source, toning, lightness kept again, the change limited by `mask`, and the          \
-     blend over the source at `opacity`. */                                                               \
-  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_rgb(T* r, T* g, T* b, T mask,                        \
-                                                         VNTR_ColorHeadParameters p) {                     \
-    const T sr = *r, sg = *g, sb = *b;                                                                     \
-    const T target = vntr_color_head_lightness(sr, sg, sb);                                               \
-    T cr = sr + p.filtration.x, cg = sg + p.filtration.y, cb = sb + p.filtration.z;                        \
+#define VNTR_COLOR_HEAD_FUNCTIONS(T)                                                                             \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_color_head_gauss(T x, float centre, float sigma) {                        \
+    const T d = (x - centre) / sigma;                                                                            \
+    return exp(-0.5f * d * d);                                                                                   \
+  }                                                                                                              \
+                                                                                                                 \
+  /* The Lab f of the luminance Y of (r, g, b). */                                                               \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_color_head_lightness(T r, T g, T b) {                                     \
+    const vntr_mat3 m = vntr_rgb_to_xyz_matrix();                                                                \
+    return vntr_lab_f(m.m[3] * r + m.m[4] * g + m.m[5] * b);                                                     \
+  }                                                                                                              \
+                                                                                                                 \
+  /* (r, g, b) with its Lab lightness moved towards the one of Lab f `target` by `amount`. */                    \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_keep_lightness(T* r, T* g, T* b, T target, float amount) {  \
+    const vntr_mat3 to = vntr_rgb_to_xyz_matrix();                                                               \
+    const T fx = vntr_lab_f((to.m[0] * *r + to.m[1] * *g + to.m[2] * *b) / VNTR_D65_X);                          \
+    const T fy = vntr_lab_f(to.m[3] * *r + to.m[4] * *g + to.m[5] * *b);                                         \
+    const T fz = vntr_lab_f((to.m[6] * *r + to.m[7] * *g + to.m[8] * *b) / VNTR_D65_Z);                          \
+    const T shift = (target - fy) * amount;                                                                      \
+    const T x = VNTR_D65_X * vntr_lab_f_inverse(fx + shift);                                                     \
+    const T y = vntr_lab_f_inverse(fy + shift);                                                                  \
+    const T z = VNTR_D65_Z * vntr_lab_f_inverse(fz + shift);                                                     \
+    const vntr_mat3 from = vntr_xyz_to_rgb_matrix();                                                             \
+    *r = from.m[0] * x + from.m[1] * y + from.m[2] * z;                                                          \
+    *g = from.m[3] * x + from.m[4] * y + from.m[5] * z;                                                          \
+    *b = from.m[6] * x + from.m[7] * y + from.m[8] * z;                                                          \
+  }                                                                                                              \
+                                                                                                                 \
+  /* (r, g, b) blended over the source: Color keeps its colour at the source's luma (vntr_blend),                \
+     Normal takes it as it is; then over the source at `opacity`. */                                             \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_blend(T* r, T* g, T* b, T sr, T sg, T sb, vntr_bool colour, \
+                                                           float opacity) {                                      \
+    if (colour) {                                                                                                \
+      const T shift = VNTR_BLEND_LUMA_R * sr + VNTR_BLEND_LUMA_G * sg + VNTR_BLEND_LUMA_B * sb -                 \
+                      (VNTR_BLEND_LUMA_R * *r + VNTR_BLEND_LUMA_G * *g + VNTR_BLEND_LUMA_B * *b);                \
+      *r += shift;                                                                                               \
+      *g += shift;                                                                                               \
+      *b += shift;                                                                                               \
+    }                                                                                                            \
+    if (opacity == 1.0f) return;                                                                                 \
+    const float keep = 1.0f - opacity;                                                                           \
+    *r = sr * keep + *r * opacity;                                                                               \
+    *g = sg * keep + *g * opacity;                                                                               \
+    *b = sb * keep + *b * opacity;                                                                               \
+  }                                                                                                              \
+                                                                                                                 \
+  /* (r, g, b) plus the shift of each toned zone weighted by the zone's Gaussian at its Rec.601 luma. */         \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_tone(T* r, T* g, T* b, VNTR_ColorHeadParameters p) {        \
+    const T l = VNTR_LUMA601_R * *r + VNTR_LUMA601_G * *g + VNTR_LUMA601_B * *b;                                 \
+    const float at[3] = {VNTR_COLOR_HEAD_TONE_SHADOWS_AT, VNTR_COLOR_HEAD_TONE_MIDTONES_AT,                      \
+                         VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_AT};                                                    \
+    const float sigma[3] = {VNTR_COLOR_HEAD_TONE_SHADOWS_SIGMA, VNTR_COLOR_HEAD_TONE_MIDTONES_SIGMA,             \
+                            VNTR_COLOR_HEAD_TONE_HIGHLIGHTS_SIGMA};                                              \
+    const T cr = *r, cg = *g, cb = *b;                                                                           \
+    for (int i = 0; i < 3; ++i) {                                                                                \
+      if (!(p.zones & (1u << i))) continue;                                                                      \
+      const T w = vntr_color_head_gauss(l, at[i], sigma[i]);                                                     \
+      const vntr_float4* d = p.tone_shift + 3 * i;                                                               \
+      *r += w * (d[0].x * cr + d[0].y * cg + d[0].z * cb);                                                       \
+      *g += w * (d[1].x * cr + d[1].y * cg + d[1].z * cb);                                                       \
+      *b += w * (d[2].x * cr + d[2].y * cg + d[2].z * cb);                                                       \
+    }                                                                                                            \
+  }                                                                                                              \
+                                                                                                                 \
+  /* The colour head of the source (r, g, b): filtration, lightness kept by `preserve_exposure`,                 \
+     blend with the source, toning, lightness kept again, the change limited by `mask`, and the                  \
+     blend over the source at `opacity`. */                                                                      \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_rgb(T* r, T* g, T* b, T mask, VNTR_ColorHeadParameters p) { \
+    const T sr = *r, sg = *g, sb = *b;                                                                           \
+    const T target = vntr_color_head_lightness(sr, sg, sb);                                                      \
+    T cr = sr + p.filtration.x, cg = sg + p.filtration.y, cb = sb + p.filtration.z;                              \
     if (p.preserve_exposure != 0.0f) vntr_color_head_keep_lightness(&cr, &cg, &cb, target, p.preserve_exposure); \
-    vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, 1.0f);                                \
-    if (p.zones != 0u) vntr_color_head_tone(&cr, &cg, &cb, p);                                             \
-    if (vntr_color_head_keeps_twice(p)) {                                                                  \
-      vntr_color_head_keep_lightness(&cr, &cg, &cb, target, p.preserve_exposure);                          \
-    }                                                                                                      \
-    cr = sr + (cr - sr) * mask;                                                                            \
-    cg = sg + (cg - sg) * mask;                                                                            \
-    cb = sb + (cb - sb) * mask;                                                                            \
-    vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, p.opacity);                           \
-    *r = cr;                                                                                               \
-    *g = cg;                                                                                               \
-    *b = cb;                                                                                               \
+    vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, 1.0f);                                      \
+    if (p.zones != 0u) vntr_color_head_tone(&cr, &cg, &cb, p);                                                   \
+    if (vntr_color_head_keeps_twice(p)) {                                                                        \
+      vntr_color_head_keep_lightness(&cr, &cg, &cb, target, p.preserve_exposure);                                \
+    }                                                                                                            \
+    cr = sr + (cr - sr) * mask;                                                                                  \
+    cg = sg + (cg - sg) * mask;                                                                                  \
+    cb = sb + (cb - sb) * mask;                                                                                  \
+    vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, p.opacity);                                 \
+    *r = cr;                                                                                                     \
+    *g = cg;                                                                                                     \
+    *b = cb;                                                                                                     \
   }
 
 VNTR_COLOR_HEAD_FUNCTIONS(float)
@@ -173,7 +168,6 @@ VNTR_INLINE vntr_float4 vntr_color_head_pixel(vntr_float4 s, float mask, VNTR_Co
 // and itself by `level` (level 0: the grey). Alpha kept.
 VNTR_DEVICE vntr_float4 vntr_color_head_saturation(vntr_float4 c, float level, float saturation) {
   const float y = vntr_luma_601(c);
-  const vntr_float4 target =
-      vntr_make_float4(y + (c.x - y) * level, y + (c.y - y) * level, y + (c.z - y) * level, c.w);
+  const vntr_float4 target = vntr_make_float4(y + (c.x - y) * level, y + (c.y - y) * level, y + (c.z - y) * level, c.w);
   return vntr_blend_opacity(VNTR_BLEND_NORMAL, target, c, saturation);
 }
