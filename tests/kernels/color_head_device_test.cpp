@@ -5,10 +5,14 @@
 
 #include "framework/shaders/shared/color_head.h"
 #include "kernels/color_head.h"
+#include "tests/kernels/color_head_states.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
 namespace {
+
+using testing::color_head_filtered;
+using testing::color_head_toned;
 
 using Pixels = std::vector<float>;
 
@@ -40,22 +44,6 @@ class ColorHeadDeviceTest : public testing::DeviceTest {
     FilmSaturationKernel(queue(), state, texture(kW, kH, pixels), destination).process();
     return read(destination);
   }
-  static State filtered(float yellow, float magenta, float cyan) {
-    State state;
-    auto& head = state.print_options.color_head;
-    head.yellow.value = yellow;
-    head.magenta.value = magenta;
-    head.cyan.value = cyan;
-    return state;
-  }
-  static State toned(State state) {
-    auto& toning = state.print_options.toning;
-    toning.enabled = true;
-    toning.shadows.value = 60.0f;
-    toning.midtones.value = -40.0f;
-    toning.highlights.value = 80.0f;
-    return state;
-  }
 };
 
 // Each lightness step (none, part, in full), each blending, with and without tones, under a
@@ -66,7 +54,8 @@ TEST_F(ColorHeadDeviceTest, DeviceMatchesHostMaths) {
   for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = float((i / 4) % 3) / 2.0f;
   for (const float preserve : {0.0f, 60.0f, 100.0f})
     for (const bool density : {false, true})
-      for (State state : {filtered(20.0f, -15.0f, 35.0f), toned(filtered(20.0f, -15.0f, 35.0f))}) {
+      for (State state :
+           {color_head_filtered(20.0f, -15.0f, 35.0f), color_head_toned(color_head_filtered(20.0f, -15.0f, 35.0f))}) {
         state.print_options.color_head.preserve_exposure.value = preserve;
         state.print_options.color_head.blending.opacity.value = 70.0f;
         state.print_options.color_head.preserve_density = density;
@@ -87,7 +76,7 @@ TEST_F(ColorHeadDeviceTest, NoFiltersAndNoTonesAreTheIdentity) {
   for (const float preserve : {0.0f, 50.0f, 100.0f})
     for (const float opacity : {0.0f, 50.0f, 100.0f})
       for (const bool density : {false, true}) {
-        State state = toned(State{});
+        State state = color_head_toned(State{});
         auto& toning = state.print_options.toning;
         toning.shadows.value = toning.midtones.value = toning.highlights.value = 0.0f;
         state.print_options.color_head.preserve_exposure.value = preserve;
@@ -106,9 +95,9 @@ TEST_F(ColorHeadDeviceTest, FiltersShiftAMidGreyMonotonically) {
   for (int channel = 0; channel < 3; ++channel) {
     float previous = 0.0f;
     for (const float amount : {5.0f, 15.0f, 30.0f, 50.0f}) {
-      const State state = channel == 2   ? filtered(amount, 0, 0)
-                          : channel == 1 ? filtered(0, amount, 0)
-                                         : filtered(0, 0, amount);
+      const State state = channel == 2   ? color_head_filtered(amount, 0, 0)
+                          : channel == 1 ? color_head_filtered(0, amount, 0)
+                                         : color_head_filtered(0, 0, amount);
       const Pixels out = head(state, grey, 2, 2);
       const float others = std::max(out[(channel + 1) % 3], out[(channel + 2) % 3]);
       const float lead = out[channel] - others;
@@ -120,7 +109,7 @@ TEST_F(ColorHeadDeviceTest, FiltersShiftAMidGreyMonotonically) {
 
 TEST_F(ColorHeadDeviceTest, PreserveExposureKeepsLightness) {
   const Pixels image = picture();
-  State state = toned(filtered(40.0f, -30.0f, 20.0f));
+  State state = color_head_toned(color_head_filtered(40.0f, -30.0f, 20.0f));
   state.print_options.color_head.preserve_exposure.value = 100.0f;
   const Pixels out = head(state, image, kW, kH);
   float changed = 0.0f;
@@ -136,7 +125,7 @@ TEST_F(ColorHeadDeviceTest, PreserveExposureKeepsLightness) {
 // A mask that is 0 on its left half keeps that half; a 1x1 mask lets the whole frame change.
 TEST_F(ColorHeadDeviceTest, MaskLimitsTheChange) {
   const Pixels image = picture();
-  const State state = filtered(40.0f, 0.0f, 0.0f);
+  const State state = color_head_filtered(40.0f, 0.0f, 0.0f);
   Pixels mask(kW * kH * 4, 1.0f);
   for (std::uint64_t y = 0; y < kH; ++y)
     for (std::uint64_t x = 0; x < kW / 2; ++x) mask[(y * kW + x) * 4] = 0.0f;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/shaders/shared/color_head.h"
+#include "tests/kernels/color_head_states.h"
 #include "tests/support/recording_fixture.h"
 
 namespace vantrell {
@@ -15,23 +16,8 @@ namespace {
 
 using recording::Launch;
 
-State filtered(float yellow, float magenta, float cyan) {
-  State state;
-  auto& head = state.print_options.color_head;
-  head.yellow.value = yellow;
-  head.magenta.value = magenta;
-  head.cyan.value = cyan;
-  return state;
-}
-
-State toned(State state, float shadows, float midtones, float highlights) {
-  auto& toning = state.print_options.toning;
-  toning.enabled = true;
-  toning.shadows.value = shadows;
-  toning.midtones.value = midtones;
-  toning.highlights.value = highlights;
-  return state;
-}
+using testing::color_head_filtered;
+using testing::color_head_toned;
 
 class ColorHeadTest : public testing::RecordingTest {
  protected:
@@ -65,7 +51,7 @@ TEST_F(ColorHeadTest, FilterExposureOpacityAndBlendingArguments) {
     bool preserve_density;
   } cases[] = {{25.0f, -50.0f, 10.0f, 0.0f, 40.0f, false}, {0.0f, 5.0f, 0.0f, 100.0f, 100.0f, true}};
   for (const auto& c : cases) {
-    State state = filtered(c.yellow, c.magenta, c.cyan);
+    State state = color_head_filtered(c.yellow, c.magenta, c.cyan);
     auto& head = state.print_options.color_head;
     head.preserve_exposure.value = c.preserve;
     head.blending.opacity.value = c.opacity;
@@ -89,7 +75,7 @@ TEST_F(ColorHeadTest, FilterExposureOpacityAndBlendingArguments) {
 
 // Only the zones with a tone are sent, and none while toning is off.
 TEST_F(ColorHeadTest, TonedZones) {
-  const State state = toned(filtered(10.0f, 0.0f, 0.0f), 100.0f, 0.0f, 25.0f);
+  const State state = color_head_toned(color_head_filtered(10.0f, 0.0f, 0.0f), 100.0f, 0.0f, 25.0f);
   EXPECT_EQ(head_arg(run_head(state)).zones, 0b101u);
   State off = state;
   off.print_options.toning.enabled = false;
@@ -99,10 +85,10 @@ TEST_F(ColorHeadTest, TonedZones) {
 // Without filtration and tones, or at opacity 0, the image is copied, and in place nothing
 // runs.
 TEST_F(ColorHeadTest, SettingsThatChangeNothingCopy) {
-  State clear = filtered(30.0f, 0.0f, 0.0f);
+  State clear = color_head_filtered(30.0f, 0.0f, 0.0f);
   clear.print_options.color_head.blending.opacity.value = 0.0f;
   const State toned_off = [] {
-    State s = toned(State{}, 50.0f, 50.0f, 50.0f);
+    State s = color_head_toned(State{}, 50.0f, 50.0f, 50.0f);
     s.print_options.toning.enabled = false;
     return s;
   }();
@@ -115,11 +101,11 @@ TEST_F(ColorHeadTest, SettingsThatChangeNothingCopy) {
     in_place.process();
     EXPECT_TRUE(backend_->launches().empty());
   }
-  EXPECT_EQ(run_head(toned(State{}, 0.0f, 10.0f, 0.0f)).kernel_name, ColorHeadKernel::kName);
+  EXPECT_EQ(run_head(color_head_toned(State{}, 0.0f, 10.0f, 0.0f)).kernel_name, ColorHeadKernel::kName);
 }
 
 TEST_F(ColorHeadTest, MaskPlaceholderIsMadeOnceAndTheChainsMaskReplacesIt) {
-  ColorHeadKernel kernel(queue_, filtered(10.0f, 0.0f, 0.0f), frame(), frame());
+  ColorHeadKernel kernel(queue_, color_head_filtered(10.0f, 0.0f, 0.0f), frame(), frame());
   const TextureHolder* placeholder = texture_arg(run(kernel), 2);
   TextureDesc expected = kernel.get_source()->get_desc();
   expected.width = expected.height = 1;
@@ -204,8 +190,9 @@ TEST(ColorHeadMathsTest, PixelMatchesTheGeneralColourFunctions) {
   std::vector<State> settings;
   for (const float preserve : {0.0f, 60.0f, 100.0f})
     for (const bool density : {false, true}) {
-      for (State state : {filtered(20.0f, -15.0f, 35.0f), toned(filtered(-40.0f, 10.0f, 0.0f), 60.0f, -40.0f, 80.0f),
-                          toned(State{}, 0.0f, 100.0f, -100.0f)}) {
+      for (State state : {color_head_filtered(20.0f, -15.0f, 35.0f),
+                          color_head_toned(color_head_filtered(-40.0f, 10.0f, 0.0f), 60.0f, -40.0f, 80.0f),
+                          color_head_toned(State{}, 0.0f, 100.0f, -100.0f)}) {
         state.print_options.color_head.preserve_exposure.value = preserve;
         state.print_options.color_head.preserve_density = density;
         state.print_options.color_head.blending.opacity.value = 70.0f;
