@@ -4,13 +4,27 @@
 #include "bench/vs_copy.h"
 #include "kernels/film_damage.h"
 #include "kernels/overscan.h"
+#include "resources/gate_repository.h"
+#include "resources/gates_cache.h"
 
 namespace vantrell {
 namespace {
 
 using bench::frame;
 
-// The default gate; its frames are prepared by a first run that is not counted.
+// The number of perforation frames of the default gate on a frame of `desc`: every image of
+// its strip list for each side, one for both when the sides' pieces have one size.
+std::size_t perforation_frames(const State& effect, const TextureDesc& desc) {
+  const auto gate = find_gate_by_name(effect.overscan.id);
+  const auto split = get_gates_cache()->get_gate_frame(testing::queue(), desc, false);
+  if (!gate || !split || !gate->perforations[0].images) return 0;
+  const bool one_size = split->left->get_width() == split->right->get_width() &&
+                        split->left->get_height() == split->right->get_height();
+  return gate->perforations[0].images->size() * (one_size ? 1 : 2);
+}
+
+// The default gate. Untimed runs first prepare its gate frame and every perforation frame
+// (each frame draws two strips), so every frame timed finds its textures prepared.
 void BM_Overscan(benchmark::State& state) {
   State effect;
   effect.overscan.enabled = true;
@@ -18,6 +32,9 @@ void BM_Overscan(benchmark::State& state) {
     OverscanKernel(testing::queue(), effect, frame().source, frame().destination, true).process();
   };
   run();
+  const std::size_t frames = perforation_frames(effect, frame().source->get_desc());
+  for (int i = 0; i < 1000 && get_gates_cache()->perforation_frame_count() < frames; ++i) run();
+  state.counters["perforation_frames"] = static_cast<double>(get_gates_cache()->perforation_frame_count());
   bench::measure_vs_copy(state, run);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "gpu/arg_list.h"
-#include "gpu/mask_placeholder.h"
 #include "kernels/overscan_assembly.h"
 #include "kernels/vignette.h"
 #include "resources/gate_repository.h"
@@ -58,19 +57,6 @@ void rotate_back(const Texture& from, const Texture& to) {
   Kernel rotate(from->get_command_queue(), TextureHolder::kRotate90Kernel,
                 [](CommandEncoder& encoder) { ArgList(encoder, 2).i32(2); });
   rotate.process(from, to);
-}
-
-// Cuts a gate image larger than the picture symmetrically to the picture's size.
-Texture crop_to(const Texture& image, float ww, float wh) {
-  const auto gw = static_cast<float>(image->get_width());
-  const auto gh = static_cast<float>(image->get_height());
-  const float tb = gh > wh ? (gh - wh) / gh * 0.5f : 0.0f;
-  if (gw > ww) {
-    const float lr = (gw - ww) / gw * 0.5f;
-    return TextureHolder::Crop(image, lr, lr, tb, tb);
-  }
-  if (gh > wh) return TextureHolder::Crop(image, 0.0f, 0.0f, tb, tb);
-  return image;
 }
 
 }  // namespace
@@ -163,18 +149,13 @@ void OverscanKernel::process() {
   }
   const auto layer = OverscanAssembler(work, gate, overscan).assemble();
   if (!layer) return fallback();
-  const auto ww = static_cast<float>(work->get_width());
-  const auto wh = static_cast<float>(work->get_height());
-  const Texture gate_image = crop_to(layer->gate, ww, wh);
-  const Texture gate_mask = crop_to(layer->mask, ww, wh);
   Texture t = vertical || viewport ? TextureHolder::Make(queue, d1) : destination;
-  OverscanOverlayKernel overlay(queue, work, t, gate_image, 1.0f);
-  overlay.process();
   Texture n = TextureHolder::Make(queue, d1);
-  const Texture white = TextureHolder::Make(queue, d1);
-  PassKernel(queue, mask_placeholder(white), white).process();
-  overlay.set_overlay(gate_mask);
-  overlay.process(white, n);
+  // The gate frame's part over the picture, the strips over it; the mask in the same pass.
+  OverscanOverlayKernel overlay(queue, work, t, layer->gate, 1.0f);
+  overlay.set_window(OverscanOverlayKernel::centred(*layer->gate, d1.width, d1.height));
+  overlay.set_strips({layer->left_strip, layer->right_strip, layer->params, n});
+  overlay.process();
   if (vertical) {
     const Texture turned = viewport ? TextureHolder::Make(queue, canvas_desc) : destination;
     rotate_back(t, turned);

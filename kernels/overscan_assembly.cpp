@@ -1,35 +1,35 @@
 #include "kernels/overscan_assembly.h"
 
+#include <array>
+#include <cmath>
+
 #include "gpu/arg_list.h"
+#include "kernels/overscan_gate_cache.h"
 
 namespace vantrell {
 
 OverscanAssembleKernel::OverscanAssembleKernel(QueueHandle queue, Texture source,
                                                Texture destination, Pieces pieces,
-                                               const overscan_params_t& params,
-                                               bool wait_completed, std::string library_path)
+                                               const gate_t& offsets, bool wait_completed,
+                                               std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
              std::move(library_path)),
       pieces_(std::move(pieces)),
-      params_(params) {}
+      params_(vntr_overscan_default_params()) {
+  params_.gate = offsets;
+}
 
 std::vector<Texture> OverscanAssembleKernel::get_extra_inputs() const {
-  return {pieces_.gate_left,        pieces_.gate_right,       pieces_.gate_top,
-          pieces_.gate_bottom,      pieces_.perforation_left, pieces_.perforation_right};
+  return {pieces_.gate_left, pieces_.gate_right, pieces_.gate_top, pieces_.gate_bottom};
 }
 
 void OverscanAssembleKernel::setup(CommandEncoder& encoder) {
-  const Texture destination = get_destination();
-  buffer_ = MemoryHolder::Make(destination->get_command_queue(), &params_, sizeof params_);
-  if (!mask_) mask_ = TextureHolder::Make(destination->get_command_queue(), destination->get_desc());
+  buffer_ = MemoryHolder::Make(get_command_queue(), &params_, sizeof params_);
   ArgList(encoder, 2)
       .texture(pieces_.gate_left)
       .texture(pieces_.gate_right)
       .texture(pieces_.gate_top)
       .texture(pieces_.gate_bottom)
-      .texture(pieces_.perforation_left)
-      .texture(pieces_.perforation_right)
-      .texture(mask_)
       .buffer(buffer_);
 }
 
@@ -75,12 +75,8 @@ std::shared_ptr<OverscanAssembler::GateLayer> OverscanAssembler::assemble() {
   const overscan_params_t p =
       params(*definition_, overscan_, static_cast<float>(split->desc.width),
              static_cast<float>(right->texture->get_width()));
-  const Texture gate = TextureHolder::Make(queue, split->desc);
-  OverscanAssembleKernel kernel(
-      queue, gate, gate,
-      {split->left, split->right, split->top, split->bottom, left->texture, right->texture}, p);
-  kernel.process();
-  return std::make_shared<GateLayer>(GateLayer{gate, kernel.get_mask()});
+  const Texture gate = impl::overscan_gate_cache::instance().get(queue, split, p.gate);
+  return std::make_shared<GateLayer>(GateLayer{gate, left->texture, right->texture, p});
 }
 
 OverscanOverlayKernel::OverscanOverlayKernel(QueueHandle queue, Texture source,
@@ -91,25 +87,66 @@ OverscanOverlayKernel::OverscanOverlayKernel(QueueHandle queue, Texture source,
       overlay_(std::move(overlay)),
       opacity_(opacity) {}
 
-math::float2 OverscanOverlayKernel::offset(const TextureHolder& destination,
-                                           const TextureHolder& overlay) {
+OverscanOverlayKernel::Window OverscanOverlayKernel::centred(const TextureHolder& overlay, std::uint64_t w,
+                                                             std::uint64_t h) {
+  // The first texel and the extent along one axis of `size` texels over `picture`.
+  const auto cut = [](std::uint64_t size, std::uint64_t picture) -> std::array<std::uint64_t, 2> {
+    const auto s = static_cast<float>(size);
+    if (size <= picture) return {0, size};
+    const float fraction = (s - static_cast<float>(picture)) / s * 0.5f;
+    const auto edge = static_cast<std::uint64_t>(std::floor(static_cast<double>(size) * fraction));
+    return {edge, size - 2 * edge};
+  };
+  const auto [x, width] = cut(overlay.get_width(), w);
+  const auto [y, height] = cut(overlay.get_height(), h);
+  return {x, y, width, height};
+}
+
+math::float2 OverscanOverlayKernel::offset(const TextureHolder& destination, const Window& window) {
   const auto half = [](std::uint64_t d, std::uint64_t o) {
     return d == o ? 0.0f : (static_cast<float>(d) - static_cast<float>(o)) * 0.5f;
   };
-  return {half(destination.get_width(), overlay.get_width()),
-          half(destination.get_height(), overlay.get_height())};
+  return {half(destination.get_width(), window.width), half(destination.get_height(), window.height)};
+}
+
+OverscanOverlayKernel::Window OverscanOverlayKernel::window() const {
+  if (window_.width > 0 && window_.height > 0) return window_;
+  return overlay_ ? Window{0, 0, overlay_->get_width(), overlay_->get_height()} : Window{};
+}
+
+std::vector<Texture> OverscanOverlayKernel::get_extra_inputs() const {
+  if (!strips_.left) return {overlay_};
+  return {overlay_, strips_.left, strips_.right};
 }
 
 void OverscanOverlayKernel::setup(CommandEncoder& encoder) {
   const Texture destination = get_destination();
-  const math::float2 o =
-      destination && overlay_ ? offset(*destination, *overlay_) : math::float2{0.0f, 0.0f};
+  const Window w = window();
+  const math::float2 o = destination && overlay_ ? offset(*destination, w) : math::float2{0.0f, 0.0f};
+  overscan_params_t params = strips_.params;
+  if (!strips_.left && !no_strip_) {
+    TextureDesc desc = make_texture_desc_2d(1, 1, kPixelFloatFull);
+    const std::array<float, 4> clear{};
+    no_strip_ = TextureHolder::Make(get_command_queue(), desc, clear.data());
+    no_mask_ = TextureHolder::Make(get_command_queue(), desc);
+  }
+  if (!strips_.left) params = vntr_overscan_default_params();
+  buffer_ = MemoryHolder::Make(get_command_queue(), &params, sizeof params);
+  const auto i32 = [](std::uint64_t v) { return static_cast<std::int32_t>(v); };
   ArgList(encoder, 2)
       .texture(overlay_)
       .f32(opacity_)
       .flag(is_h_flipped_)
       .flag(is_v_flipped_)
-      .f32x2(o);
+      .f32x2(o)
+      .i32(i32(w.x))
+      .i32(i32(w.y))
+      .i32(i32(w.width))
+      .i32(i32(w.height))
+      .texture(strips_.left ? strips_.left : no_strip_)
+      .texture(strips_.right ? strips_.right : no_strip_)
+      .texture(strips_.left ? strips_.mask : no_mask_)
+      .buffer(buffer_);
 }
 
 TransformKernel::TransformKernel(QueueHandle queue, const Transform& transform, Texture source,

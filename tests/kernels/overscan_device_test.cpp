@@ -8,7 +8,9 @@
 #include "common/random.h"
 #include "framework/shaders/shared/overscan.h"
 #include "kernels/overscan.h"
+#include "gpu/launch_log.h"
 #include "kernels/overscan_assembly.h"
+#include "kernels/overscan_gate_cache.h"
 #include "kernels/vignette.h"
 #include "resources/gate_repository.h"
 #include "resources/gates_cache.h"
@@ -248,8 +250,8 @@ TEST_F(OverscanDeviceTest, DefaultGateHandsOverTheMask) {
   }
 }
 
-// The gate frame lays the edge pieces first and the perforation strips over them; the right
-// strip is mirrored, so its first column shows at the frame's right edge. The mask is 0
+// The gate frame lays the edge pieces; the overlay lays the perforation strips over them, the
+// right one mirrored, so its first column shows at the frame's right edge. The mask is 0
 // under the strips and 1 between them.
 TEST_F(OverscanDeviceTest, StripsLieOverTheEdgePiecesTheRightOneMirrored) {
   constexpr std::uint64_t w = 20, h = 10, sw = 3;
@@ -264,13 +266,17 @@ TEST_F(OverscanDeviceTest, StripsLieOverTheEdgePiecesTheRightOneMirrored) {
   overscan_params_t params = vntr_overscan_default_params();
   params.perforation.r_offset.x = 1.0f - float(sw) / float(w);
   const Texture frame = blank(w, h);
-  OverscanAssembleKernel kernel(queue(), frame, frame,
-                                {solid(4, h, 1, 0, 0), solid(4, h, 1, 0, 0), solid(12, 2, 1, 0, 0),
-                                 solid(12, 2, 1, 0, 0), texture(sw, h, strip), texture(sw, h, strip)},
-                                params);
-  kernel.process();
-  const std::vector<float> out = read(frame);
-  const std::vector<float> mask = read(kernel.get_mask());
+  OverscanAssembleKernel(queue(), frame, frame,
+                         {solid(4, h, 1, 0, 0), solid(4, h, 1, 0, 0), solid(12, 2, 1, 0, 0), solid(12, 2, 1, 0, 0)},
+                         params.gate)
+      .process();
+  const Texture picture_texture = texture(w, h, picture(w, h));
+  const Texture out_texture = blank(w, h), mask_texture = blank(w, h);
+  OverscanOverlayKernel overlay(queue(), picture_texture, out_texture, frame, 1.0f);
+  overlay.set_strips({texture(sw, h, strip), texture(sw, h, strip), params, mask_texture});
+  overlay.process();
+  const std::vector<float> out = read(out_texture);
+  const std::vector<float> mask = read(mask_texture);
   const auto at = [&](const std::vector<float>& v, std::uint64_t x, std::uint64_t c) { return v[(5 * w + x) * 4 + c]; };
   const struct {
     std::uint64_t x;
@@ -286,8 +292,34 @@ TEST_F(OverscanDeviceTest, StripsLieOverTheEdgePiecesTheRightOneMirrored) {
     SCOPED_TRACE(c.x);
     EXPECT_NEAR(at(out, c.x, 0), c.r, 1e-6f);
     EXPECT_NEAR(at(out, c.x, 1), c.g, 1e-6f);
-    EXPECT_EQ(at(out, c.x, 3), 1.0f);
     EXPECT_EQ(at(mask, c.x, 0), c.m);
+  }
+  // Between the pieces the picture shows unchanged.
+  const std::vector<float> source = picture(w, h);
+  for (std::uint64_t c = 0; c < 4; ++c) EXPECT_NEAR(at(out, 10, c), source[(5 * w + 10) * 4 + c], 1e-6f);
+}
+
+// A window of the overlay reads as a copy of that rectangle would, also half a pixel off
+// centre and with rows mirrored above and below a short window.
+TEST_F(OverscanDeviceTest, WindowReadsAsItsCrop) {
+  const struct {
+    std::uint64_t ow, oh;  // the overlay over a kFw x kFh picture
+  } cases[] = {{kFw + 20, kFh + 10}, {kFw + 5, kFh + 3}, {kFw + 8, kFh - 30}, {kFw - 40, kFh}};
+  const std::vector<float> base = picture(kFw, kFh);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ow << "x" << c.oh);
+    std::vector<float> over = picture(c.ow, c.oh);
+    for (std::size_t i = 3; i < over.size(); i += 4) over[i] = float((i / 4) % 7) / 6.0f;
+    const Texture overlay = texture(c.ow, c.oh, over);
+    const Texture windowed = blank(kFw, kFh), cropped = blank(kFw, kFh);
+    const OverscanOverlayKernel::Window w = OverscanOverlayKernel::centred(*overlay, kFw, kFh);
+    OverscanOverlayKernel kernel(queue(), texture(kFw, kFh, base), windowed, overlay, 0.9f);
+    kernel.set_window(w);
+    kernel.process();
+    OverscanOverlayKernel(queue(), texture(kFw, kFh, base), cropped,
+                          TextureHolder::CropPixels(overlay, w.x, w.y, w.width, w.height), 0.9f)
+        .process();
+    expect_near(read(windowed), read(cropped), 1e-5f);
   }
 }
 
@@ -311,9 +343,12 @@ TEST_P(OverscanNarrowFrameTest, NarrowFramesTakeTheGate) {
 }
 INSTANTIATE_TEST_SUITE_P(Widths, OverscanNarrowFrameTest, ::testing::Range<std::uint64_t>(1, 10));
 
-// "perforation_mode" 2 draws the strips at opacity 0: the mask is white everywhere. A gate
-// without perforation images gives no layer.
+// "perforation_mode" 2 draws the strips at opacity 0: the mask handed over is white
+// everywhere. A gate without perforation images gives no layer.
 TEST_F(OverscanDeviceTest, AssemblerMaskAndMissingStrips) {
+  State state = enabled_state();
+  state.overscan.perforation_mode = 2;
+  for (const float v : read(run_overscan(state).mask)) ASSERT_EQ(v, 1.0f);
   const Texture work = blank(kFw, kFh);
   auto gate = std::make_shared<OverscanBundleDefinition>(
       *find_gate_by_name("film_gates_academy_super_35mm_137"));
@@ -321,10 +356,35 @@ TEST_F(OverscanDeviceTest, AssemblerMaskAndMissingStrips) {
   overscan.perforation_mode = 2;
   const auto layer = OverscanAssembler(work, gate, overscan, make_gates_cache()).assemble();
   ASSERT_TRUE(layer);
-  for (const float v : read(layer->mask)) ASSERT_EQ(v, 1.0f);
+  EXPECT_EQ(layer->params.perforation.left_opacity, 0.0f);
+  EXPECT_EQ(layer->params.perforation.right_opacity, 0.0f);
   for (auto& set : gate->perforations) set.images = nullptr;
   overscan.perforation_mode = 0;
   EXPECT_FALSE(OverscanAssembler(work, gate, overscan, make_gates_cache()).assemble());
+}
+
+// The gate frame is composed on the first frame of a setting and size only; later frames,
+// drawing other perforation frames, lay the stored one.
+TEST_F(OverscanDeviceTest, GateFrameComposedOncePerSettingAndSize) {
+  get_gates_cache()->refresh();
+  const auto compositions = [&](const State& state, std::uint64_t w) {
+    launch_log::clear();
+    launch_log::set_enabled(true);
+    OverscanKernel(queue(), state, texture(w, kFh, picture(w, kFh)), blank(w, kFh)).process();
+    launch_log::set_enabled(false);
+    const auto records = launch_log::records();
+    launch_log::clear();
+    return std::count_if(records.begin(), records.end(),
+                         [](const LaunchRecord& r) { return r.function == OverscanAssembleKernel::kName; });
+  };
+  State state = enabled_state();
+  EXPECT_EQ(compositions(state, kFw), 1);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(compositions(state, kFw), 0) << frame;
+  EXPECT_EQ(compositions(state, kFw + 2), 1);
+  state.overscan.gate_defocus.value = 30.0f;
+  EXPECT_EQ(compositions(state, kFw), 1);
+  EXPECT_EQ(compositions(state, kFw), 0);
+  EXPECT_LE(impl::overscan_gate_cache::instance().size(), impl::overscan_gate_cache::kCapacity);
 }
 
 // Vertical film is turned back: a picture bright on its left stays bright on the left.

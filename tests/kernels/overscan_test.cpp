@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "framework/shaders/shared/overscan.h"
 #include "kernels/overscan_assembly.h"
+#include "kernels/overscan_gate_cache.h"
 #include "tests/support/recording_fixture.h"
 
 namespace vantrell {
@@ -181,6 +184,91 @@ TEST_F(OverscanTest, OverlayOffset) {
   EXPECT_FLOAT_EQ(float_arg(launches[0], 3), 1.0f);
   EXPECT_FALSE(bool_arg(launches[0], 4));
   EXPECT_FALSE(bool_arg(launches[0], 5));
+}
+
+// The window over a picture: a larger overlay is cut at both ends by the floor of its size
+// times half the relative difference (an odd difference leaves one texel more, centred by a
+// half-pixel offset); a smaller or equal one is laid whole.
+TEST_F(OverscanTest, CentredWindowAndItsOffset) {
+  const struct {
+    std::uint64_t ow, oh, w, h;
+    OverscanOverlayKernel::Window window;
+    math::float2 offset;
+  } cases[] = {
+      {320, 200, 300, 180, {10, 10, 300, 180}, {0.0f, 0.0f}},
+      {305, 180, 300, 180, {2, 0, 301, 180}, {-0.5f, 0.0f}},
+      {200, 190, 300, 180, {0, 5, 200, 180}, {50.0f, 0.0f}},
+      {300, 100, 300, 180, {0, 0, 300, 100}, {0.0f, 40.0f}},
+      {3, 3, 1, 1, {1, 1, 1, 1}, {0.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ow << "x" << c.oh << " over " << c.w << "x" << c.h);
+    const OverscanOverlayKernel::Window w = OverscanOverlayKernel::centred(*texture(c.ow, c.oh), c.w, c.h);
+    EXPECT_EQ(w.x, c.window.x);
+    EXPECT_EQ(w.y, c.window.y);
+    EXPECT_EQ(w.width, c.window.width);
+    EXPECT_EQ(w.height, c.window.height);
+    EXPECT_EQ(OverscanOverlayKernel::offset(*texture(c.w, c.h), w), c.offset);
+  }
+}
+
+// A frame of four edge pieces on the recording back end.
+std::shared_ptr<OverscanSplit> gate_frame(const Texture& like) {
+  auto frame = std::make_shared<OverscanSplit>();
+  frame->desc = like->get_desc();
+  frame->left = frame->right = frame->top = frame->bottom = like;
+  return frame;
+}
+
+class OverscanGateCacheTest : public testing::RecordingTest {
+ protected:
+  void SetUp() override {
+    RecordingTest::SetUp();
+    impl::overscan_gate_cache::instance().clear();
+  }
+  void TearDown() override {
+    impl::overscan_gate_cache::instance().clear();
+    RecordingTest::TearDown();
+  }
+  std::size_t compositions() const { return launches_of(OverscanAssembleKernel::kName).size(); }
+};
+
+// A gate frame is composed once while it stays among the latest kCapacity; other offsets or
+// another frame (new settings or size) compose again, and the oldest is dropped.
+TEST_F(OverscanGateCacheTest, ComposesEachFrameOnce) {
+  auto& cache = impl::overscan_gate_cache::instance();
+  const gate_t offsets = vntr_overscan_default_params().gate;
+  const auto first = gate_frame(texture(40, 20));
+  const Texture image = cache.get(queue_, first, offsets);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->get_width(), 40u);
+  EXPECT_EQ(cache.get(queue_, first, offsets), image);
+  EXPECT_EQ(compositions(), 1u);
+  gate_t moved = offsets;
+  moved.t_offset.y = 0.1f;
+  EXPECT_NE(cache.get(queue_, first, moved), image);
+  EXPECT_EQ(compositions(), 2u);
+  for (std::size_t i = 0; i < impl::overscan_gate_cache::kCapacity; ++i) cache.get(queue_, gate_frame(texture(8, 4)), offsets);
+  EXPECT_EQ(cache.size(), impl::overscan_gate_cache::kCapacity);
+  EXPECT_NE(cache.get(queue_, first, offsets), image);
+  EXPECT_EQ(compositions(), 3u + impl::overscan_gate_cache::kCapacity);
+}
+
+using OverscanGateCacheConcurrencyTest = OverscanGateCacheTest;
+
+// Render threads asking for one frame at once share one image, composed once.
+TEST_F(OverscanGateCacheConcurrencyTest, ThreadsShareOneComposition) {
+  const auto frame = gate_frame(texture(40, 20));
+  const gate_t offsets = vntr_overscan_default_params().gate;
+  std::vector<Texture> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) {
+    threads.emplace_back([&] { slot = impl::overscan_gate_cache::instance().get(queue_, frame, offsets); });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& image : seen) EXPECT_EQ(image, seen.front());
+  EXPECT_TRUE(seen.front());
+  EXPECT_EQ(compositions(), 1u);
 }
 
 TEST_F(OverscanTest, TransformArgumentOrder) {

@@ -4,10 +4,6 @@
 #include "picture_position.h"
 #include "portable.h"
 
-#ifndef __OPENCL_VERSION__
-using std::exp2;
-#endif
-
 // The overscan step: the gate frame and perforation strips, the overlay that lays them over
 // the picture, the picture transform and the viewport canvas.
 
@@ -61,10 +57,9 @@ VNTR_DEVICE vntr_float4 vntr_overscan_over(vntr_float4 under, vntr_float4 top) {
                           under.z + (top.z - under.z) * a, a + under.w * (1.0f - a));
 }
 
-// A perforation texel as it is composed: its light times 2^exposure, its alpha times the
-// strip's opacity (the strip's coverage of the mask).
-VNTR_DEVICE vntr_float4 vntr_overscan_strip(vntr_float4 texel, float exposure, float opacity) {
-  const float k = exp2(exposure);
+// A perforation texel as it is composed: its light times `k` = 2^exposure, its alpha times
+// the strip's opacity (the strip's coverage of the mask).
+VNTR_DEVICE vntr_float4 vntr_overscan_strip(vntr_float4 texel, float k, float opacity) {
   return vntr_make_float4(texel.x * k, texel.y * k, texel.z * k, texel.w * opacity);
 }
 
