@@ -87,6 +87,7 @@ class CameraProfileKernel : public Kernel {
   void setup(CommandEncoder& encoder) override;
   bool requires_textures() const override { return true; }
   std::vector<Texture> get_extra_inputs() const override;
+  int pixels_per_work_item() const override { return 4; }
 
   const std::shared_ptr<CameraProfile>& get_profile() const { return profile_; }
 

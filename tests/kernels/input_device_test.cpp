@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "src/profile_files/writer/lut_image.h"
 #include "src/profile_files/writer/profile_writer.h"
 #include "tests/kernels/state_kernel_fixture.h"
+#include "tests/support/host_lut3d.h"
 #include "tests/support/temp_folder.h"
 
 namespace vantrell {
@@ -119,6 +121,24 @@ TEST_F(InputDeviceTest, CameraProfileLooksEachColourUpAndKeepsAlpha) {
                                 return vntr_make_float4(k.z, k.x, k.y, c.w);
                               }),
                               1e-4f);
+}
+
+// A curved table is interpolated between its entries as shared/lut3d.h says, each of the four
+// pixels of a work item and the last ones of a row (the ramp is 67 wide).
+TEST_F(InputDeviceTest, CameraProfileInterpolatesACurvedTableBetweenItsEntries) {
+  profile_writer::LutCube cube = profile_writer::identity_cube(3);
+  for (auto& e : cube.entries) e = {e[0] * e[0], std::sqrt(e[1]), 0.5f * e[2] + 0.4f * e[0] * e[1]};
+  const State state = profile_state("curved.clut", cube, key_);
+  const Texture table = CameraProfileKernel(queue(), state, nullptr, nullptr).get_profile()->get_clut()->get_texture();
+  const int n = int(table->get_width());
+  std::vector<float> texels(std::size_t(n) * n * n * 4);
+  table->read(texels.data(), 0);
+  const std::vector<float> pixels = colour_ramp();
+  expect_near(run<CameraProfileKernel>(state, pixels), map_pixels(pixels, [&](vntr_float4 c) {
+                const vntr_float4 t = testing::host_lut3d_lookup(texels, n, c);
+                return vntr_make_float4(t.x, t.y, t.z, c.w);
+              }),
+              1e-4f);
 }
 
 TEST_F(InputDeviceTest, EmptyMissingOrWronglyKeyedCameraProfilesCopyTheSourceExactly) {

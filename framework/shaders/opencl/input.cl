@@ -1,6 +1,6 @@
 // The input steps after the working encoding: exposure and developer, camera profile,
 // white balance (shared/input.h).
-#include "sampling.h"
+#include "effect_sampling.h"
 #include "shared/input.h"
 
 __kernel void kernel_vantrell_source_boost(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
@@ -15,13 +15,22 @@ __kernel void kernel_vantrell_source_boost(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT 
                                    developer_enabled));
 }
 
-// The table's value at the colour; alpha from the source.
+// The table's value at the colour; alpha from the source. Four pixels along a row per work
+// item, looked up together (the last of a row may hold fewer, looked up one by one).
 __kernel void kernel_vantrell_camera_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                              VNTR_TEX3D_IN camera_lut) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(destination) || gid.y >= vntr_tex_height(destination)) return;
-  const float4 c = vntr_tex_read(source, gid);
-  vntr_tex_write(destination, gid, (float4)(vntr_lut3d_lookup(camera_lut, c.xyz).xyz, c.w));
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  if (first.x + 4 <= width) {
+    const float16 in = vntr_tex_read4(source, first);
+    const int16 alpha = (int16)(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    vntr_tex_write4(destination, first, select(vntr_lut3d_lookup4(camera_lut, in), in, alpha));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    const float4 c = vntr_tex_read(source, p);
+    vntr_tex_write(destination, p, (float4)(vntr_lut3d_lookup(camera_lut, c.xyz).xyz, c.w));
+  }
 }
 
 __kernel void kernel_white_balance(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
