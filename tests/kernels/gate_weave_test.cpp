@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "framework/shaders/shared/gate_weave.h"
 #include "tests/support/recording_fixture.h"
@@ -27,50 +28,66 @@ class GateWeaveTest : public testing::RecordingTest {
   }
 };
 
-TEST_F(GateWeaveTest, CopiesTheSourceIntoTheDestinationThenWeavesFromTheSource) {
+TEST_F(GateWeaveTest, OneLaunchWritesEveryPixelFromTheSourceWithTheFramesMap) {
   const Texture source = texture();
   const Texture destination = texture();
-  GateWeaveKernel kernel(queue_, weave(0.98f, 0.01f, -0.02f, 0.003f), source, destination);
+  const State state = weave(0.98f, 0.01f, -0.02f, 0.003f);
+  GateWeaveKernel kernel(queue_, state, source, destination);
   kernel.process();
   const auto launches = backend_->launches();
-  ASSERT_EQ(launches.size(), 2u);
-  EXPECT_EQ(launches[0].kernel_name, "kernel_vantrell_pass");
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].kernel_name, "kernel_gate_weave");
   EXPECT_EQ(texture_arg(launches[0], 0), source.get());
   EXPECT_EQ(texture_arg(launches[0], 1), destination.get());
-  EXPECT_EQ(launches[1].kernel_name, "kernel_gate_weave");
-  EXPECT_EQ(texture_arg(launches[1], 0), source.get());
-  EXPECT_EQ(texture_arg(launches[1], 1), destination.get());
-  testing::expect_scalar_args(launches[1], 2, {0.98f, 0.01f, -0.02f, 0.003f}, 0.0f);
+  const VNTR_GateWeaveMap m = GateWeaveKernel::args(state, 8, 4);
+  testing::expect_scalar_args(
+      launches[0], 2, {m.origin.x, m.origin.y, m.along_x.x, m.along_x.y, m.along_y.x, m.along_y.y}, 0.0f);
 }
 
-TEST_F(GateWeaveTest, InPlaceWeavesIntoACopyOfTheSourceAndCopiesItBack) {
+TEST_F(GateWeaveTest, InPlaceWeavesIntoAScratchTextureAndCopiesItBack) {
   const Texture frame = texture();
   GateWeaveKernel kernel(queue_, weave(1.0f, 0.1f, 0.0f, 0.0f), frame, frame);
   kernel.process();
   const auto launches = backend_->launches();
-  ASSERT_EQ(launches.size(), 3u);
+  ASSERT_EQ(launches.size(), 2u);
   const TextureHolder* scratch = texture_arg(launches[0], 1);
   EXPECT_NE(scratch, frame.get());
+  EXPECT_EQ(launches[0].kernel_name, "kernel_gate_weave");
   EXPECT_EQ(texture_arg(launches[0], 0), frame.get());
-  EXPECT_EQ(launches[1].kernel_name, "kernel_gate_weave");
-  EXPECT_EQ(texture_arg(launches[1], 0), frame.get());
-  EXPECT_EQ(texture_arg(launches[1], 1), scratch);
-  EXPECT_EQ(launches[2].kernel_name, "kernel_vantrell_pass");
-  EXPECT_EQ(texture_arg(launches[2], 0), scratch);
-  EXPECT_EQ(texture_arg(launches[2], 1), frame.get());
+  EXPECT_EQ(launches[1].kernel_name, "kernel_vantrell_pass");
+  EXPECT_EQ(texture_arg(launches[1], 0), scratch);
+  EXPECT_EQ(texture_arg(launches[1], 1), frame.get());
+}
+
+TEST_F(GateWeaveTest, NeutralValuesCopyTheSourceOrLeaveItInPlace) {
+  const Texture source = texture();
+  const Texture destination = texture();
+  GateWeaveKernel(queue_, State{}, source, destination).process();
+  auto launches = backend_->launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].kernel_name, "kernel_vantrell_pass");
+  EXPECT_EQ(texture_arg(launches[0], 0), source.get());
+  EXPECT_EQ(texture_arg(launches[0], 1), destination.get());
+  backend_->clear();
+  GateWeaveKernel(queue_, State{}, source, source).process();
+  EXPECT_TRUE(backend_->launches().empty());
+  EXPECT_THROW(GateWeaveKernel(queue_, State{}, source, nullptr).process(), std::runtime_error);
 }
 
 // Positions of pixel centres on a W x H picture, in pixels.
-vntr_float2 sampled_pixel(float px, float py, float w, float h, const GateWeaveKernel::Args& a) {
-  const vntr_float2 uv = vntr_gate_weave_position(vntr_make_float2((px + 0.5f) / w, (py + 0.5f) / h),
-                                                  w / h, a.scale, a.translate_x, a.translate_y,
-                                                  a.angle);
+struct Weave {
+  float scale, x, y, angle;
+};
+
+vntr_float2 sampled_pixel(float px, float py, float w, float h, const Weave& a) {
+  const vntr_float2 uv = vntr_gate_weave_position(vntr_make_float2((px + 0.5f) / w, (py + 0.5f) / h), w / h,
+                                                  a.scale, a.x, a.y, a.angle);
   return vntr_make_float2(uv.x * w - 0.5f, uv.y * h - 0.5f);
 }
 
 TEST_F(GateWeaveTest, NeutralShiftAndQuarterTurnPositions) {
   const struct {
-    GateWeaveKernel::Args args;
+    Weave args;
     float w, h, px, py;
     float sx, sy;
     bool inside;
@@ -94,7 +111,26 @@ TEST_F(GateWeaveTest, NeutralShiftAndQuarterTurnPositions) {
     const vntr_float2 uv = vntr_make_float2((s.x + 0.5f) / c.w, (s.y + 0.5f) / c.h);
     EXPECT_EQ(vntr_gate_weave_inside(uv) != 0, c.inside);
   }
-  EXPECT_EQ(GateWeaveKernel::args(State{}).scale, 1.0f);
+  EXPECT_TRUE(GateWeaveKernel::neutral(State{}));
+}
+
+// The frame's map, found once on the host, gives every pixel the position the per-pixel maths
+// gives it, to two thousandths of a pixel on a UHD frame.
+TEST_F(GateWeaveTest, TheFramesMapGivesEachPixelItsPosition) {
+  constexpr float kW = 3840, kH = 2160;
+  for (const Weave& a : {Weave{1.0f, 0.0f, 0.0f, 0.0f}, Weave{0.97f, 0.004f, -0.003f, 0.02f},
+                         Weave{1.05f, -0.1f, 0.2f, -1.3f}}) {
+    SCOPED_TRACE(::testing::Message() << a.scale << " " << a.angle);
+    const VNTR_GateWeaveMap m = vntr_gate_weave_map(kW, kH, a.scale, a.x, a.y, a.angle);
+    for (const float px : {0.0f, 1.0f, 1919.0f, 3839.0f}) {
+      for (const float py : {0.0f, 1080.0f, 2159.0f}) {
+        const vntr_float2 at = vntr_gate_weave_mapped(m.origin, m.along_x, m.along_y, px, py);
+        const vntr_float2 s = sampled_pixel(px, py, kW, kH, a);
+        EXPECT_NEAR(at.x * kW - 0.5f, s.x, 2e-3f) << px << "," << py;
+        EXPECT_NEAR(at.y * kH - 0.5f, s.y, 2e-3f) << px << "," << py;
+      }
+    }
+  }
 }
 
 }  // namespace
