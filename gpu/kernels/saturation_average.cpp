@@ -1,7 +1,6 @@
 #include "gpu/kernels/saturation_average.h"
 
 #include "gpu/arg_list.h"
-#include "gpu/scratch.h"
 
 namespace vantrell {
 
@@ -14,14 +13,13 @@ SaturationAverage::SaturationAverage(QueueHandle queue, Texture source, Texture 
       iterations_(iterations) {}
 
 void SaturationAverage::run(const Texture& target) {
-  // Each repeat reads the previous result, which it must not overwrite while reading.
   Texture input = get_source();
+  const Texture sums = TextureHolder::Make(
+      get_command_queue(), make_texture_desc_2d(input->get_width(), input->get_height(), kPixelFloatFull));
+  const auto radius = static_cast<std::int32_t>(radius_);
   for (std::uint64_t i = 0; i < (iterations_ > 0 ? iterations_ : 1); ++i) {
-    write_unaliased(*this, get_library_path(), target, {input}, [&](const Texture& out) {
-      launch(kName, input, out, [&](CommandEncoder& encoder) {
-        ArgList(encoder, 2).i32(static_cast<std::int32_t>(radius_));
-      });
-    });
+    launch(kRowsName, input, sums, [&](CommandEncoder& encoder) { ArgList(encoder, 2).i32(radius); });
+    launch(kName, sums, target, [&](CommandEncoder& encoder) { ArgList(encoder, 2).i32(radius).texture(input); });
     input = target;
   }
 }

@@ -65,6 +65,7 @@ std::vector<std::string> launched_names() {
       ErodeKernel::kName,
       DilateKernel::kName,
       SaturationAverage::kName,
+      SaturationAverage::kRowsName,
       SeparableBlurFunctions::kTransform,
       SeparableBlurFunctions::kRows,
       SeparableBlurFunctions::kColumns,

@@ -14,11 +14,12 @@ __kernel void kernel_ca_reduction_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT d
 }
 
 // Reads only the source texel it writes, so the source may be the destination; the
-// working images are sampled at the pixel's relative position.
+// working images are sampled at the pixel's relative position, the average only for a pixel
+// on the path.
 __kernel void kernel_ca_reduction(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                   VNTR_TEX2D_IN ca_path, VNTR_TEX2D_IN average_text) {
   VNTR_PIXEL_OR_RETURN(destination);
-  vntr_tex_write(destination, p,
-                 vntr_ca_reduce(vntr_tex_read(source, p), vntr_sample_at(ca_path, size, p),
-                                vntr_sample_at(average_text, size, p)));
+  const float4 s = vntr_tex_read(source, p);
+  const float m = vntr_ca_amount(vntr_sample_at(ca_path, size, p));
+  vntr_tex_write(destination, p, m <= 0.0f ? s : vntr_ca_move(s, vntr_sample_at(average_text, size, p), m));
 }

@@ -37,16 +37,20 @@ VNTR_DEVICE float vntr_ca_amount(vntr_float4 path) {
                          VNTR_CA_MASK_R * path.x + VNTR_CA_MASK_G * path.y + VNTR_CA_MASK_B * path.z);
 }
 
-// The source colour s with its Lab a and b moved toward the average colour's by the path's
-// amount; Lab lightness and alpha kept. Lab of the values as linear Rec.709 (D65). A pixel
-// off the path is returned unchanged.
-VNTR_DEVICE vntr_float4 vntr_ca_reduce(vntr_float4 s, vntr_float4 path, vntr_float4 average) {
-  const float m = vntr_ca_amount(path);
-  if (m <= 0.0f) return s;
+// The source colour s with its Lab a and b moved toward the average colour's by m; Lab
+// lightness and alpha kept. Lab of the values as linear Rec.709 (D65).
+VNTR_DEVICE vntr_float4 vntr_ca_move(vntr_float4 s, vntr_float4 average, float m) {
   const vntr_float4 lab = vntr_rgb_to_lab(s);
   const vntr_float4 target = vntr_rgb_to_lab(average);
   const vntr_float4 moved = vntr_make_float4(lab.x, lab.y + (target.y - lab.y) * m,
                                              lab.z + (target.z - lab.z) * m, 0.0f);
   const vntr_float4 rgb = vntr_lab_to_rgb(moved);
   return vntr_make_float4(rgb.x, rgb.y, rgb.z, s.w);
+}
+
+// The source colour s moved by the path's amount toward the average (vntr_ca_move). A pixel
+// off the path is returned unchanged.
+VNTR_DEVICE vntr_float4 vntr_ca_reduce(vntr_float4 s, vntr_float4 path, vntr_float4 average) {
+  const float m = vntr_ca_amount(path);
+  return m <= 0.0f ? s : vntr_ca_move(s, average, m);
 }
