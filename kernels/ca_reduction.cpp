@@ -7,6 +7,7 @@
 #include "gpu/kernels/gaussian_blur.h"
 #include "gpu/kernels/morphology.h"
 #include "gpu/kernels/saturation_average.h"
+#include "gpu/scratch.h"
 
 namespace vantrell {
 namespace {
@@ -28,6 +29,8 @@ CAReductionKernel::Args CAReductionKernel::args(const states::CAReduction& optio
   a.average_radius = static_cast<std::uint64_t>(std::ceil(d * 0.5f) + 1.0f);
   return a;
 }
+
+bool CAReductionKernel::identity(const Args& a) { return a.amount == 0.0f || a.details == 0.0f; }
 
 CAReductionKernel::CAReductionKernel(QueueHandle queue, const State& state, Texture source,
                                      Texture destination, bool wait_completed,
@@ -54,7 +57,8 @@ void CAReductionKernel::prepare_textures() {
   const Texture source = get_source();
   if (!source) return;
   args_ = args(state_.input.ca_reduction, source->get_desc());
-  const TextureDesc desc = working_desc(source->get_desc(), args_.work);
+  // Float working images: full precision, and plain loads in the full-size pass.
+  const TextureDesc desc = make_texture_desc_2d(args_.work.width, args_.work.height, kPixelFloatFull);
   keep_or_make(downscaled_, get_command_queue(), desc);
   keep_or_make(ca_path_, get_command_queue(), desc);
   keep_or_make(highlights_, get_command_queue(), desc);
@@ -72,6 +76,10 @@ void CAReductionKernel::process() {
   const QueueHandle queue = get_command_queue();
   const bool wait = get_wait_completed();
   const std::string& library = get_library_path();
+  if (identity(args(state_.input.ca_reduction, source->get_desc()))) {
+    if (source != final_destination_) copy_texture(*this, library, source, final_destination_);
+    return;
+  }
   prepare_textures();
   launch(get_kernel_name(), source, downscaled_, [](CommandEncoder&) {});
   GaussianBlur(queue, {}, {}, args_.blur_radius, log_linear_forward({kHighlightsSlope, kHighlightsSlope, kHighlightsSlope, 0.0f}, {1, 1, 1, 0}), 0, kHighlightsAccuracy,

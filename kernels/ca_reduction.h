@@ -33,6 +33,9 @@ class CAReductionKernel : public ResampleKernel {
   };
 
   static Args args(const states::CAReduction& options, const TextureDesc& source);
+  // Whether the path is empty whatever the frame (amount or details 0): the step then copies
+  // its source, or does nothing in place.
+  static bool identity(const Args& a);
 
   CAReductionKernel(QueueHandle queue, const State& state, Texture source = {},
                     Texture destination = {}, bool wait_completed = kDefaultWaitCompleted,

@@ -80,6 +80,11 @@ TEST_F(CAReductionDeviceTest, MagentaFringeLosesItsChromaAndKeepsItsLightness) {
   }
 }
 
+TEST_F(CAReductionDeviceTest, AmountZeroLeavesTheFringeBitForBit) {
+  const testing::Image source = fringe();
+  EXPECT_EQ(render(with_amount(0.0f), source).pixels, source.pixels);
+}
+
 TEST_F(CAReductionDeviceTest, ReductionNeverShrinksAsTheAmountRises) {
   const testing::Image source = fringe();
   const auto moved = [&](const testing::Image& out, std::size_t i) {

@@ -38,7 +38,7 @@ TEST_F(CAReductionTest, WorkingSizes) {
 TEST_F(CAReductionTest, DetailsAndAmountArguments) {
   struct Case {
     float details, radius, argument, average;
-  } cases[] = {{0.0f, 0.0f, 0.0f, 1}, {50.0f, 3.0f, 0.75f, 3}, {100.0f, 6.0f, 1.5f, 4}};
+  } cases[] = {{25.0f, 1.5f, 0.375f, 2}, {50.0f, 3.0f, 0.75f, 3}, {100.0f, 6.0f, 1.5f, 4}};
   for (const auto& c : cases) {
     State state;
     state.input.ca_reduction.details.value = c.details;
@@ -52,6 +52,27 @@ TEST_F(CAReductionTest, DetailsAndAmountArguments) {
     EXPECT_FLOAT_EQ(CAReductionKernel::args(state.input.ca_reduction, make_texture_desc_2d(96, 54))
                         .blur_radius,
                     c.radius);
+  }
+}
+
+// With amount or details 0 no pixel is on the path: the step copies its source, or does
+// nothing in place.
+TEST_F(CAReductionTest, AnEmptyPathCopiesTheSourceOrLeavesItInPlace) {
+  for (const bool no_details : {false, true}) {
+    State state;
+    (no_details ? state.input.ca_reduction.details : state.input.ca_reduction.amount).value = 0.0f;
+    SCOPED_TRACE(no_details ? "details 0" : "amount 0");
+    const Texture source = frame(96, 54), destination = frame(96, 54);
+    backend_->clear();
+    CAReductionKernel(queue_, state).process(source, destination);
+    const auto launches = backend_->launches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].kernel_name, "kernel_vantrell_pass");
+    EXPECT_EQ(texture_arg(launches[0], 0), source.get());
+    EXPECT_EQ(texture_arg(launches[0], 1), destination.get());
+    backend_->clear();
+    CAReductionKernel(queue_, state).process(source, source);
+    EXPECT_TRUE(backend_->launches().empty());
   }
 }
 

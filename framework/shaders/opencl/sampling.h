@@ -17,7 +17,8 @@
 // from p along the row as one float16 (all four inside the texture). Where
 // vntr_tex_reads_float(t) holds, a loop may read a row without the texel-format dispatch and
 // the address arithmetic of every read (plain loads on buffers): `VNTR_TEX_ROW r =
-// vntr_tex_row(t, y)`, then vntr_tex_row_read4(t, r, x) equals vntr_tex_read4(t, (x, y)).
+// vntr_tex_row(t, y)`, then vntr_tex_row_read4(t, r, x) equals vntr_tex_read4(t, (x, y)) and
+// vntr_tex_row_read(t, r, x) equals vntr_tex_read(t, (x, y)).
 #ifdef VNTR_TEX_BUFFERS
 
 typedef VNTR_TextureHeader vntr_tex2d;
@@ -147,6 +148,7 @@ static inline void vntr_buffer_store4(__global VNTR_TextureHeader* t, size_t i, 
 #define VNTR_TEX_ROW __global const float*
 #define vntr_tex_row(t, y) (VNTR_TEX_DATA((t), float) + 4 * vntr_buffer_index((t), 0, (y), 0))
 #define vntr_tex_row_read4(t, r, x) vload16(0, (r) + 4 * (x))
+#define vntr_tex_row_read(t, r, x) vload4((x), (r))
 #define vntr_tex_write4(t, p, v) \
   vntr_buffer_store4((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0), (float16)(v))
 
@@ -220,6 +222,7 @@ static inline float4 vntr_buffer_linear_mirror(__global const VNTR_TextureHeader
 #define VNTR_TEX_ROW int
 #define vntr_tex_row(t, y) (y)
 #define vntr_tex_row_read4(t, r, x) vntr_tex_read4((t), (int2)((x), (r)))
+#define vntr_tex_row_read(t, r, x) vntr_tex_read((t), (int2)((x), (r)))
 #define vntr_tex_write4(t, p, v)                                        \
   do {                                                                  \
     const float16 vntr_v = (v);                                         \
