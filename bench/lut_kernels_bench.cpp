@@ -1,7 +1,7 @@
 // The table-lookup steps on a UHD frame (pixel format 0, half storage) against a plain copy
 // of the same frame, on the first OpenCL device. Each step reports `vs_copy`: its time per
-// frame over the copy's, measured in the same process. The film profile step also runs against
-// a loop of the same maths on every core (`ratio`).
+// frame over the copy's, measured in the same process. The camera and film profile steps also
+// run against a loop of the same maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -34,6 +34,31 @@ void BM_CameraProfile(benchmark::State& state) {
     return;
   }
   bench::measure_vs_copy(state, [&] { kernel.process(); }, kHalf);
+}
+
+// The camera profile step against its lookup (shared/lut3d.h) in a loop on every core.
+void BM_CameraProfileVsHostLoop(benchmark::State& state) {
+  const bench::Frame& frame = bench::frame(kHalf);
+  CameraProfileKernel kernel(testing::queue(), profile_state(), frame.source, frame.destination, true);
+  if (!kernel.get_profile()) {
+    state.SkipWithError("the camera profile did not load");
+    return;
+  }
+  const bench::HostTable table = bench::host_table(kernel.get_profile()->get_clut()->get_texture());
+  std::vector<vntr_float4> pixels(bench::kWidth * bench::kHeight);
+  bench::frame().source->read(pixels.data(), 0);
+  std::vector<vntr_float4> out(pixels.size());
+  bench::measure_ratio(
+      state, "camera profile step", "C++ loop of its lookup on all cores", [&] { kernel.process(); },
+      [&] {
+        bench::parallel_strips(pixels.size(), [&](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            bench::trilinear(table, &pixels[i].x, &out[i].x);
+            out[i].w = pixels[i].w;
+          }
+        });
+        benchmark::ClobberMemory();
+      });
 }
 
 // The film profile step: three lookups (and the tables' corners for the paper
@@ -117,6 +142,7 @@ void BM_FilmPrint(benchmark::State& state) {
 
 BENCHMARK(bench::BM_CopyHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraProfileVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(BM_FilmProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfileVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(BM_FilmNormalize)->Unit(benchmark::kMillisecond)->UseRealTime();
