@@ -7,6 +7,7 @@
 #include "framework/shaders/shared/convolve.h"
 #include "gpu/arg_list.h"
 #include "gpu/function.h"
+#include "gpu/kernels/fft_tables.h"
 #include "gpu/memory_holder.h"
 #include "gpu/scratch.h"
 
@@ -69,6 +70,67 @@ bool any(const std::array<std::uint32_t, 4>& on) {
   return std::any_of(on.begin(), on.end(), [](std::uint32_t v) { return v != 0; });
 }
 
+// Every channel blurred by one table long enough that the transform passes are faster, and the
+// lines short enough for them.
+bool uses_fft(const std::array<const GaussianTable*, 4>& tables, const std::array<std::uint32_t, 4>& blurred,
+              int width, int height) {
+  for (std::size_t c = 0; c < 4; ++c) {
+    if (!blurred[c] || tables[c]->weights != tables[0]->weights) return false;
+  }
+  const int half = tables[0]->half();
+  return tables[0]->taps() >= VNTR_FFT_MIN_TAPS && fft_length(width, half) > 0 && fft_length(height, half) > 0;
+}
+
+// The transform passes (shared/convolve.h): the rows into a buffer of columns, the columns into
+// the destination.
+void blur_through_fft(const Launcher& launch, QueueHandle queue, const Texture& input, const Texture& destination,
+                      const GaussianTable& table, const ChannelTransform& transform,
+                      const std::array<std::uint32_t, 4>& inverse, int edge_mode) {
+  const int width = static_cast<int>(input->get_width());
+  const int height = static_cast<int>(input->get_height());
+  const int half = table.half();
+  struct Pass {
+    Buffer twiddles;
+    Buffer spectrum;
+    int length;
+  };
+  const auto pass = [&](int line) {
+    const FftTables t = fft_tables(table, fft_length(line, half));
+    return Pass{MemoryHolder::Make(queue, t.twiddles.data(), sizeof(float) * t.twiddles.size()),
+                MemoryHolder::Make(queue, t.spectrum.data(), sizeof(float) * t.spectrum.size()), t.length};
+  };
+  const Pass rows = pass(width);
+  const Pass columns = fft_length(height, half) == rows.length ? rows : pass(height);
+  const int stride = (height + 3) / 4 * 4;
+  const Buffer transposed =
+      MemoryHolder::Make(queue, nullptr, sizeof(float) * 4 * std::size_t(stride) * std::size_t(width));
+  launch(SeparableBlurFunctions::kRowsFft, [&](CommandEncoder& e) {
+    ArgList(e, 0)
+        .texture(*input)
+        .buffer(*rows.twiddles)
+        .buffer(*rows.spectrum)
+        .i32(rows.length)
+        .i32(half)
+        .buffer(*transposed)
+        .i32(stride)
+        .i32(edge_mode);
+    return LaunchSize{1, row_groups(height)};
+  });
+  launch(SeparableBlurFunctions::kColumnsFft, [&](CommandEncoder& e) {
+    ArgList args(e, 0);
+    args.buffer(*transposed)
+        .i32(stride)
+        .buffer(*columns.twiddles)
+        .buffer(*columns.spectrum)
+        .i32(columns.length)
+        .i32(half)
+        .i32(edge_mode)
+        .texture(*destination);
+    bind_transform(args, transform, inverse, transform.join_direction());
+    return LaunchSize{1, row_groups(width)};
+  });
+}
+
 void blur_same_size(const Command& command, const std::string& library_path, const Texture& source,
                     const Texture& destination, const std::array<const GaussianTable*, 4>& tables,
                     const ChannelTransform& transform, int edge_mode) {
@@ -83,10 +145,6 @@ void blur_same_size(const Command& command, const std::string& library_path, con
     blurred[c] = tables[c]->is_identity() ? 0u : 1u;
     if (blurred[c]) half = std::max(half, tables[c]->half());
   }
-  const int taps = 2 * half + 1;
-  const std::vector<float> weights = weight_table(tables, blurred, taps);
-  const Buffer weight_buffer =
-      MemoryHolder::Make(queue, weights.data(), sizeof(float) * weights.size());
 
   // The blurred channels transformed before the blur, into a float texture.
   Texture input = source;
@@ -103,6 +161,16 @@ void blur_same_size(const Command& command, const std::string& library_path, con
     });
   }
 
+  const std::array<std::uint32_t, 4> inverse =
+      switches(transform, blurred, transform.join_direction());
+  if (uses_fft(tables, blurred, width, height)) {
+    blur_through_fft(launch, queue, input, destination, *tables[0], transform, inverse, edge_mode);
+    return;
+  }
+  const int taps = 2 * half + 1;
+  const std::vector<float> weights = weight_table(tables, blurred, taps);
+  const Buffer weight_buffer =
+      MemoryHolder::Make(queue, weights.data(), sizeof(float) * weights.size());
   // The rows convolved into columns (one row per source column), each with an apron.
   const int pad = vntr_line_pad(half);
   const int stride = vntr_line_stride(height, pad);
@@ -119,8 +187,6 @@ void blur_same_size(const Command& command, const std::string& library_path, con
         .i32(edge_mode);
     return LaunchSize{blocks(width), row_groups(height)};
   });
-  const std::array<std::uint32_t, 4> inverse =
-      switches(transform, blurred, transform.join_direction());
   launch(SeparableBlurFunctions::kColumns, [&](CommandEncoder& e) {
     ArgList args(e, 0);
     args.buffer(*columns)

@@ -16,6 +16,9 @@ struct SeparableBlurFunctions {
   static constexpr const char* kTransform = "kernel_convolve_transform";
   static constexpr const char* kRows = "kernel_convolve_rows";
   static constexpr const char* kColumns = "kernel_convolve_columns";
+  // The same passes through the discrete Fourier transform, for long tables.
+  static constexpr const char* kRowsFft = "kernel_convolve_rows_fft";
+  static constexpr const char* kColumnsFft = "kernel_convolve_columns_fft";
 };
 
 // Blurs `source` into `destination` channel by channel, each channel with its own table

@@ -69,6 +69,8 @@ std::vector<std::string> launched_names() {
       SeparableBlurFunctions::kTransform,
       SeparableBlurFunctions::kRows,
       SeparableBlurFunctions::kColumns,
+      SeparableBlurFunctions::kRowsFft,
+      SeparableBlurFunctions::kColumnsFft,
       CLut3DIdentity::kName,
       CLutTransform::kName,
       TextureHolder::kCropKernel,

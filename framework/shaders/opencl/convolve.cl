@@ -227,3 +227,131 @@ __kernel void kernel_convolve_transform(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT des
                  convolve_transform(vntr_tex_read(source, p), slope, offset, transform, direction,
                                     trtype));
 }
+
+// A twiddle w (a complex number) times each of the eight complex numbers of v.
+static inline float16 fft_twiddle(float2 w, float16 v) {
+  const float16 sign = (float16)(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f,
+                                 -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
+  return v * w.x + sign * v.s1032547698badcfe * w.y;
+}
+
+// Forward transform of a[0 .. n) (n = 2^bits) by decimation in frequency: natural order in,
+// bit-reversed order out. twiddles[t] = exp(-2 pi i t / n) for t < n / 2.
+static void fft_forward(__local float16* a, int n, __global const float2* twiddles) {
+  for (int span = n, step = 1; span > 1; span >>= 1, step <<= 1) {
+    const int gap = span >> 1;
+    for (int k = 0; k < n; k += span) {
+      for (int j = 0; j < gap; ++j) {
+        const float16 u = a[k + j], v = a[k + j + gap];
+        a[k + j] = u + v;
+        a[k + j + gap] = fft_twiddle(twiddles[j * step], u - v);
+      }
+    }
+  }
+}
+
+// Inverse transform (unscaled) by decimation in time: bit-reversed order in, natural out.
+static void fft_inverse(__local float16* a, int n, __global const float2* twiddles) {
+  for (int span = 2, step = n >> 1; span <= n; span <<= 1, step >>= 1) {
+    const int gap = span >> 1;
+    for (int k = 0; k < n; k += span) {
+      for (int j = 0; j < gap; ++j) {
+        const float2 w = twiddles[j * step];
+        const float16 u = a[k + j], t = fft_twiddle((float2)(w.x, -w.y), a[k + j + gap]);
+        a[k + j] = u + t;
+        a[k + j + gap] = u - t;
+      }
+    }
+  }
+}
+
+// Convolves the n values of a (the line from `side` pixels before it) with the table whose
+// spectrum, scaled by 1 / n and in bit-reversed order, is `spectrum`: afterwards a[side + i]
+// holds pixel i of the convolved line.
+static void fft_convolve(__local float16* a, int n, __global const float2* twiddles,
+                         __global const float* spectrum) {
+  fft_forward(a, n, twiddles);
+  for (int i = 0; i < n; ++i) a[i] *= spectrum[i];
+  fft_inverse(a, n, twiddles);
+}
+
+// The rows of the source convolved through the transform of length n (shared/convolve.h),
+// written transposed: pixel (x, y) to out[(x x stride + y) x 4 ..], stride a multiple of four
+// not below the height. A work item convolves VNTR_LINE_ROWS rows.
+__kernel __attribute__((reqd_work_group_size(1, 1, 1)))
+void kernel_convolve_rows_fft(VNTR_TEX2D_IN source, __global const float2* twiddles,
+                              __global const float* spectrum, int n, int side, __global float* out,
+                              int stride, int edge_mode) {
+  __local float16 a[VNTR_FFT_MAX_LENGTH];
+  const int y0 = get_global_id(1) * VNTR_LINE_ROWS;
+  const int width = vntr_tex_width(source);
+  const int height = vntr_tex_height(source);
+  if (y0 >= height) return;
+  const int4 y = min((int4)(y0) + (int4)(0, 1, 2, 3), (int4)(height - 1));
+  const int zero = edge_mode == VNTR_EDGE_ZERO;
+  for (int j = 0; j < n; ++j) {
+    const int x = j - side;
+    if (zero && (x < 0 || x >= width)) {
+      a[j] = (float16)(0.0f);
+      continue;
+    }
+    const int c = clamp(x, 0, width - 1);
+    a[j] = (float16)(vntr_tex_read(source, (int2)(c, y.x)), vntr_tex_read(source, (int2)(c, y.y)),
+                     vntr_tex_read(source, (int2)(c, y.z)), vntr_tex_read(source, (int2)(c, y.w)));
+  }
+  fft_convolve(a, n, twiddles, spectrum);
+  const int rows = min(VNTR_LINE_ROWS, height - y0);
+  for (int x = 0; x < width; ++x) {
+    const float16 v = a[side + x];
+    __global float* column = out + 4 * (x * stride + y0);
+    if (rows == VNTR_LINE_ROWS) {
+      vstore16(v, 0, column);
+      continue;
+    }
+    const float4 texels[4] = {v.s0123, v.s4567, v.s89ab, v.scdef};
+    for (int r = 0; r < rows; ++r) vstore4(texels[r], 0, column + 4 * r);
+  }
+}
+
+// The columns that kernel_convolve_rows_fft wrote (column x at in[x x stride x 4 ..])
+// convolved in the same way, the switched channels transformed in `direction`, into the
+// destination. A work item convolves VNTR_LINE_ROWS columns.
+__kernel __attribute__((reqd_work_group_size(1, 1, 1)))
+void kernel_convolve_columns_fft(__global const float* in, int stride, __global const float2* twiddles,
+                                 __global const float* spectrum, int n, int side, int edge_mode,
+                                 VNTR_TEX2D_OUT destination, float4 slope, float4 offset,
+                                 uint4 transform, int direction, int trtype) {
+  __local float16 a[VNTR_FFT_MAX_LENGTH];
+  const int x0 = get_global_id(1) * VNTR_LINE_ROWS;
+  const int width = vntr_tex_width(destination);
+  const int height = vntr_tex_height(destination);
+  if (x0 >= width) return;
+  const int4 x = min((int4)(x0) + (int4)(0, 1, 2, 3), (int4)(width - 1));
+  __global const float* p0 = in + 4 * x.x * stride;
+  __global const float* p1 = in + 4 * x.y * stride;
+  __global const float* p2 = in + 4 * x.z * stride;
+  __global const float* p3 = in + 4 * x.w * stride;
+  const int zero = edge_mode == VNTR_EDGE_ZERO;
+  for (int j = 0; j < n; ++j) {
+    const int y = j - side;
+    if (zero && (y < 0 || y >= height)) {
+      a[j] = (float16)(0.0f);
+      continue;
+    }
+    const int i = 4 * clamp(y, 0, height - 1);
+    a[j] = (float16)(vload4(0, p0 + i), vload4(0, p1 + i), vload4(0, p2 + i), vload4(0, p3 + i));
+  }
+  fft_convolve(a, n, twiddles, spectrum);
+  const int copy = !any(transform != (uint4)(0u)) && x0 + VNTR_LINE_ROWS <= width;
+  for (int y = 0; y < height; ++y) {
+    const float16 row = a[side + y];
+    if (copy) {
+      vntr_tex_write4(destination, (int2)(x0, y), row);
+      continue;
+    }
+    const float4 texels[4] = {row.s0123, row.s4567, row.s89ab, row.scdef};
+    for (int r = 0; r < min(VNTR_LINE_ROWS, width - x0); ++r)
+      vntr_tex_write(destination, (int2)(x0 + r, y),
+                     convolve_transform(texels[r], slope, offset, transform, direction, trtype));
+  }
+}

@@ -70,3 +70,23 @@ VNTR_DEVICE float vntr_channel_transform(float c, vntr_int type, vntr_int direct
   if (direction == VNTR_DIRECTION_FORWARD) return exp2(c * slope - offset);
   return (log2(fmax(c, 1e-30f)) + offset) / slope;
 }
+
+// The convolution of long tables through the discrete Fourier transform: every line (a row,
+// then a column), its edge repeated (or zero) for `half` pixels at both ends, is transformed
+// with the channels paired as complex numbers (red + i green, blue + i alpha), multiplied by
+// the table's spectrum (real, as the table is symmetric) and transformed back; a work item
+// transforms VNTR_LINE_ROWS lines side by side. The length is a power of two of at most
+// VNTR_FFT_MAX_LENGTH that holds the line and both edges.
+#define VNTR_FFT_MAX_LENGTH 4096
+// Tables of fewer taps are convolved directly.
+#define VNTR_FFT_MIN_TAPS 256
+
+// The index i of a transform of 2^bits values with its bits reversed.
+VNTR_DEVICE vntr_uint vntr_fft_reverse(vntr_uint i, vntr_int bits) {
+  i = ((i >> 1) & 0x55555555u) | ((i & 0x55555555u) << 1);
+  i = ((i >> 2) & 0x33333333u) | ((i & 0x33333333u) << 2);
+  i = ((i >> 4) & 0x0F0F0F0Fu) | ((i & 0x0F0F0F0Fu) << 4);
+  i = ((i >> 8) & 0x00FF00FFu) | ((i & 0x00FF00FFu) << 8);
+  i = (i >> 16) | (i << 16);
+  return i >> (32 - bits);
+}

@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "framework/shaders/shared/convolve.h"
 #include "gpu/kernels/fast_blur.h"
+#include "gpu/kernels/separable_blur.h"
+#include "gpu/launch_log.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
@@ -39,11 +42,22 @@ std::vector<float> reference_blur(const std::vector<float>& in, int w, int h,
 
 TEST_F(FastBlurDeviceTest, FastBlurMatchesTheReferenceConvolution) {
   const std::vector<float> pixels = picture(kW, kH);
-  for (const auto& [radius, mode] : {std::pair{2.5f, 0}, std::pair{4.0f, 1}, std::pair{30.0f, 0}}) {
+  // 70 and 90 have tables of over VNTR_FFT_MIN_TAPS taps, convolved through the transform.
+  for (const auto& [radius, mode] :
+       {std::pair{2.5f, 0}, std::pair{4.0f, 1}, std::pair{30.0f, 0}, std::pair{70.0f, 0}, std::pair{90.0f, 1}}) {
     SCOPED_TRACE(::testing::Message() << radius << " mode " << mode);
     const Texture image = texture(kW, kH, pixels);
     FastBlur blur(queue(), image, image, radius, mode);
+    launch_log::clear();
+    launch_log::set_enabled(true);
     blur.process();
+    launch_log::set_enabled(false);
+    const auto launches = launch_log::records();
+    launch_log::clear();
+    ASSERT_EQ(launches.size(), 2u);
+    const bool long_table = blur.get_table().taps() >= VNTR_FFT_MIN_TAPS;
+    EXPECT_EQ(launches[0].function,
+              long_table ? SeparableBlurFunctions::kRowsFft : SeparableBlurFunctions::kRows);
     expect_near(read(image), reference_blur(pixels, kW, kH, blur.get_table().weights), 2e-5f);
   }
 }
