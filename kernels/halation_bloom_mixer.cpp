@@ -44,13 +44,25 @@ HalationBloomMixer::Args HalationBloomMixer::args() const {
 
 void HalationBloomMixer::process() {
   const Texture source = get_source();
+  const Args a = args();
+  // An effect alone whose own result is the join runs straight into the destination: bloom in
+  // the user's mask view (g or g + s), halation without its mask view (h).
+  if (a.bloom_enabled && !a.halation_enabled) {
+    State alone = state_;
+    alone.bloom_options.mask_view.mode = bloom_mask_mode_;
+    run_effect<FilmBloomKernel>(*this, alone, overscan_mask_, source, get_destination());
+    return;
+  }
+  if (a.halation_enabled && !a.bloom_enabled && !a.halation_mask_mode) {
+    run_effect<HalationKernel>(*this, state_, overscan_mask_, source, get_destination());
+    return;
+  }
   if (source) {
     TextureDesc desc = source->get_desc();
     desc.pixel_format = kDefault2DPixelFormat;
     bloom_texture_ = TextureHolder::Make(get_command_queue(), desc);
     halation_texture_ = TextureHolder::Make(get_command_queue(), desc);
   }
-  const Args a = args();
   if (a.halation_enabled) {
     run_effect<HalationKernel>(*this, state_, overscan_mask_, source, halation_texture_);
   }

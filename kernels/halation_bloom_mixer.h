@@ -11,10 +11,11 @@
 namespace vantrell {
 
 // Halation and bloom from the same source, joined in one pass ("kernel_halation_bloom_mixer",
-// shared/halation_bloom_mixer.h). Each run makes both full-size images, runs the enabled
-// effects into them from its State copy (bloom in mask view, halation with its mask view
-// off) and joins them by the enabled flags and the mask views the user chose; with both
-// effects disabled the source passes through.
+// shared/halation_bloom_mixer.h). Bloom alone, and halation alone without its mask view, run
+// straight into the destination (their own results are the join). Otherwise each run makes
+// both full-size images, runs the enabled effects into them from its State copy (bloom in
+// mask view, halation with its mask view off) and joins them by the enabled flags and the mask
+// views the user chose; with both effects disabled the source passes through.
 class HalationBloomMixer : public Kernel {
  public:
   static constexpr const char* kName = "kernel_halation_bloom_mixer";

@@ -66,5 +66,38 @@ TEST_F(HalationBloomMixerTest, BothEnabledRunTheirKernelsWithTheMixersMask) {
   EXPECT_EQ(sequence().back(), HalationBloomMixer::kName);
 }
 
+// An effect alone whose own result is the join writes the destination itself, bloom in the
+// user's mask view; halation's mask view (the spill h - s, unclamped) still needs the join.
+TEST_F(HalationBloomMixerTest, AnEffectAloneWritesTheDestinationWhenItsResultIsTheJoin) {
+  struct Case {
+    bool bloom, halation, mask_view;
+    const char* last;  // the last launch
+    int last_mask_mode_arg;  // its mask mode argument, or -1
+  } cases[] = {
+      {true, false, false, "kernel_glowBlender", 4},
+      {true, false, true, "kernel_glowBlender", 4},
+      {false, true, false, "kernel_halation_layer", 5},
+      {false, true, true, HalationBloomMixer::kName, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bloom << c.halation << c.mask_view);
+    State state;
+    state.bloom_options.enabled = c.bloom;
+    state.halation_options.enabled = c.halation;
+    state.bloom_options.mask_view.mode = state.halation_options.mask_view.mode = c.mask_view;
+    HalationBloomMixer mixer(queue_, state);
+    const Texture destination = frame(32, 16);
+    const std::size_t joins = named(HalationBloomMixer::kName).size();
+    mixer.process(frame(32, 16), destination);
+    ASSERT_EQ(sequence().back(), c.last);
+    const auto last = named(c.last).back();
+    EXPECT_EQ(texture_arg(last, 1), destination.get());
+    if (c.last_mask_mode_arg >= 0) {
+      EXPECT_EQ(bool_arg(last, c.last_mask_mode_arg), c.mask_view);
+      EXPECT_EQ(named(HalationBloomMixer::kName).size(), joins);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantrell
