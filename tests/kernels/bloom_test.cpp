@@ -145,7 +145,8 @@ TEST_F(BloomTest, BlendMaths) {
   // The protection follows the emitter's lights (the mask), not the source: under white
   // lights full protection adds nothing, away from them the glow is added even onto white.
   const vntr_float4 white{1.0f, 1.0f, 1.0f, 1.0f};
-  EXPECT_FLOAT_EQ(vntr_bloom_blend(glow, s, white, one, 1, 1.0f, 1.0f, 1.0f).x, 0.0f);
+  // (white's luma is 1 - 6e-8 in single precision; its fourth root one step below 1.)
+  EXPECT_NEAR(vntr_bloom_blend(glow, s, white, one, 1, 1.0f, 1.0f, 1.0f).x, 0.0f, 1e-7f);
   EXPECT_FLOAT_EQ(vntr_bloom_blend(glow, white, dark, one, 1, 1.0f, 1.0f, 1.0f).x, 0.5f);
   // Half protection under lights at luma 1/16: 1 - 0.5 x (1/16)^0.25 = 0.75 of the glow.
   const vntr_float4 faint{0.0625f, 0.0625f, 0.0625f, 1.0f};

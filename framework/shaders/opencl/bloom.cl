@@ -28,8 +28,8 @@ __kernel void kernel_glowMaskBlender(VNTR_TEX2D_IN blured, VNTR_TEX2D_OUT destin
                  vntr_bloom_mask_blend(vntr_tex_read(blured, p), vntr_sample_at(mask, size, p)));
 }
 
-// The spread glow is sampled at the pixel's relative position, the source read at the
-// pixel. `mask` (the emitter's output) is part of the signature and not read.
+// The spread glow and the lights (`mask`, the emitter's output) are sampled at the pixel's
+// relative position, the source read at the pixel.
 __kernel void kernel_glowBlender(VNTR_TEX2D_IN blured, VNTR_TEX2D_OUT destination,
                                  VNTR_TEX2D_IN source, VNTR_TEX2D_IN mask, uint mode,
                                  float lights_mask_level, float impact, float saturation,

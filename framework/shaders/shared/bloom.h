@@ -10,10 +10,8 @@
 
 #ifndef __OPENCL_VERSION__
 using std::exp2;
+using std::sqrt;
 #endif
-
-// The exponent of the lights protection: 1 - level x luma^0.25.
-#define VNTR_BLOOM_LIGHTS_EXPONENT 0.25f
 
 VNTR_DEVICE vntr_float4 vntr_bloom_scale(vntr_float4 c, float k, float alpha) {
   return vntr_make_float4(c.x * k, c.y * k, c.z * k, alpha);
@@ -53,7 +51,8 @@ VNTR_DEVICE vntr_float4 vntr_bloom_reversed(vntr_float4 c, vntr_bool inverse) {
 VNTR_DEVICE vntr_float4 vntr_bloom_blend(vntr_float4 glow, vntr_float4 s, vntr_float4 mask,
                                          vntr_float4 overscan, vntr_bool mask_mode,
                                          float lights_mask_level, float impact, float saturation) {
-  const float lights = pow(vntr_clamp01(vntr_luma_709(mask)), VNTR_BLOOM_LIGHTS_EXPONENT);
+  // luma^0.25 as two square roots, far cheaper than pow on the device.
+  const float lights = sqrt(sqrt(vntr_clamp01(vntr_luma_709(mask))));
   const float k = (1.0f - lights_mask_level * lights) * impact;
   const vntr_float4 added =
       vntr_make_float4(vntr_clamp01(glow.x * overscan.x * k), vntr_clamp01(glow.y * overscan.y * k),
