@@ -22,9 +22,12 @@ void EdgesDetector::run(const Texture& target) {
   launch(kName, softened, edges, [&](CommandEncoder& encoder) {
     ArgList(encoder, 2).f32(options_.edge_width).f32(options_.edge_strength);
   });
-  FastBlur(queue, edges, edges, options_.edge_radius, 0, get_wait_completed(), get_library_path())
+  // A target of the source's size receives the blur itself (the resampling would copy it).
+  const bool same_size = target->get_width() == source->get_width() && target->get_height() == source->get_height();
+  FastBlur(queue, edges, same_size ? target : edges, options_.edge_radius, 0, get_wait_completed(),
+           get_library_path())
       .process();
-  ResampleKernel(queue, edges, target, 0, get_wait_completed(), get_library_path()).process();
+  if (!same_size) ResampleKernel(queue, edges, target, 0, get_wait_completed(), get_library_path()).process();
 }
 
 }  // namespace vantrell

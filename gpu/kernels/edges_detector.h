@@ -10,7 +10,8 @@ namespace vantrell {
 // An edge image of the source: the source softened by a FastBlur of radius
 // (1 - details) x 15 + 1, the edge magnitude of that (kName with the
 // edge width and strength), blurred by a FastBlur of the edge radius and resampled
-// bilinearly into the destination. Source and destination may be the same texture.
+// bilinearly into the destination (blurred straight into a destination of the source's size).
+// Source and destination may be the same texture.
 class EdgesDetector : public Kernel {
  public:
   static constexpr const char* kName = "kernel_derivative_edges";
