@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core.hpp>
 
-#include "bench/all_cores.h"
 #include "bench/bench_queue.h"
 #include "bench/bench_settings.h"
+#include "bench/opencv_blur.h"
 #include "bench/ratio.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/fast_blur.h"
@@ -39,20 +39,7 @@ Texture frame_texture(QueueHandle queue, const std::vector<float>& pixels) {
                              pixels.data());
 }
 
-// The separable filter of `weights` over `image` into `out`: the row pass, then the column
-// pass (which reads the rows around its strip), each in row strips on every core.
-void opencv_blur(const cv::Mat& image, cv::Mat& rows_done, cv::Mat& out, const cv::Mat& weights) {
-  const cv::Mat one = cv::Mat::ones(1, 1, CV_32F);
-  const auto pass = [&](const cv::Mat& in, cv::Mat& result, const cv::Mat& kx, const cv::Mat& ky) {
-    bench::parallel_strips(std::size_t(kHeight), [&](std::size_t begin, std::size_t end) {
-      cv::Mat strip = result.rowRange(int(begin), int(end));
-      cv::sepFilter2D(in.rowRange(int(begin), int(end)), strip, CV_32F, kx, ky,
-                      cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-    });
-  };
-  pass(image, rows_done, weights, one);
-  pass(rows_done, out, one, weights);
-}
+using bench::opencv_blur;
 
 void BM_FastBlurAgainstOpenCV(benchmark::State& state) {
   const QueueHandle queue = bench_queue();
