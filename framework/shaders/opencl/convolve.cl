@@ -275,6 +275,13 @@ static void fft_convolve(__local float16* a, int n, __global const float2* twidd
   fft_inverse(a, n, twiddles);
 }
 
+// The pixel of a line of `length` pixels that value j of its transform holds (the line starts
+// at j = side, its edge repeated beyond it), or -1 where the edge is zero.
+static inline int fft_line_pixel(int j, int side, int length, int zero) {
+  const int i = j - side;
+  return zero && (i < 0 || i >= length) ? -1 : clamp(i, 0, length - 1);
+}
+
 // The rows of the source convolved through the transform of length n (shared/convolve.h),
 // written transposed: pixel (x, y) to out[(x x stride + y) x 4 ..], stride a multiple of four
 // not below the height. A work item convolves VNTR_LINE_ROWS rows.
@@ -290,14 +297,10 @@ void kernel_convolve_rows_fft(VNTR_TEX2D_IN source, __global const float2* twidd
   const int4 y = min((int4)(y0) + (int4)(0, 1, 2, 3), (int4)(height - 1));
   const int zero = edge_mode == VNTR_EDGE_ZERO;
   for (int j = 0; j < n; ++j) {
-    const int x = j - side;
-    if (zero && (x < 0 || x >= width)) {
-      a[j] = (float16)(0.0f);
-      continue;
-    }
-    const int c = clamp(x, 0, width - 1);
-    a[j] = (float16)(vntr_tex_read(source, (int2)(c, y.x)), vntr_tex_read(source, (int2)(c, y.y)),
-                     vntr_tex_read(source, (int2)(c, y.z)), vntr_tex_read(source, (int2)(c, y.w)));
+    const int c = fft_line_pixel(j, side, width, zero);
+    a[j] = c < 0 ? (float16)(0.0f)
+                 : (float16)(vntr_tex_read(source, (int2)(c, y.x)), vntr_tex_read(source, (int2)(c, y.y)),
+                             vntr_tex_read(source, (int2)(c, y.z)), vntr_tex_read(source, (int2)(c, y.w)));
   }
   fft_convolve(a, n, twiddles, spectrum);
   const int rows = min(VNTR_LINE_ROWS, height - y0);
@@ -333,13 +336,9 @@ void kernel_convolve_columns_fft(__global const float* in, int stride, __global 
   __global const float* p3 = in + 4 * x.w * stride;
   const int zero = edge_mode == VNTR_EDGE_ZERO;
   for (int j = 0; j < n; ++j) {
-    const int y = j - side;
-    if (zero && (y < 0 || y >= height)) {
-      a[j] = (float16)(0.0f);
-      continue;
-    }
-    const int i = 4 * clamp(y, 0, height - 1);
-    a[j] = (float16)(vload4(0, p0 + i), vload4(0, p1 + i), vload4(0, p2 + i), vload4(0, p3 + i));
+    const int i = 4 * fft_line_pixel(j, side, height, zero);
+    a[j] = i < 0 ? (float16)(0.0f)
+                 : (float16)(vload4(0, p0 + i), vload4(0, p1 + i), vload4(0, p2 + i), vload4(0, p3 + i));
   }
   fft_convolve(a, n, twiddles, spectrum);
   const int copy = !any(transform != (uint4)(0u)) && x0 + VNTR_LINE_ROWS <= width;

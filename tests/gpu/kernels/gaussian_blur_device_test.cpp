@@ -35,5 +35,23 @@ TEST_F(GaussianBlurDeviceTest, ConstantsStayAndRadiusZeroCopies) {
   }
 }
 
+// Long tables shared by every channel go through the transform; with one channel's table
+// different the same blur runs directly. Both agree, also with zero outside the image.
+TEST_F(GaussianBlurDeviceTest, TransformAgreesWithTheDirectConvolution) {
+  const std::vector<float> pixels = picture(kW, kH);
+  for (const int edge_mode : {0, 1}) {
+    SCOPED_TRACE(edge_mode);
+    const Texture image = texture(kW, kH, pixels), through_fft = blank(kW, kH), direct = blank(kW, kH);
+    GaussianBlur(queue(), image, through_fft, {40.0f, 40.0f, 40.0f, 40.0f}, ChannelTransform{}, edge_mode)
+        .process();
+    GaussianBlur(queue(), image, direct, {40.0f, 40.0f, 40.0f, 20.0f}, ChannelTransform{}, edge_mode).process();
+    const std::vector<float> a = read(through_fft), b = read(direct);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (i % 4 == 3) continue;  // alpha has its own radius in the direct run
+      ASSERT_NEAR(a[i], b[i], 2e-6f) << "float " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantrell
