@@ -9,8 +9,6 @@
 
 #ifndef __OPENCL_VERSION__
 using std::exp;
-using std::exp2;
-using std::log2;
 #endif
 
 // The added light: red boosted, green at most this share of the boosted red, blue at most
@@ -38,9 +36,8 @@ VNTR_DEVICE vntr_float4 vntr_halation_contrast(vntr_float4 c, float low) {
                           vntr_smoothstep(low, 1.0f, c.z), c.w);
 }
 
-// x^exponent for x > 0, else 0 (through exp2 and log2, which are much cheaper than pow on the device).
 VNTR_DEVICE float vntr_halation_shape(float x, float exponent) {
-  return x > 0.0f ? exp2(exponent * log2(x)) : 0.0f;
+  return x > 0.0f ? vntr_curve_pow(x, exponent) : 0.0f;
 }
 
 // The light spread into a pixel beyond its own level: the brightest of source s,
