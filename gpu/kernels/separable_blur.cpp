@@ -104,6 +104,10 @@ void blur_through_fft(const Launcher& launch, QueueHandle queue, const Texture& 
   const int stride = (height + 3) / 4 * 4;
   const Buffer transposed =
       MemoryHolder::Make(queue, nullptr, sizeof(float) * 4 * std::size_t(stride) * std::size_t(width));
+  // Four lines of the longer transform for each work item of the pass with more of them.
+  const std::size_t scratch_floats = 16 * std::size_t(std::max(rows.length, columns.length)) *
+                                     std::max(row_groups(height), row_groups(width));
+  const Buffer scratch = MemoryHolder::Make(queue, nullptr, sizeof(float) * scratch_floats);
   launch(SeparableBlurFunctions::kRowsFft, [&](CommandEncoder& e) {
     ArgList(e, 0)
         .texture(*input)
@@ -113,7 +117,8 @@ void blur_through_fft(const Launcher& launch, QueueHandle queue, const Texture& 
         .i32(half)
         .buffer(*transposed)
         .i32(stride)
-        .i32(edge_mode);
+        .i32(edge_mode)
+        .buffer(*scratch);
     return LaunchSize{1, row_groups(height)};
   });
   launch(SeparableBlurFunctions::kColumnsFft, [&](CommandEncoder& e) {
@@ -127,6 +132,7 @@ void blur_through_fft(const Launcher& launch, QueueHandle queue, const Texture& 
         .i32(edge_mode)
         .texture(*destination);
     bind_transform(args, transform, inverse, transform.join_direction());
+    args.buffer(*scratch);
     return LaunchSize{1, row_groups(width)};
   });
 }

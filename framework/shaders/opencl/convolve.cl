@@ -237,7 +237,7 @@ static inline float16 fft_twiddle(float2 w, float16 v) {
 
 // Forward transform of a[0 .. n) (n = 2^bits) by decimation in frequency: natural order in,
 // bit-reversed order out. twiddles[t] = exp(-2 pi i t / n) for t < n / 2.
-static void fft_forward(__local float16* a, int n, __global const float2* twiddles) {
+static void fft_forward(__global float16* a, int n, __global const float2* twiddles) {
   for (int span = n, step = 1; span > 1; span >>= 1, step <<= 1) {
     const int gap = span >> 1;
     for (int k = 0; k < n; k += span) {
@@ -251,7 +251,7 @@ static void fft_forward(__local float16* a, int n, __global const float2* twiddl
 }
 
 // Inverse transform (unscaled) by decimation in time: bit-reversed order in, natural out.
-static void fft_inverse(__local float16* a, int n, __global const float2* twiddles) {
+static void fft_inverse(__global float16* a, int n, __global const float2* twiddles) {
   for (int span = 2, step = n >> 1; span <= n; span <<= 1, step >>= 1) {
     const int gap = span >> 1;
     for (int k = 0; k < n; k += span) {
@@ -268,7 +268,7 @@ static void fft_inverse(__local float16* a, int n, __global const float2* twiddl
 // Convolves the n values of a (the line from `side` pixels before it) with the table whose
 // spectrum, scaled by 1 / n and in bit-reversed order, is `spectrum`: afterwards a[side + i]
 // holds pixel i of the convolved line.
-static void fft_convolve(__local float16* a, int n, __global const float2* twiddles,
+static void fft_convolve(__global float16* a, int n, __global const float2* twiddles,
                          __global const float* spectrum) {
   fft_forward(a, n, twiddles);
   for (int i = 0; i < n; ++i) a[i] *= spectrum[i];
@@ -284,12 +284,13 @@ static inline int fft_line_pixel(int j, int side, int length, int zero) {
 
 // The rows of the source convolved through the transform of length n (shared/convolve.h),
 // written transposed: pixel (x, y) to out[(x x stride + y) x 4 ..], stride a multiple of four
-// not below the height. A work item convolves VNTR_LINE_ROWS rows.
+// not below the height. A work item convolves VNTR_LINE_ROWS rows, transforming them in its
+// own n values of `scratch`.
 __kernel __attribute__((reqd_work_group_size(1, 1, 1)))
 void kernel_convolve_rows_fft(VNTR_TEX2D_IN source, __global const float2* twiddles,
                               __global const float* spectrum, int n, int side, __global float* out,
-                              int stride, int edge_mode) {
-  __local float16 a[VNTR_FFT_MAX_LENGTH];
+                              int stride, int edge_mode, __global float16* scratch) {
+  __global float16* a = scratch + (size_t)get_global_id(1) * (size_t)n;
   const int y0 = get_global_id(1) * VNTR_LINE_ROWS;
   const int width = vntr_tex_width(source);
   const int height = vntr_tex_height(source);
@@ -318,13 +319,13 @@ void kernel_convolve_rows_fft(VNTR_TEX2D_IN source, __global const float2* twidd
 
 // The columns that kernel_convolve_rows_fft wrote (column x at in[x x stride x 4 ..])
 // convolved in the same way, the switched channels transformed in `direction`, into the
-// destination. A work item convolves VNTR_LINE_ROWS columns.
+// destination. A work item convolves VNTR_LINE_ROWS columns in its own n values of `scratch`.
 __kernel __attribute__((reqd_work_group_size(1, 1, 1)))
 void kernel_convolve_columns_fft(__global const float* in, int stride, __global const float2* twiddles,
                                  __global const float* spectrum, int n, int side, int edge_mode,
                                  VNTR_TEX2D_OUT destination, float4 slope, float4 offset,
-                                 uint4 transform, int direction, int trtype) {
-  __local float16 a[VNTR_FFT_MAX_LENGTH];
+                                 uint4 transform, int direction, int trtype, __global float16* scratch) {
+  __global float16* a = scratch + (size_t)get_global_id(1) * (size_t)n;
   const int x0 = get_global_id(1) * VNTR_LINE_ROWS;
   const int width = vntr_tex_width(destination);
   const int height = vntr_tex_height(destination);

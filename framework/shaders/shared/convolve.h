@@ -75,8 +75,8 @@ VNTR_DEVICE float vntr_channel_transform(float c, vntr_int type, vntr_int direct
 // then a column), its edge repeated (or zero) for `half` pixels at both ends, is transformed
 // with the channels paired as complex numbers (red + i green, blue + i alpha), multiplied by
 // the table's spectrum (real, as the table is symmetric) and transformed back; a work item
-// transforms VNTR_LINE_ROWS lines side by side. The length is a power of two of at most
-// VNTR_FFT_MAX_LENGTH that holds the line and both edges.
+// transforms VNTR_LINE_ROWS lines side by side in its own part of a scratch buffer. The length
+// is a power of two of at most VNTR_FFT_MAX_LENGTH that holds the line and both edges.
 #define VNTR_FFT_MAX_LENGTH 4096
 // Tables of fewer taps are convolved directly.
 #define VNTR_FFT_MIN_TAPS 256
