@@ -9,6 +9,11 @@ FilmCompression::Args FilmCompression::args(const states::FilmCompression& recor
           record.white_point.value / 100.0f, RangedValue::map(record.color_density)};
 }
 
+VNTR_FilmCompressionFrame FilmCompression::frame(const Args& a) {
+  return vntr_film_compression_frame(a.highlights_tone, a.highlights_threshold, a.white_point,
+                                     a.preserve_saturation);
+}
+
 FilmCompression::FilmCompression(QueueHandle queue, const State& state, Texture source,
                                  Texture destination, bool wait_completed,
                                  std::string library_path)
@@ -19,12 +24,7 @@ FilmCompression::FilmCompression(QueueHandle queue, const State& state, Texture 
 FilmCompression::~FilmCompression() = default;
 
 void FilmCompression::setup(CommandEncoder& encoder) {
-  const Args a = args(state_);
-  ArgList(encoder, 2)
-      .f32(a.highlights_tone)
-      .f32(a.highlights_threshold)
-      .f32(a.white_point)
-      .f32(a.preserve_saturation);
+  ArgList(encoder, 2).record(frame(args(state_)));
 }
 
 }  // namespace vantrell

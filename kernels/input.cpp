@@ -18,6 +18,11 @@ SourceBoost::Args SourceBoost::args(const State& state) {
           developer.enabled};
 }
 
+VNTR_SourceBoostFrame SourceBoost::frame(const Args& a) {
+  return vntr_source_boost_frame(a.exposure, a.gain, a.base_line_in, a.gain_color, a.color_boost,
+                                 a.developer_enabled ? 1u : 0u);
+}
+
 SourceBoost::SourceBoost(QueueHandle queue, const State& state, Texture source,
                          Texture destination, bool wait_completed, std::string library_path)
     : Kernel(queue, kName, std::move(source), std::move(destination), wait_completed,
@@ -27,14 +32,7 @@ SourceBoost::SourceBoost(QueueHandle queue, const State& state, Texture source,
 SourceBoost::~SourceBoost() = default;
 
 void SourceBoost::setup(CommandEncoder& encoder) {
-  const Args a = args(state_);
-  ArgList(encoder, 2)
-      .f32(a.exposure)
-      .f32(a.gain)
-      .f32(a.base_line_in)
-      .f32(a.gain_color)
-      .f32(a.color_boost)
-      .flag(a.developer_enabled);
+  ArgList(encoder, 2).record(frame(args(state_)));
 }
 
 WBKernel::Args WBKernel::args(const State& state) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/defaults.h"
+#include "framework/shaders/shared/input.h"
 #include "gpu/kernel.h"
 #include "profiles/camera_profile.h"
 #include "state/state.h"
@@ -12,12 +13,12 @@
 namespace vantrell {
 
 // The input exposure and the film developer (framework/shaders/shared/input.h), from the
-// state's input record.
+// state's input record; four pixels per work item.
 class SourceBoost : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_source_boost";
 
-  // Arguments 2 to 7.
+  // The settings; argument 2 is their per-frame record, frame(args(state)).
   struct Args {
     float exposure;
     float gain;
@@ -27,6 +28,7 @@ class SourceBoost : public Kernel {
     bool developer_enabled;
   };
   static Args args(const State& state);
+  static VNTR_SourceBoostFrame frame(const Args& a);
 
   SourceBoost(QueueHandle queue, const State& state, Texture source, Texture destination,
               bool wait_completed = kDefaultWaitCompleted,
@@ -36,6 +38,7 @@ class SourceBoost : public Kernel {
   void update(const State& state) { state_ = state; }
   void setup(CommandEncoder& encoder) override;
   bool requires_textures() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
 
  private:
   State state_;

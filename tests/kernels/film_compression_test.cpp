@@ -24,14 +24,32 @@ class FilmCompressionTest : public testing::RecordingTest {
   }
 };
 
-TEST_F(FilmCompressionTest, SendsMappedImpactRangeWhitePointAndDensity) {
+// The settings are mapped, then sent as their per-frame record, the one argument after the
+// textures; four pixels per work item.
+TEST_F(FilmCompressionTest, SendsTheFrameOfMappedImpactRangeWhitePointAndDensity) {
   State state;
-  testing::expect_scalar_args(launch_of(state), 2, {0.6f, 0.27f, 1.0f, 0.5f});
-  state.film_compression.white_point.value = 50.0f;
-  state.film_compression.range.value = 100.0f;
-  state.film_compression.impact.value = 0.0f;
-  state.film_compression.color_density.value = 20.0f;
-  testing::expect_scalar_args(launch_of(state), 2, {0.0f, 0.9f, 0.5f, 0.2f});
+  State other;
+  other.film_compression.white_point.value = 50.0f;
+  other.film_compression.range.value = 100.0f;
+  other.film_compression.impact.value = 0.0f;
+  other.film_compression.color_density.value = 20.0f;
+  const struct {
+    const State& state;
+    float tone, threshold, white_point, preserve;
+  } cases[] = {{state, 0.6f, 0.27f, 1.0f, 0.5f}, {other, 0.0f, 0.9f, 0.5f, 0.2f}};
+  for (const auto& c : cases) {
+    const FilmCompression::Args a = FilmCompression::args(c.state.film_compression);
+    EXPECT_NEAR(a.highlights_tone, c.tone, 1e-6f);
+    EXPECT_NEAR(a.highlights_threshold, c.threshold, 1e-6f);
+    EXPECT_NEAR(a.white_point, c.white_point, 1e-6f);
+    EXPECT_NEAR(a.preserve_saturation, c.preserve, 1e-6f);
+    const recording::Launch launch = launch_of(c.state);
+    const VNTR_FilmCompressionFrame f = FilmCompression::frame(a);
+    testing::expect_record_arg(launch, 2, f);
+    EXPECT_NEAR(f.exponent, 3.5f * c.tone, 1e-6f);
+    EXPECT_EQ(f.threshold, a.highlights_threshold);
+    EXPECT_EQ(launch.size, (LaunchSize{2, 4, 1}));
+  }
 }
 
 struct Settings {

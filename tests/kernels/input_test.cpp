@@ -29,11 +29,20 @@ class InputTest : public testing::RecordingTest {
   }
 };
 
-TEST_F(InputTest, SourceBoostSendsExposureAndMappedDeveloperSettings) {
+// The settings as mapped, sent as their per-frame record; four pixels per work item.
+TEST_F(InputTest, SourceBoostSendsTheFrameOfExposureAndMappedDeveloperSettings) {
   State state;
   const recording::Launch defaults = launch_of<SourceBoost>(state);
   EXPECT_EQ(defaults.kernel_name, "kernel_vantrell_source_boost");
-  expect_scalar_args(defaults, 2, {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, false});
+  const SourceBoost::Args neutral = SourceBoost::args(state);
+  EXPECT_EQ(neutral.exposure, 0.0f);
+  EXPECT_EQ(neutral.gain, 0.0f);
+  EXPECT_EQ(neutral.base_line_in, 0.0f);
+  EXPECT_EQ(neutral.gain_color, 1.0f);
+  EXPECT_EQ(neutral.color_boost, 0.0f);
+  EXPECT_FALSE(neutral.developer_enabled);
+  testing::expect_record_arg(defaults, 2, SourceBoost::frame(neutral));
+  EXPECT_EQ(defaults.size, (LaunchSize{2, 4, 1}));
 
   auto& developer = state.input.developer;
   state.input.camera.exposure.compensation = 1.5f;
@@ -42,13 +51,24 @@ TEST_F(InputTest, SourceBoostSendsExposureAndMappedDeveloperSettings) {
   developer.midtone_point.value = -25.0f;
   developer.color_contrast.value = 40.0f;
   developer.color_boost.value = -100.0f;
-  expect_scalar_args(launch_of<SourceBoost>(state), 2, {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
+  const SourceBoost::Args a = SourceBoost::args(state);
+  EXPECT_EQ(a.exposure, 1.5f);
+  EXPECT_FLOAT_EQ(a.gain, 0.5f);
+  EXPECT_FLOAT_EQ(a.base_line_in, -0.25f);
+  EXPECT_FLOAT_EQ(a.gain_color, 0.4f);
+  EXPECT_FLOAT_EQ(a.color_boost, -1.0f);
+  EXPECT_TRUE(a.developer_enabled);
+  const VNTR_SourceBoostFrame f = SourceBoost::frame(a);
+  EXPECT_FLOAT_EQ(f.scale, std::exp2(1.5f));
+  EXPECT_FLOAT_EQ(f.steepness, 2.5f);
+  EXPECT_FLOAT_EQ(f.centre, 0.75f);
+  EXPECT_EQ(f.develop, 1u);
+  testing::expect_record_arg(launch_of<SourceBoost>(state), 2, f);
 
   // update replaces the copy.
   SourceBoost kernel(queue_, State{}, texture(8, 4), texture(8, 4));
   kernel.update(state);
-  expect_scalar_args(testing::only_launch(*backend_, kernel), 2,
-                     {1.5f, 0.5f, -0.25f, 0.4f, -1.0f, true});
+  testing::expect_record_arg(testing::only_launch(*backend_, kernel), 2, f);
 }
 
 TEST_F(InputTest, WhiteBalanceSendsMappedTemperatureAndTint) {
@@ -100,34 +120,39 @@ TEST_F(InputTest, DeveloperIsTheIdentityAtNeutralSettings) {
     for (float g : {0.0f, 0.4f, 1.0f}) {
       const vntr_float4 c = vntr_make_float4(r, g, 1.0f - r, 0.3f);
       const vntr_float4 out = develop(neutral, c);
-      EXPECT_NEAR(out.x, c.x, 1e-5f);
-      EXPECT_NEAR(out.y, c.y, 1e-5f);
-      EXPECT_NEAR(out.z, c.z, 1e-5f);
+      EXPECT_EQ(out.x, c.x);
+      EXPECT_EQ(out.y, c.y);
+      EXPECT_EQ(out.z, c.z);
       EXPECT_EQ(out.w, 0.3f);
     }
   }
 }
 
+float contrast(float x, float gain, float centre) {
+  return vntr_input_contrast_at(x, vntr_source_boost_frame(0.0f, gain, 0.5f - centre, 1.0f, 0.0f, 1u));
+}
+
+float chroma_curve(float x, float k) { return vntr_input_chroma_curve_at(x, k, vntr_input_chroma_norm(k)); }
+
 TEST_F(InputTest, ContrastCurvePassesZeroAndOneAndNegativeGainInverts) {
   for (float gain : {-1.0f, -0.5f, -0.01f, 0.01f, 0.5f, 1.0f}) {
     for (float centre : {0.0f, 0.3f, 0.5f, 1.0f}) {
       SCOPED_TRACE(::testing::Message() << gain << " " << centre);
-      EXPECT_NEAR(vntr_input_contrast(0.0f, gain, centre), 0.0f, 1e-5f);
-      EXPECT_NEAR(vntr_input_contrast(1.0f, gain, centre), 1.0f, 1e-5f);
+      EXPECT_NEAR(contrast(0.0f, gain, centre), 0.0f, 1e-5f);
+      EXPECT_NEAR(contrast(1.0f, gain, centre), 1.0f, 1e-5f);
       for (float x : {0.1f, 0.45f, 0.8f}) {
-        EXPECT_NEAR(vntr_input_contrast(vntr_input_contrast(x, gain, centre), -gain, centre), x,
-                    2e-4f);
+        EXPECT_NEAR(contrast(contrast(x, gain, centre), -gain, centre), x, 2e-4f);
       }
     }
   }
   // Positive gain steepens around the centre, negative flattens.
-  EXPECT_GT(vntr_input_contrast(0.6f, 1.0f, 0.5f), 0.6f);
-  EXPECT_LT(vntr_input_contrast(0.6f, -1.0f, 0.5f), 0.6f);
-  EXPECT_EQ(vntr_input_contrast(0.37f, 0.0f, 0.2f), 0.37f);
+  EXPECT_GT(contrast(0.6f, 1.0f, 0.5f), 0.6f);
+  EXPECT_LT(contrast(0.6f, -1.0f, 0.5f), 0.6f);
+  EXPECT_EQ(contrast(0.37f, 0.0f, 0.2f), 0.37f);
   for (float k : {-5.0f, 0.00001f, 5.0f}) {
-    EXPECT_NEAR(vntr_input_chroma_curve(-1.0f, k), -1.0f, 1e-5f);
-    EXPECT_NEAR(vntr_input_chroma_curve(1.0f, k), 1.0f, 1e-5f);
-    EXPECT_EQ(vntr_input_chroma_curve(0.0f, k), 0.0f);
+    EXPECT_NEAR(chroma_curve(-1.0f, k), -1.0f, 1e-5f);
+    EXPECT_NEAR(chroma_curve(1.0f, k), 1.0f, 1e-5f);
+    EXPECT_EQ(chroma_curve(0.0f, k), 0.0f);
   }
 }
 

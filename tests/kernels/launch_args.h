@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,16 @@ inline void expect_scalar_args(const recording::Launch& launch, int first,
     }
   }
   EXPECT_THROW(launch.at(first + static_cast<int>(values.size())), std::exception);
+}
+
+// The launch binds `record` at `index`, byte for byte, and nothing after it.
+template <class Record>
+void expect_record_arg(const recording::Launch& launch, int index, const Record& record) {
+  const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&launch.at(index).value);
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_EQ(bytes->size(), sizeof record);
+  EXPECT_EQ(std::memcmp(bytes->data(), &record, sizeof record), 0);
+  EXPECT_THROW(launch.at(index + 1), std::exception);
 }
 
 }  // namespace vantrell::testing

@@ -21,6 +21,18 @@
   if (first.x >= width || first.y >= vntr_tex_height(destination)) return
 #define VNTR_FOUR_PIXELS_OR_RETURN(destination) VNTR_PIXELS_OR_RETURN(destination, 4)
 
+// Four RGBA pixels (a float16, as vntr_tex_read4 gives them) as one float4 per colour channel,
+// and the channels joined back with the four alphas.
+static inline void vntr_split_channels4(float16 pixels, float4 rgb[3]) {
+  rgb[0] = pixels.s048c;
+  rgb[1] = pixels.s159d;
+  rgb[2] = pixels.s26ae;
+}
+
+static inline float16 vntr_join_channels4(const float4 rgb[3], float4 alpha) {
+  return ((float16)(rgb[0], rgb[1], rgb[2], alpha)).s048c159d26ae37bf;
+}
+
 // `t` at the relative position of pixel p of an image of `size`: the texel itself when `t`
 // has that size, else sampled bilinearly (centres aligned).
 static inline float4 vntr_sample_at(VNTR_TEX2D_IN t, int2 size, int2 p) {

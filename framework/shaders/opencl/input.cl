@@ -3,16 +3,23 @@
 #include "effect_sampling.h"
 #include "shared/input.h"
 
+// Exposure and developer; four pixels along a row per work item, each channel of the four as
+// one float4 (the last of a row may hold fewer, computed one by one).
 __kernel void kernel_vantrell_source_boost(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
-                                           float exposure, float gain, float base_line_in,
-                                           float gain_color, float color_boost,
-                                           uint developer_enabled) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(destination) || gid.y >= vntr_tex_height(destination)) return;
-  const float4 c = vntr_tex_read(source, gid);
-  vntr_tex_write(destination, gid,
-                 vntr_source_boost(c, exposure, gain, base_line_in, gain_color, color_boost,
-                                   developer_enabled));
+                                           VNTR_SourceBoostFrame frame) {
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  if (first.x + 4 <= width) {
+    const float16 in = vntr_tex_read4(source, first);
+    float4 rgb[3];
+    vntr_split_channels4(in, rgb);
+    vntr_source_boost_rgb(frame, rgb);
+    vntr_tex_write4(destination, first, vntr_join_channels4(rgb, in.s37bf));
+    return;
+  }
+  for (int x = first.x; x < width; ++x) {
+    const int2 p = (int2)(x, first.y);
+    vntr_tex_write(destination, p, vntr_source_boost_pixel(vntr_tex_read(source, p), frame));
+  }
 }
 
 // The table's value at the colour; alpha from the source. Four pixels along a row per work

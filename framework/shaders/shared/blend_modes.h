@@ -17,13 +17,21 @@
 #define VNTR_BLEND_SUBTRACT 8
 #define VNTR_BLEND_MODE_COUNT 9
 
-// Rec.709 luma, the lightness that Luminosity and Color exchange.
+// Rec.709 luma, the lightness that Luminosity and Color exchange; the _rgb form takes the
+// channels apart, for float and, on the device, float4 (four pixels' channels).
 #define VNTR_BLEND_LUMA_R 0.2126f
 #define VNTR_BLEND_LUMA_G 0.7152f
 #define VNTR_BLEND_LUMA_B 0.0722f
-VNTR_DEVICE float vntr_blend_luma(vntr_float4 c) {
-  return VNTR_BLEND_LUMA_R * c.x + VNTR_BLEND_LUMA_G * c.y + VNTR_BLEND_LUMA_B * c.z;
-}
+#define VNTR_BLEND_LUMA_FUNCTION(T)                                                          \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_blend_luma_rgb(T r, T g, T b) {                       \
+    return VNTR_BLEND_LUMA_R * r + VNTR_BLEND_LUMA_G * g + VNTR_BLEND_LUMA_B * b;            \
+  }
+VNTR_BLEND_LUMA_FUNCTION(float)
+#ifdef __OPENCL_VERSION__
+VNTR_BLEND_LUMA_FUNCTION(float4)
+#endif
+
+VNTR_DEVICE float vntr_blend_luma(vntr_float4 c) { return vntr_blend_luma_rgb(c.x, c.y, c.z); }
 
 // The overlay of one channel, for float and, on the device, float16 (four RGBA pixels; the
 // condition selects per lane).

@@ -33,10 +33,18 @@ using std::log2;
 #define VNTR_LUMA709_G 0.7154f
 #define VNTR_LUMA709_B 0.0721f
 
-// Rec.601 luma: dot(RGB, (0.299, 0.587, 0.114)).
-VNTR_DEVICE float vntr_luma_601(vntr_float4 c) {
-  return VNTR_LUMA601_R * c.x + VNTR_LUMA601_G * c.y + VNTR_LUMA601_B * c.z;
-}
+// Rec.601 luma: dot(RGB, (0.299, 0.587, 0.114)); the _rgb form takes the channels apart, for
+// float and, on the device, float4 (four pixels' channels).
+#define VNTR_LUMA601_FUNCTION(T)                                                  \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_luma_601_rgb(T r, T g, T b) {              \
+    return VNTR_LUMA601_R * r + VNTR_LUMA601_G * g + VNTR_LUMA601_B * b;          \
+  }
+VNTR_LUMA601_FUNCTION(float)
+#ifdef __OPENCL_VERSION__
+VNTR_LUMA601_FUNCTION(float4)
+#endif
+
+VNTR_DEVICE float vntr_luma_601(vntr_float4 c) { return vntr_luma_601_rgb(c.x, c.y, c.z); }
 
 // Rec.709 luma as the false colours and the developer use it: dot(RGB, (0.2125, 0.7154,
 // 0.0721)).
@@ -63,8 +71,8 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 #define VNTR_SRGB_LINEAR_BREAK 0.0031308f
 #define VNTR_SRGB_CODE_BREAK 0.04045f
 
-// The curves for a type T: float on both sides and, on the device, float16 (four RGBA pixels
-// a call, which PoCL computes in vector registers). Each piece is chosen by a conditional
+// The curves for a type T: float on both sides and, on the device, float4 (one channel of four
+// pixels) and float16 (four RGBA pixels a call), which PoCL computes in vector registers. Each piece is chosen by a conditional
 // expression, which on a vector selects per lane, so both forms give the same values.
 // x^y for x > 0 is exp2(y log2 x): the curves' bases are always positive where their power
 // piece is chosen, and the general pow costs many times more on CPU devices.
@@ -108,6 +116,7 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 
 VNTR_CURVE_FUNCTIONS(float)
 #ifdef __OPENCL_VERSION__
+VNTR_CURVE_FUNCTIONS(float4)
 VNTR_CURVE_FUNCTIONS(float8)
 VNTR_CURVE_FUNCTIONS(float16)
 #endif

@@ -12,7 +12,9 @@
 // The curve lies below c on (0, 1), so the highlights darken and roll off; the source is
 // untouched wherever o is 0. The opacity is smoothstep(threshold, 1, luma) while it rises
 // slowly enough, then rises no faster than keeps the result from falling as c rises (see
-// vntr_film_compression_opacity).
+// vntr_film_compression_opacity). What depends on the settings alone is found once per frame
+// (vntr_film_compression_frame); the pixel maths is written for float and, on the device,
+// float4 (the channel of four pixels).
 
 #ifndef __OPENCL_VERSION__
 using std::exp;
@@ -22,53 +24,106 @@ using std::sqrt;
 #define VNTR_FILM_COMPRESSION_TONE_SCALE 3.5f
 #define VNTR_FILM_COMPRESSION_MIN_WHITE 0.000001f
 
-// The tone-raised copy of one channel: c × c^(3.5 tone); values up to 0 stay.
-VNTR_DEVICE float vntr_film_compression_curve(float c, float highlights_tone) {
-  return c > 0.0f ? c * vntr_curve_pow(c, VNTR_FILM_COMPRESSION_TONE_SCALE * highlights_tone) : c;
-}
+// The settings' values for every pixel of a frame.
+typedef struct VNTR_FilmCompressionFrame {
+  float exponent;             // k = 3.5 tone
+  float white;                // w
+  float preserve_saturation;
+  float threshold;
+  float width;                // 1 − threshold (1 when not above 0: the opacity never uses it)
+  float darkening;            // D, the rise limit's scale (1 when D is 0: `fall` is then 0)
+  float join;                 // t where the opacity leaves the smoothstep (−1: never on it)
+  float join_luma;            // luma − threshold at the join
+  float fall;                 // 1 − opacity at the join
+} VNTR_FilmCompressionFrame;
+
+// The tone-raised copy of one channel: c × c^k; values up to 0 stay, and so does everything
+// at k = 0.
+#define VNTR_FILM_COMPRESSION_CURVE(T)                                                  \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_compression_curve(T c, float k) {           \
+    if (k == 0.0f) return c;                                                            \
+    return c > 0.0f ? c * vntr_curve_pow(c, k) : c;                                     \
+  }
+VNTR_FILM_COMPRESSION_CURVE(float)
+#ifdef __OPENCL_VERSION__
+VNTR_FILM_COMPRESSION_CURVE(float4)
+#endif
 
 // The most a channel in [0, 1] loses to the rescaled copy: the top of c − curve(c) / w, where
-// (1 + k) c^k = w for k = 3.5 tone (at c = 1 when it lies beyond); 0 when nothing darkens.
-VNTR_DEVICE float vntr_film_compression_max_darkening(float highlights_tone, float w) {
-  const float k = VNTR_FILM_COMPRESSION_TONE_SCALE * highlights_tone;
+// (1 + k) c^k = w (at c = 1 when it lies beyond); 0 when nothing darkens.
+VNTR_DEVICE float vntr_film_compression_max_darkening(float k, float w) {
   const float top = k > 0.0f ? fmin(vntr_curve_pow(w / (1.0f + k), 1.0f / k), 1.0f) : 1.0f;
-  return fmax(top - vntr_film_compression_curve(top, highlights_tone) / w, 0.0f);
+  return fmax(top - vntr_film_compression_curve(top, k) / w, 0.0f);
 }
 
-// The opacity at luma `luma`. With o blending a copy that lies at most `darkening` below c,
-// the result's slope is at least (1 − o) − darkening × o′, so it never falls while the rise
-// of −ln(1 − o) stays at most 1 / darkening. The smoothstep over [threshold, 1] rises in that
-// measure by 6t / (width (1 − t)(1 + 2t)), which grows with t; up to the t where it reaches
-// the limit the opacity is the smoothstep, beyond it 1 − o falls exponentially at the limit
-// (the same rate at the join, so the curve stays smooth).
-VNTR_DEVICE float vntr_film_compression_opacity(float luma, float threshold, float darkening) {
-  const float x = luma - threshold;
-  if (!(x > 0.0f)) return 0.0f;
-  const float width = 1.0f - threshold;
-  const float t = width > 0.0f ? x / width : 1.0f;
-  if (!(darkening > 0.0f)) return t < 1.0f ? t * t * (3.0f - 2.0f * t) : 1.0f;
-  float join = 0.0f;  // t where the smoothstep's rise reaches the limit, in [0, 1]
+// The frame's values. With o blending a copy that lies at most D below c, the result's slope
+// is at least (1 − o) − D o′, so it never falls while the rise of −ln(1 − o) stays at most
+// 1 / D. The smoothstep over [threshold, 1] rises in that measure by 6t / (width (1 − t)(1 +
+// 2t)), which grows with t; up to the t where it reaches the limit (`join`) the opacity is the
+// smoothstep, beyond it 1 − o falls exponentially at the limit (the same rate at the join, so
+// the curve stays smooth). With D = 0 it is the smoothstep throughout (1 beyond t = 1).
+VNTR_DEVICE VNTR_FilmCompressionFrame vntr_film_compression_frame(float highlights_tone,
+                                                                  float highlights_threshold,
+                                                                  float white_point,
+                                                                  float preserve_saturation) {
+  VNTR_FilmCompressionFrame f;
+  f.exponent = VNTR_FILM_COMPRESSION_TONE_SCALE * highlights_tone;
+  f.white = white_point > 0.0f ? white_point : VNTR_FILM_COMPRESSION_MIN_WHITE;
+  f.preserve_saturation = preserve_saturation;
+  f.threshold = highlights_threshold;
+  const float width = 1.0f - highlights_threshold;
+  f.width = width > 0.0f ? width : 1.0f;
+  const float d = vntr_film_compression_max_darkening(f.exponent, f.white);
+  float join = 0.0f;
   if (width > 0.0f) {
-    const float a = 6.0f * darkening - width;
+    const float a = 6.0f * d - width;
     join = (sqrt(a * a + 8.0f * width * width) - a) / (4.0f * width);
   }
-  if (width > 0.0f && t <= join) return t * t * (3.0f - 2.0f * t);
-  const float at_join = join * join * (3.0f - 2.0f * join);
-  return 1.0f - (1.0f - at_join) * exp(-(x - join * fmax(width, 0.0f)) / darkening);
+  f.darkening = d > 0.0f ? d : 1.0f;
+  f.join = !(width > 0.0f) ? -1.0f : d > 0.0f ? join : 1.0f;
+  f.join_luma = d > 0.0f ? join * fmax(width, 0.0f) : width;
+  f.fall = d > 0.0f ? 1.0f - join * join * (3.0f - 2.0f * join) : 0.0f;
+  return f;
+}
+
+// The opacity at x = luma − threshold (0 up to 0) and the roll-off of a pixel's (or four
+// pixels') channels in place.
+#define VNTR_FILM_COMPRESSION_FUNCTIONS(T)                                                       \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_compression_opacity(T x,                             \
+                                                                const VNTR_FilmCompressionFrame f) { \
+    const T t = x / f.width;                                                                     \
+    const T rolled = 1.0f - f.fall * exp((f.join_luma - x) / f.darkening);                       \
+    const T o = t <= f.join ? t * t * (3.0f - 2.0f * t) : rolled;                                \
+    return x > 0.0f ? o : (T)(0.0f);                                                             \
+  }                                                                                              \
+                                                                                                 \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_film_compression_rgb(const VNTR_FilmCompressionFrame f, \
+                                                               T rgb[3]) {                       \
+    const T x = vntr_luma_601_rgb(rgb[0], rgb[1], rgb[2]) - f.threshold;                         \
+    const T o = vntr_film_compression_opacity(x, f);                                             \
+    T r[3];                                                                                      \
+    for (int i = 0; i < 3; ++i) r[i] = vntr_film_compression_curve(rgb[i], f.exponent) / f.white; \
+    const T shift = vntr_blend_luma_rgb(r[0], r[1], r[2]) - vntr_blend_luma_rgb(rgb[0], rgb[1], rgb[2]); \
+    for (int i = 0; i < 3; ++i) {                                                                \
+      const T b = r[i] + (rgb[i] + shift - r[i]) * f.preserve_saturation;                        \
+      rgb[i] = x > 0.0f ? rgb[i] + (b - rgb[i]) * o : rgb[i];                                    \
+    }                                                                                            \
+  }
+VNTR_FILM_COMPRESSION_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_FILM_COMPRESSION_FUNCTIONS(float4)
+#endif
+
+// One pixel with the frame's values; alpha 1.
+VNTR_DEVICE vntr_float4 vntr_film_compression_pixel(vntr_float4 c, const VNTR_FilmCompressionFrame f) {
+  float rgb[3] = {c.x, c.y, c.z};
+  if (vntr_luma_601(c) > f.threshold) vntr_film_compression_rgb(f, rgb);
+  return vntr_make_float4(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
 VNTR_DEVICE vntr_float4 vntr_film_compression(vntr_float4 c, float highlights_tone,
                                               float highlights_threshold, float white_point,
                                               float preserve_saturation) {
-  const float w = white_point > 0.0f ? white_point : VNTR_FILM_COMPRESSION_MIN_WHITE;
-  const vntr_float4 r = vntr_make_float4(vntr_film_compression_curve(c.x, highlights_tone) / w,
-                                         vntr_film_compression_curve(c.y, highlights_tone) / w,
-                                         vntr_film_compression_curve(c.z, highlights_tone) / w, 1.0f);
-  const vntr_float4 l = vntr_blend(VNTR_BLEND_LUMINOSITY, c, r);
-  const float o = vntr_film_compression_opacity(
-      vntr_luma_601(c), highlights_threshold, vntr_film_compression_max_darkening(highlights_tone, w));
-  const float ps = preserve_saturation;
-  return vntr_make_float4(c.x + (r.x + (l.x - r.x) * ps - c.x) * o,
-                          c.y + (r.y + (l.y - r.y) * ps - c.y) * o,
-                          c.z + (r.z + (l.z - r.z) * ps - c.z) * o, 1.0f);
+  return vntr_film_compression_pixel(
+      c, vntr_film_compression_frame(highlights_tone, highlights_threshold, white_point, preserve_saturation));
 }

@@ -29,69 +29,121 @@ using std::tanh;
 
 #define VNTR_DEVELOPER_STEEPNESS 5.0f
 #define VNTR_DEVELOPER_BOOST_OFFSET 0.00001f
-// Contrast steepness below which the curve is the identity: the normalised sigmoid divides
-// two differences that vanish with k.
+// Steepness below which a curve is the identity: the normalised sigmoid divides two
+// differences that vanish with k, and both curves differ from x by a share of about k² / 3,
+// below float precision.
 #define VNTR_DEVELOPER_FLAT 1e-4f
+
+// The settings' values for every pixel of a frame (vntr_source_boost_frame).
+typedef struct VNTR_SourceBoostFrame {
+  float scale;        // 2^exposure
+  vntr_bool develop;  // the developer on
+  float gain;         // the contrast: its sign chooses the curve or its inverse
+  float steepness;    // k = 5 |gain|
+  float centre;       // 0.5 − base_line_in
+  float low;          // logistic(−k centre), the sigmoid at 0
+  float span;         // logistic(k (1 − centre)) − low
+  float gain_color;
+  float boost;        // the chroma steepness, 5 color_boost + 0.00001
+  float boost_norm;   // vntr_input_chroma_norm(boost)
+} VNTR_SourceBoostFrame;
 
 VNTR_DEVICE float vntr_input_logistic(float x) { return 1.0f / (1.0f + exp(-x)); }
 
-// The normalised contrast sigmoid through (0, 0) and (1, 1) at x in [0, 1].
-VNTR_DEVICE float vntr_input_contrast(float x, float gain, float centre) {
-  const float k = VNTR_DEVELOPER_STEEPNESS * fabs(gain);
-  if (k < VNTR_DEVELOPER_FLAT) return x;
-  const float s0 = vntr_input_logistic(-k * centre);
-  const float s1 = vntr_input_logistic(k * (1.0f - centre));
-  if (gain > 0.0f) return (vntr_input_logistic(k * (x - centre)) - s0) / (s1 - s0);
-  const float s = s0 + fmin(fmax(x, 0.0f), 1.0f) * (s1 - s0);
-  return centre + log(s / (1.0f - s)) / k;
+// The chroma curve's normaliser for steepness k (see vntr_input_chroma_curve_at).
+VNTR_DEVICE float vntr_input_chroma_norm(float k) {
+  return k > 0.0f ? tanh(k) : 2.0f / (1.0f + exp(-2.0f * k));
 }
 
-// The normalised odd sigmoid through (−1, −1), (0, 0) and (1, 1), inverse for k < 0. The
-// inverse atanh(|x| tanh a) / a is written with 1 − tanh a = 2 / (1 + e^2a), which keeps it
-// exact near |x| = 1.
-VNTR_DEVICE float vntr_input_chroma_curve(float x, float k) {
-  if (k == 0.0f) return x;
-  if (k > 0.0f) return tanh(k * x) / tanh(k);
-  const float a = -k;
-  const float m = fmin(fabs(x), 1.0f);
-  const float u = 2.0f / (1.0f + exp(2.0f * a));
-  const float y = 0.5f * log((1.0f + m - m * u) / (1.0f - m + m * u)) / a;
-  return x < 0.0f ? -y : y;
+VNTR_DEVICE VNTR_SourceBoostFrame vntr_source_boost_frame(float exposure, float gain, float base_line_in,
+                                                          float gain_color, float color_boost,
+                                                          vntr_bool developer_enabled) {
+  VNTR_SourceBoostFrame f;
+  f.scale = exp2(exposure);
+  f.develop = developer_enabled;
+  f.gain = gain;
+  f.steepness = VNTR_DEVELOPER_STEEPNESS * fabs(gain);
+  f.centre = 0.5f - base_line_in;
+  f.low = vntr_input_logistic(-f.steepness * f.centre);
+  f.span = vntr_input_logistic(f.steepness * (1.0f - f.centre)) - f.low;
+  f.gain_color = gain_color;
+  f.boost = VNTR_DEVELOPER_STEEPNESS * color_boost + VNTR_DEVELOPER_BOOST_OFFSET;
+  f.boost_norm = vntr_input_chroma_norm(f.boost);
+  return f;
 }
 
-VNTR_DEVICE vntr_float4 vntr_input_chroma_boost(vntr_float4 c, float color_boost) {
-  const float k = VNTR_DEVELOPER_STEEPNESS * color_boost + VNTR_DEVELOPER_BOOST_OFFSET;
-  const float y = vntr_luma_709(c);
-  const float r = y + (1.0f - VNTR_LUMA709_R) *
-                          vntr_input_chroma_curve((c.x - y) / (1.0f - VNTR_LUMA709_R), k);
-  const float b = y + (1.0f - VNTR_LUMA709_B) *
-                          vntr_input_chroma_curve((c.z - y) / (1.0f - VNTR_LUMA709_B), k);
-  const float g = (y - VNTR_LUMA709_R * r - VNTR_LUMA709_B * b) / VNTR_LUMA709_G;
-  return vntr_make_float4(r, g, b, c.w);
-}
+// The curves for a type T: float and, on the device, float4 (one channel of four pixels).
+//   contrast: the normalised sigmoid through (0, 0) and (1, 1) at x in [0, 1], its inverse
+//     for a negative gain;
+//   chroma curve: the normalised odd sigmoid through (−1, −1), (0, 0) and (1, 1), inverse for
+//     k < 0; the inverse atanh(|x| tanh a) / a is written with 1 − tanh a = 2 / (1 + e^2a),
+//     which keeps it exact near |x| = 1 (`norm` is tanh k or that fraction);
+//   develop: the three steps on a colour's channels in place, each skipped where its settings
+//     make it the identity.
+#define VNTR_DEVELOPER_FUNCTIONS(T)                                                                   \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_input_clamp01(T x) { return fmin(fmax(x, 0.0f), 1.0f); }      \
+                                                                                                      \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_input_contrast_at(T x, const VNTR_SourceBoostFrame f) {       \
+    if (f.steepness < VNTR_DEVELOPER_FLAT) return x;                                                  \
+    if (f.gain > 0.0f) return (1.0f / (1.0f + exp(-(f.steepness * (x - f.centre)))) - f.low) / f.span; \
+    const T s = f.low + vntr_input_clamp01(x) * f.span;                                               \
+    return f.centre + log(s / (1.0f - s)) / f.steepness;                                              \
+  }                                                                                                   \
+                                                                                                      \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_input_chroma_curve_at(T x, float k, float norm) {              \
+    if (k > 0.0f) return tanh(k * x) / norm;                                                          \
+    const float a = -k;                                                                               \
+    const T m = fmin(fabs(x), 1.0f);                                                                  \
+    const T y = 0.5f * log((1.0f + m - m * norm) / (1.0f - m + m * norm)) / a;                        \
+    return x < 0.0f ? -y : y;                                                                         \
+  }                                                                                                   \
+                                                                                                      \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_input_develop_rgb(const VNTR_SourceBoostFrame f, T rgb[3]) { \
+    if (!(f.steepness < VNTR_DEVELOPER_FLAT)) {                                                       \
+      T curved[3];                                                                                    \
+      for (int i = 0; i < 3; ++i) curved[i] = vntr_input_contrast_at(rgb[i], f);                      \
+      const T shift = vntr_blend_luma_rgb(curved[0], curved[1], curved[2]) -                          \
+                      vntr_blend_luma_rgb(rgb[0], rgb[1], rgb[2]);                                    \
+      for (int i = 0; i < 3; ++i) {                                                                   \
+        const T luminosity = rgb[i] + shift;                                                          \
+        rgb[i] = luminosity + (curved[i] - luminosity) * f.gain_color;                                \
+      }                                                                                               \
+    }                                                                                                 \
+    if (fabs(f.boost) < VNTR_DEVELOPER_FLAT) return;                                                  \
+    const T y = VNTR_LUMA709_R * rgb[0] + VNTR_LUMA709_G * rgb[1] + VNTR_LUMA709_B * rgb[2];          \
+    const T r = y + (1.0f - VNTR_LUMA709_R) *                                                         \
+                        vntr_input_chroma_curve_at((rgb[0] - y) / (1.0f - VNTR_LUMA709_R), f.boost, f.boost_norm); \
+    const T b = y + (1.0f - VNTR_LUMA709_B) *                                                         \
+                        vntr_input_chroma_curve_at((rgb[2] - y) / (1.0f - VNTR_LUMA709_B), f.boost, f.boost_norm); \
+    rgb[0] = r;                                                                                       \
+    rgb[1] = (y - VNTR_LUMA709_R * r - VNTR_LUMA709_B * b) / VNTR_LUMA709_G;                          \
+    rgb[2] = b;                                                                                       \
+  }                                                                                                   \
+                                                                                                      \
+  /* Source boost on a colour's channels in place. */                                                 \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_source_boost_rgb(const VNTR_SourceBoostFrame f, T rgb[3]) { \
+    for (int i = 0; i < 3; ++i) rgb[i] = vntr_input_clamp01(rgb[i] * f.scale);                        \
+    if (!f.develop) return;                                                                           \
+    vntr_input_develop_rgb(f, rgb);                                                                   \
+    for (int i = 0; i < 3; ++i) rgb[i] = vntr_input_clamp01(rgb[i]);                                 \
+  }
+VNTR_DEVELOPER_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_DEVELOPER_FUNCTIONS(float4)
+#endif
 
-VNTR_DEVICE vntr_float4 vntr_input_develop(vntr_float4 c, float gain, float base_line_in,
-                                           float gain_color, float color_boost) {
-  const float centre = 0.5f - base_line_in;
-  const vntr_float4 curved =
-      vntr_make_float4(vntr_input_contrast(c.x, gain, centre), vntr_input_contrast(c.y, gain, centre),
-                       vntr_input_contrast(c.z, gain, centre), c.w);
-  const vntr_float4 luminosity = vntr_blend(VNTR_BLEND_LUMINOSITY, c, curved);
-  const vntr_float4 mixed = vntr_make_float4(luminosity.x + (curved.x - luminosity.x) * gain_color,
-                                             luminosity.y + (curved.y - luminosity.y) * gain_color,
-                                             luminosity.z + (curved.z - luminosity.z) * gain_color,
-                                             c.w);
-  return vntr_input_chroma_boost(mixed, color_boost);
+// One pixel with the frame's values; alpha kept.
+VNTR_DEVICE vntr_float4 vntr_source_boost_pixel(vntr_float4 c, const VNTR_SourceBoostFrame f) {
+  float rgb[3] = {c.x, c.y, c.z};
+  vntr_source_boost_rgb(f, rgb);
+  return vntr_make_float4(rgb[0], rgb[1], rgb[2], c.w);
 }
 
 VNTR_DEVICE vntr_float4 vntr_source_boost(vntr_float4 c, float exposure, float gain,
                                           float base_line_in, float gain_color,
                                           float color_boost, vntr_bool developer_enabled) {
-  const float scale = exp2(exposure);
-  const vntr_float4 exposed =
-      vntr_clamp01_rgb(vntr_make_float4(c.x * scale, c.y * scale, c.z * scale, c.w));
-  if (!developer_enabled) return exposed;
-  return vntr_clamp01_rgb(vntr_input_develop(exposed, gain, base_line_in, gain_color, color_boost));
+  return vntr_source_boost_pixel(
+      c, vntr_source_boost_frame(exposure, gain, base_line_in, gain_color, color_boost, developer_enabled));
 }
 
 VNTR_DEVICE vntr_float4 vntr_input_white_balance(vntr_float4 c, float temperature, float tint) {

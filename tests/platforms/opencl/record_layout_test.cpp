@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "framework/shaders/shared/color_head.h"
+#include "framework/shaders/shared/film_compression.h"
 #include "framework/shaders/shared/film_damage.h"
+#include "framework/shaders/shared/input.h"
 #include "framework/shaders/shared/overscan.h"
 #include "framework/shaders/shared/portable.h"
 #include "framework/shaders/shared/stream_transform.h"
@@ -64,6 +66,8 @@ using Probe = VNTR_ProbeRecord;
 using Header = VNTR_TextureHeader;
 using Overscan = overscan_params_t;
 using Head = VNTR_ColorHeadParameters;
+using Compression = VNTR_FilmCompressionFrame;
+using Boost = VNTR_SourceBoostFrame;
 
 const std::vector<Record>& records() {
   static const std::vector<Record> list = {
@@ -95,6 +99,14 @@ const std::vector<Record>& records() {
       {"VNTR_ColorHeadParameters", sizeof(Head), 176,
        {FIELD(Head, filtration), FIELD(Head, tone_shift), FIELD(Head, preserve_exposure), FIELD(Head, opacity),
         FIELD(Head, colour_blend), FIELD(Head, zones)}},
+      {"VNTR_FilmCompressionFrame", sizeof(Compression), 36,
+       {FIELD(Compression, exponent), FIELD(Compression, white), FIELD(Compression, preserve_saturation),
+        FIELD(Compression, threshold), FIELD(Compression, width), FIELD(Compression, darkening),
+        FIELD(Compression, join), FIELD(Compression, join_luma), FIELD(Compression, fall)}},
+      {"VNTR_SourceBoostFrame", sizeof(Boost), 40,
+       {FIELD(Boost, scale), FIELD(Boost, develop), FIELD(Boost, gain), FIELD(Boost, steepness),
+        FIELD(Boost, centre), FIELD(Boost, low), FIELD(Boost, span), FIELD(Boost, gain_color),
+        FIELD(Boost, boost), FIELD(Boost, boost_norm)}},
       {"VNTR_ProbeRecord", sizeof(Probe), 64,
        {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
         FIELD(Probe, mode)},
