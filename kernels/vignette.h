@@ -15,7 +15,7 @@ namespace vantrell {
 // Darkens or brightens the frame outside an ellipse around a movable centre with a soft
 // edge ("kernel_vignette"); in mask view (the record's mask view or a centre drag in
 // progress) it shows the ellipse with a hard edge at -3 stops. The region of interest is
-// the viewport in the aux slot, else the whole frame.
+// the viewport in the aux slot, else the whole frame. Four pixels per work item.
 class VignetteKernel : public Kernel, public OverscanMask {
  public:
   static constexpr const char* kName = "kernel_vignette";
@@ -46,6 +46,7 @@ class VignetteKernel : public Kernel, public OverscanMask {
                    const Viewport* viewport);
   void setup(CommandEncoder& encoder) override;
   bool requires_textures() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
 
  private:
   State state_;
