@@ -72,8 +72,9 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
 #define VNTR_SRGB_CODE_BREAK 0.04045f
 
 // The curves for a type T: float on both sides and, on the device, float4 (one channel of four
-// pixels) and float16 (four RGBA pixels a call), which PoCL computes in vector registers. Each piece is chosen by a conditional
-// expression, which on a vector selects per lane, so both forms give the same values.
+// pixels), float8 and float16 (four RGBA pixels a call), which PoCL computes in vector
+// registers. Each piece is chosen by a conditional expression, which on a vector selects per
+// lane, so every form gives the same values.
 // x^y for x > 0 is exp2(y log2 x): the curves' bases are always positive where their power
 // piece is chosen, and the general pow costs many times more on CPU devices.
 #define VNTR_CURVE_FUNCTIONS(T)                                                               \
