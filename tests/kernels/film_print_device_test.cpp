@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "framework/shaders/shared/film_print.h"
-#include "framework/shaders/shared/lut3d.h"
 #include "tests/kernels/pixel_fixture.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/host_lut3d.h"
 
 namespace vantrell {
 namespace {
@@ -104,34 +103,9 @@ TEST_F(FilmPrintDeviceTest, ImageInterpolatesTheTableBetweenEntries) {
   constexpr int n = kLast + 1;
   Pixels table(std::size_t(n) * n * n * 4);
   kernel.get_print_table()->read(table.data(), 0);
-  const auto lookup = [&](vntr_float4 c) {
-    const float rgb[3] = {c.x, c.y, c.z};
-    int a[3], b[3];
-    float f[3];
-    for (int i = 0; i < 3; ++i) {
-      const float position = vntr_lut_position(rgb[i], n);
-      a[i] = vntr_lut_cell(position, n);
-      b[i] = std::min(a[i] + 1, n - 1);
-      f[i] = vntr_lut_weight(position, a[i], n);
-    }
-    vntr_float4 out{0.0f, 0.0f, 0.0f, 0.0f};
-    for (int corner = 0; corner < 8; ++corner) {
-      float w = 1.0f;
-      std::size_t index = 0;
-      for (int i = 2; i >= 0; --i) {
-        const bool upper = corner >> i & 1;
-        w *= upper ? f[i] : 1.0f - f[i];
-        index = index * n + std::size_t(upper ? b[i] : a[i]);
-      }
-      out.x += w * table[4 * index];
-      out.y += w * table[4 * index + 1];
-      out.z += w * table[4 * index + 2];
-    }
-    return out;
-  };
   const float opacity = FilmPrintKernel::args(state.print_options, {}).opacity;
   expect_near(read(destination), testing::map_pixels(pixels, [&](vntr_float4 in) {
-                return vntr_print_apply(in, lookup(in), opacity);
+                return vntr_print_apply(in, testing::host_lut3d_lookup(table, n, in), opacity);
               }),
               1e-4f);
 }

@@ -22,14 +22,7 @@
 #define VNTR_BLEND_LUMA_R 0.2126f
 #define VNTR_BLEND_LUMA_G 0.7152f
 #define VNTR_BLEND_LUMA_B 0.0722f
-#define VNTR_BLEND_LUMA_FUNCTION(T)                                                          \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_blend_luma_rgb(T r, T g, T b) {                       \
-    return VNTR_BLEND_LUMA_R * r + VNTR_BLEND_LUMA_G * g + VNTR_BLEND_LUMA_B * b;            \
-  }
-VNTR_BLEND_LUMA_FUNCTION(float)
-#ifdef __OPENCL_VERSION__
-VNTR_BLEND_LUMA_FUNCTION(float4)
-#endif
+VNTR_WEIGHTED_SUM(vntr_blend_luma_rgb, VNTR_BLEND_LUMA_R, VNTR_BLEND_LUMA_G, VNTR_BLEND_LUMA_B)
 
 VNTR_DEVICE float vntr_blend_luma(vntr_float4 c) { return vntr_blend_luma_rgb(c.x, c.y, c.z); }
 

@@ -35,14 +35,7 @@ using std::log2;
 
 // Rec.601 luma: dot(RGB, (0.299, 0.587, 0.114)); the _rgb form takes the channels apart, for
 // float and, on the device, float4 (four pixels' channels).
-#define VNTR_LUMA601_FUNCTION(T)                                                  \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_luma_601_rgb(T r, T g, T b) {              \
-    return VNTR_LUMA601_R * r + VNTR_LUMA601_G * g + VNTR_LUMA601_B * b;          \
-  }
-VNTR_LUMA601_FUNCTION(float)
-#ifdef __OPENCL_VERSION__
-VNTR_LUMA601_FUNCTION(float4)
-#endif
+VNTR_WEIGHTED_SUM(vntr_luma_601_rgb, VNTR_LUMA601_R, VNTR_LUMA601_G, VNTR_LUMA601_B)
 
 VNTR_DEVICE float vntr_luma_601(vntr_float4 c) { return vntr_luma_601_rgb(c.x, c.y, c.z); }
 

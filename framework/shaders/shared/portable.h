@@ -21,6 +21,7 @@
 #define VNTR_INLINE static inline __attribute__((always_inline))
 #define VNTR_CONSTANT __constant
 #define VNTR_OVERLOADABLE __attribute__((overloadable))
+#define VNTR_ON_DEVICE(...) __VA_ARGS__
 typedef int vntr_int;
 typedef uint vntr_uint;
 typedef uint vntr_bool;
@@ -38,6 +39,7 @@ typedef float4 vntr_float4;
 #define VNTR_INLINE inline
 #define VNTR_CONSTANT inline constexpr
 #define VNTR_OVERLOADABLE
+#define VNTR_ON_DEVICE(...)
 using vntr_int = std::int32_t;
 using vntr_uint = std::uint32_t;
 using vntr_bool = std::uint32_t;
@@ -57,3 +59,11 @@ using std::fmin;
 #endif
 
 #define VNTR_OFFSETOF(type, member) __builtin_offsetof(type, member)
+
+// `name`(r, g, b): the channels weighted by (wr, wg, wb) and summed, for float and, on the
+// device, float4 (one channel of four pixels).
+#define VNTR_WEIGHTED_SUM_OF(name, T, wr, wg, wb) \
+  VNTR_DEVICE VNTR_OVERLOADABLE T name(T r, T g, T b) { return (wr) * r + (wg) * g + (wb) * b; }
+#define VNTR_WEIGHTED_SUM(name, wr, wg, wb)     \
+  VNTR_WEIGHTED_SUM_OF(name, float, wr, wg, wb) \
+  VNTR_ON_DEVICE(VNTR_WEIGHTED_SUM_OF(name, float4, wr, wg, wb))
