@@ -1,7 +1,5 @@
 #include "kernels/overscan_gate_cache.h"
 
-#include <algorithm>
-
 #include "kernels/overscan_assembly.h"
 
 namespace vantrell::impl {
@@ -23,29 +21,20 @@ overscan_gate_cache& overscan_gate_cache::instance() {
 
 Texture overscan_gate_cache::get(QueueHandle queue, const std::shared_ptr<OverscanSplit>& frame,
                                  const gate_t& offsets) {
-  std::lock_guard lock(mutex_);
-  const auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const Entry& e) { return e.frame == frame && same(e.offsets, offsets); });
-  if (it != entries_.end()) {
-    entries_.splice(entries_.begin(), entries_, it);
-    return it->image;
-  }
-  const Texture image = TextureHolder::Make(queue, frame->desc);
-  OverscanAssembleKernel(queue, image, image, {frame->left, frame->right, frame->top, frame->bottom}, offsets, true)
-      .process();
-  entries_.push_front({frame, offsets, image});
-  if (entries_.size() > kCapacity) entries_.pop_back();
-  return image;
+  return entries_
+      .get([&](const Entry& e) { return e.frame == frame && same(e.offsets, offsets); },
+           [&] {
+             const Texture image = TextureHolder::Make(queue, frame->desc);
+             OverscanAssembleKernel(queue, image, image, {frame->left, frame->right, frame->top, frame->bottom},
+                                    offsets, true)
+                 .process();
+             return Entry{frame, offsets, image};
+           })
+      .image;
 }
 
-std::size_t overscan_gate_cache::size() const {
-  std::lock_guard lock(mutex_);
-  return entries_.size();
-}
+std::size_t overscan_gate_cache::size() const { return entries_.size(); }
 
-void overscan_gate_cache::clear() {
-  std::lock_guard lock(mutex_);
-  entries_.clear();
-}
+void overscan_gate_cache::clear() { entries_.clear(); }
 
 }  // namespace vantrell::impl

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <memory>
-#include <mutex>
 
 #include "framework/shaders/shared/overscan.h"
 #include "gpu/queue.h"
+#include "kernels/recent_entries.h"
 #include "resources/gates_cache.h"
 
 namespace vantrell::impl {
@@ -38,8 +37,7 @@ class overscan_gate_cache {
 
   overscan_gate_cache() = default;
 
-  mutable std::mutex mutex_;
-  std::list<Entry> entries_;  // most recently used first
+  recent_entries<Entry, kCapacity> entries_;
 };
 
 }  // namespace vantrell::impl

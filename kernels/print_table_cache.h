@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
-#include <mutex>
 #include <string>
 
 #include "gpu/queue.h"
 #include "kernels/film_print.h"
+#include "kernels/recent_entries.h"
 
 namespace vantrell::impl {
 
@@ -38,8 +37,7 @@ class print_table_cache {
 
   print_table_cache() = default;
 
-  mutable std::mutex mutex_;
-  std::list<Entry> entries_;  // most recently used first
+  recent_entries<Entry, kCapacity> entries_;
 };
 
 }  // namespace vantrell::impl
