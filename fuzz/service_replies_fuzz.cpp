@@ -42,7 +42,10 @@ void check_reply(const json& document, const std::string& text) {
         reply.error().value() ==
             (error.contains("code") ? network::get_number<std::int32_t>(error["code"]) : 500),
         "error code");
-    FUZZ_CHECK(reply.error().message() == error["message"].get<std::string>(), "error message");
+    // An empty message reads as the code's own text.
+    FUZZ_CHECK(reply.error().message() ==
+                   Error(reply.error().value(), error["message"].get<std::string>()).message(),
+               "error message");
   } else {
     FUZZ_CHECK(!reply && reply.error() == Error(602, text), "602 with the fixed text");
   }
