@@ -32,20 +32,28 @@ patch_params_t centred_patch(float opacity, float chromaticity, vntr_bool invers
 
 class FilmDamageDeviceTest : public testing::DeviceTest {
  protected:
-  // The patches drawn in one launch over `base` (w x h), the mask last.
+  // The patches drawn in one launch over `base` (w x h), the mask last, into a blank
+  // texture or in place, four pixels a work item as PatchNxKernel launches them.
   std::vector<float> draw(std::uint64_t w, std::uint64_t h, const std::vector<float>& base,
                           const std::vector<std::pair<Texture, patch_params_t>>& patches,
-                          const Texture& mask) {
+                          const Texture& mask, bool in_place = false) {
     std::vector<Buffer> buffers;
     for (const auto& p : patches) buffers.push_back(MemoryHolder::Make(queue(), &p.second, sizeof p.second));
-    const Texture destination = blank(w, h);
-    Kernel(queue(), impl::PatchNxKernel::kNames[patches.size() - 1], [&](CommandEncoder& encoder) {
+    const Texture source = texture(w, h, base);
+    const Texture destination = in_place ? source : blank(w, h);
+    QuadKernel(queue(), impl::PatchNxKernel::kNames[patches.size() - 1], [&](CommandEncoder& encoder) {
       ArgList args(encoder, 2);
       for (std::size_t i = 0; i < patches.size(); ++i) args.texture(patches[i].first).buffer(buffers[i]);
       args.texture(mask);
-    }).process(texture(w, h, base), destination);
+    }).process(source, destination);
     return read(destination);
   }
+
+ private:
+  struct QuadKernel : Kernel {
+    using Kernel::Kernel;
+    int pixels_per_work_item() const override { return 4; }
+  };
 };
 
 // The device equals the shared blend of each texel, masked, for a positive and an inverse
@@ -71,6 +79,79 @@ TEST_F(FilmDamageDeviceTest, DeviceMatchesHostMaths) {
       ASSERT_NEAR(out[i + 1], e.y, 1e-5f) << i / 4;
       ASSERT_NEAR(out[i + 2], e.z, 1e-5f) << i / 4;
       ASSERT_EQ(out[i + 3], base[i + 3]) << i / 4;
+    }
+  }
+}
+
+// Small patches of one colour, turned, warped, flipped, across the frame's edges (37 wide, so
+// the last work item of a row holds one pixel) and outside it, six in one launch: each pixel
+// the shared footprint puts inside a patch gets the shared blend, in patch order; every other
+// pixel is the base exactly, whether the launch writes another texture or runs in place.
+TEST_F(FilmDamageDeviceTest, SmallPatchesAcrossTheFrame) {
+  const std::vector<float> base = picture(kW, kH);
+  std::vector<float> mask(kW * kH * 4);
+  for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = 1.0f - float((i / 4) % 5) / 8.0f;
+  const std::uint64_t pw = 8, ph = 6;
+  const vntr_float4 colour{0.9f, 0.6f, 0.3f, 1.0f};
+  std::vector<float> patch;
+  for (std::uint64_t i = 0; i < pw * ph; ++i) patch.insert(patch.end(), {colour.x, colour.y, colour.z, colour.w});
+  const Texture patch_texture = texture(pw, ph, patch);
+  const struct {
+    vntr_float2 position;
+    float angle;
+    vntr_bool inverse, flip;
+    bool warped;
+  } cases[] = {
+      {{0.45f, 0.5f}, 0.6f, 0, 0, false},    // inside
+      {{0.02f, 0.3f}, -0.3f, 0, 1, false},   // across the left edge
+      {{0.985f, 0.7f}, 1.2f, 1, 0, true},    // across the right edge and the short last work item
+      {{0.6f, 0.02f}, 0.0f, 1, 1, true},     // across the top
+      {{0.5f, 0.55f}, 2.0f, 0, 0, true},     // over the first
+      {{1.6f, 0.5f}, 0.0f, 0, 0, false},     // outside
+  };
+  std::vector<std::pair<Texture, patch_params_t>> patches;
+  for (const auto& c : cases) {
+    patch_params_t r = centred_patch(0.7f, 0.5f, c.inverse);
+    r.position = c.position;
+    r.scale = {1.5f, 2.0f};
+    r.angle = c.angle;
+    r.flip_horizontal = r.flip_vertical = c.flip;
+    if (c.warped) {
+      const float warp[9] = {1.1f, 0.05f, -0.05f, 0.02f, 0.95f, 0.03f, 0.05f, -0.04f, 1.0f};
+      std::memcpy(r.warp, warp, sizeof warp);
+    }
+    patches.push_back({patch_texture, r});
+  }
+  const vntr_float2 frame{float(kW), float(kH)}, patch_size{float(pw), float(ph)};
+  std::vector<float> expected = base;
+  std::vector<int> covered(patches.size());
+  std::vector<bool> touched(kW * kH);
+  for (std::uint64_t y = 0; y < kH; ++y)
+    for (std::uint64_t x = 0; x < kW; ++x) {
+      float* e = &expected[(y * kW + x) * 4];
+      vntr_float4 c{e[0], e[1], e[2], e[3]};
+      for (std::size_t i = 0; i < patches.size(); ++i) {
+        const patch_params_t& r = patches[i].second;
+        const vntr_float2 t = vntr_film_damage_coord(vntr_film_damage_footprint(r, patch_size, frame),
+                                                     {float(x) + 0.5f, float(y) + 0.5f});
+        if (t.x < 0.0f) continue;
+        c = vntr_film_damage_blend(c, colour, r, mask[(y * kW + x) * 4]);
+        ++covered[i];
+        touched[y * kW + x] = true;
+      }
+      e[0] = c.x, e[1] = c.y, e[2] = c.z, e[3] = c.w;
+    }
+  for (std::size_t i = 0; i + 1 < covered.size(); ++i) EXPECT_GT(covered[i], 10) << i;
+  EXPECT_EQ(covered.back(), 0);
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place);
+    const std::vector<float> out = draw(kW, kH, base, patches, texture(kW, kH, mask), in_place);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (!touched[i / 4]) {
+        ASSERT_EQ(out[i], base[i]) << i / 4;
+      } else {
+        ASSERT_NEAR(out[i], expected[i], 1e-5f) << i / 4;
+      }
     }
   }
 }

@@ -102,10 +102,11 @@ TEST_F(FilmDamageTest, PassesOfSixAndARemainder) {
     const auto launches = run(dust(c.amount));
     EXPECT_EQ(names(launches), c.names);
     if (c.names[0] == kPass) continue;
-    // The second and later passes read the destination they write.
+    // The second and later passes read the destination they write; four pixels a work item.
     for (std::size_t i = 1; i < launches.size(); ++i)
       EXPECT_EQ(texture_arg(launches[i], 0), destination_.get());
     EXPECT_EQ(texture_arg(launches[0], 0), source_.get());
+    for (const auto& l : launches) EXPECT_EQ(l.size, (LaunchSize{192 / 4, 108, 1}));
   }
   State none = dust(14.0f);
   none.film_damage.get_damage_types().clear();
@@ -226,7 +227,8 @@ TEST(FilmDamageMathsTest, PatchAddsItsLightOrTakesItAway) {
   }
 }
 
-// The footprint: the centre pixel reads the patch centre; outside the footprint nothing.
+// The footprint: the centre pixel reads the patch centre; outside the footprint nothing, and
+// the reach test, which culls patches, never says no where the footprint holds a pixel.
 TEST(FilmDamageMathsTest, FootprintAndWarp) {
   patch_params_t r{};
   r.position = {0.5f, 0.5f};
@@ -234,14 +236,31 @@ TEST(FilmDamageMathsTest, FootprintAndWarp) {
   const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::memcpy(r.warp, identity, sizeof identity);
   const vntr_float2 frame{100.0f, 100.0f}, patch{20.0f, 10.0f};
-  vntr_float2 t = vntr_film_damage_coord(r, patch, {50.0f, 50.0f}, frame);
+  const auto coord = [&](vntr_float2 p) { return vntr_film_damage_coord(vntr_film_damage_footprint(r, patch, frame), p); };
+  vntr_float2 t = coord({50.0f, 50.0f});
   EXPECT_FLOAT_EQ(t.x, 0.5f);
   EXPECT_FLOAT_EQ(t.y, 0.5f);
-  t = vntr_film_damage_coord(r, patch, {50.0f, 56.0f}, frame);
-  EXPECT_EQ(t.x, -1.0f);
+  EXPECT_EQ(coord({50.0f, 56.0f}).x, -1.0f);
   r.flip_horizontal = 1;
-  t = vntr_film_damage_coord(r, patch, {45.0f, 50.0f}, frame);
+  t = coord({45.0f, 50.0f});
   EXPECT_FLOAT_EQ(t.x, 0.75f);
+
+  r.angle = 0.7f;
+  int inside = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; x += 4) {
+      const float cy = float(y) + 0.5f;
+      bool any = false;
+      for (int k = 0; k < 4; ++k) any = any || coord({float(x + k) + 0.5f, cy}).x >= 0.0f;
+      inside += any;
+      if (any) {
+        ASSERT_TRUE(vntr_film_damage_reaches(r, patch, frame, float(x) + 0.5f, float(x) + 3.5f, cy)) << x << " " << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 10);
+  EXPECT_FALSE(vntr_film_damage_reaches(r, patch, frame, 0.5f, 3.5f, 0.5f));
+  EXPECT_FALSE(vntr_film_damage_reaches(r, patch, frame, 30.5f, 33.5f, 70.5f));
 }
 
 }  // namespace

@@ -1,25 +1,71 @@
-// Damage patches over the picture (shared/film_damage.h), up to six per launch.
+// Damage patches over the picture (shared/film_damage.h), up to six per launch. Four pixels
+// along a row per work item (the last of a row may hold fewer). A patch whose footprint cannot
+// reach the four is skipped before any pixel is read; where none reaches, a launch that runs
+// in place leaves the pixels untouched and one into another texture copies them.
 #include "effect_sampling.h"
 #include "shared/film_damage.h"
 
-static inline float4 film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_params_t* params,
-                                       float4 c, int2 p, int2 size, float mask) {
+// The four pixels from `first` (n of them inside the frame), with their mask values once a
+// patch reaches them.
+typedef struct {
+  float4 c[4];
+  float m[4];
+  int loaded;
+} film_damage_pixels;
+
+static inline void film_damage_read(VNTR_TEX2D_IN source, int2 first, int n, film_damage_pixels* px) {
+  if (n == 4) {
+    const float16 v = vntr_tex_read4(source, first);
+    px->c[0] = v.s0123;
+    px->c[1] = v.s4567;
+    px->c[2] = v.s89ab;
+    px->c[3] = v.scdef;
+  } else {
+    for (int k = 0; k < n; ++k) px->c[k] = vntr_tex_read(source, first + (int2)(k, 0));
+  }
+}
+
+static inline void film_damage_store(VNTR_TEX2D_OUT destination, int2 first, int n, const film_damage_pixels* px) {
+  if (n == 4) {
+    vntr_tex_write4(destination, first, (float16)(px->c[0], px->c[1], px->c[2], px->c[3]));
+  } else {
+    for (int k = 0; k < n; ++k) vntr_tex_write(destination, first + (int2)(k, 0), px->c[k]);
+  }
+}
+
+static inline void film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_params_t* params,
+                                     VNTR_TEX2D_IN source, VNTR_TEX2D_IN mask, int2 first, int n, int2 size,
+                                     film_damage_pixels* px) {
   const patch_params_t r = *params;
-  const float2 t = vntr_film_damage_coord(r, convert_float2(vntr_tex_size(patch)),
-                                          convert_float2(p) + 0.5f, convert_float2(size));
-  if (t.x < 0.0f) return c;
-  return vntr_film_damage_blend(c, vntr_tex_sample_linear_norm(patch, t), r, mask);
+  const float2 patch_size = convert_float2(vntr_tex_size(patch)), frame = convert_float2(size);
+  const float y = (float)first.y + 0.5f;
+  if (!vntr_film_damage_reaches(r, patch_size, frame, (float)first.x + 0.5f, (float)(first.x + n) - 0.5f, y)) return;
+  if (!px->loaded) {
+    film_damage_read(source, first, n, px);
+    for (int k = 0; k < n; ++k) px->m[k] = vntr_overscan_mask_at(mask, size, first + (int2)(k, 0)).x;
+    px->loaded = 1;
+  }
+  const VNTR_FilmDamageFootprint f = vntr_film_damage_footprint(r, patch_size, frame);
+  for (int k = 0; k < n; ++k) {
+    const float2 t = vntr_film_damage_coord(f, (float2)((float)(first.x + k) + 0.5f, y));
+    if (t.x >= 0.0f) px->c[k] = vntr_film_damage_blend(px->c[k], vntr_tex_sample_linear_norm(patch, t), r, px->m[k]);
+  }
 }
 
 #define FILM_DAMAGE_PARAM(i) , VNTR_TEX2D_IN patch##i, __global const patch_params_t* params##i
-#define FILM_DAMAGE_APPLY(i) c = film_damage_patch(patch##i, params##i, c, p, size, m);
-#define FILM_DAMAGE_KERNEL(name, params, apply)                                       \
-  __kernel void name(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination params,         \
-                     VNTR_TEX2D_IN mask) {                                            \
-    VNTR_PIXEL_OR_RETURN(destination);                                                \
-    const float m = vntr_overscan_mask_at(mask, size, p).x;                           \
-    float4 c = vntr_tex_read(source, p);                                              \
-    apply vntr_tex_write(destination, p, c);                                          \
+#define FILM_DAMAGE_APPLY(i) film_damage_patch(patch##i, params##i, source, mask, first, n, size, &px);
+#define FILM_DAMAGE_KERNEL(name, params, apply)                                                    \
+  __kernel void name(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination params, VNTR_TEX2D_IN mask) { \
+    VNTR_FOUR_PIXELS_OR_RETURN(destination);                                                       \
+    const int2 size = vntr_tex_size(destination);                                                  \
+    const int n = min(4, width - first.x);                                                         \
+    film_damage_pixels px;                                                                         \
+    px.loaded = 0;                                                                                 \
+    apply if (!px.loaded) {                                                                        \
+      if (vntr_tex_aliases(source, destination)) return;                                           \
+      film_damage_read(source, first, n, &px);                                                     \
+    }                                                                                              \
+    film_damage_store(destination, first, n, &px);                                                 \
   }
 
 #define FD_P1 FILM_DAMAGE_PARAM(0)

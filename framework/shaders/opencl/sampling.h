@@ -18,7 +18,9 @@
 // vntr_tex_reads_float(t) holds, a loop may read a row without the texel-format dispatch and
 // the address arithmetic of every read (plain loads on buffers): `VNTR_TEX_ROW r =
 // vntr_tex_row(t, y)`, then vntr_tex_row_read4(t, r, x) equals vntr_tex_read4(t, (x, y)) and
-// vntr_tex_row_read(t, r, x) equals vntr_tex_read(t, (x, y)).
+// vntr_tex_row_read(t, r, x) equals vntr_tex_read(t, (x, y)). vntr_tex_aliases(a, b) holds
+// when a and b are known to be one texture (a launch in place); on images it never holds, so
+// a kernel that skips writes in place still writes every texel there.
 #ifdef VNTR_TEX_BUFFERS
 
 typedef VNTR_TextureHeader vntr_tex2d;
@@ -145,6 +147,7 @@ static inline void vntr_buffer_store4(__global VNTR_TextureHeader* t, size_t i, 
 #define vntr_tex_read4(t, p) \
   vntr_buffer_load4((t), vntr_buffer_index((t), ((int2)(p)).x, ((int2)(p)).y, 0))
 #define vntr_tex_reads_float(t) ((t)->format == kVntrTexelFloat && (t)->channels == 4)
+#define vntr_tex_aliases(a, b) ((__global const void*)(a) == (__global const void*)(b))
 #define VNTR_TEX_ROW __global const float*
 #define vntr_tex_row(t, y) (VNTR_TEX_DATA((t), float) + 4 * vntr_buffer_index((t), 0, (y), 0))
 #define vntr_tex_row_read4(t, r, x) vload16(0, (r) + 4 * (x))
@@ -219,6 +222,7 @@ static inline float4 vntr_buffer_linear_mirror(__global const VNTR_TextureHeader
              vntr_tex_read((t), (int2)(p) + (int2)(2, 0)),                       \
              vntr_tex_read((t), (int2)(p) + (int2)(3, 0))))
 #define vntr_tex_reads_float(t) 1
+#define vntr_tex_aliases(a, b) 0
 #define VNTR_TEX_ROW int
 #define vntr_tex_row(t, y) (y)
 #define vntr_tex_row_read4(t, r, x) vntr_tex_read4((t), (int2)((x), (r)))
