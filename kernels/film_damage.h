@@ -51,7 +51,7 @@ class PatchNxKernel : public Kernel {
   std::vector<Texture> get_extra_inputs() const override;
   // The source is read only at the texel written; patches and mask are never written.
   bool reads_neighbours() const override { return false; }
-  int pixels_per_work_item() const override { return 4; }
+  int pixels_per_work_item() const override { return VNTR_FILM_DAMAGE_SPAN; }
   void setup(CommandEncoder& encoder) override;
 
  private:

@@ -33,7 +33,7 @@ patch_params_t centred_patch(float opacity, float chromaticity, vntr_bool invers
 class FilmDamageDeviceTest : public testing::DeviceTest {
  protected:
   // The patches drawn in one launch over `base` (w x h), the mask last, into a blank
-  // texture or in place, four pixels a work item as PatchNxKernel launches them.
+  // texture or in place, a span of pixels a work item as PatchNxKernel launches them.
   std::vector<float> draw(std::uint64_t w, std::uint64_t h, const std::vector<float>& base,
                           const std::vector<std::pair<Texture, patch_params_t>>& patches,
                           const Texture& mask, bool in_place = false) {
@@ -41,7 +41,7 @@ class FilmDamageDeviceTest : public testing::DeviceTest {
     for (const auto& p : patches) buffers.push_back(MemoryHolder::Make(queue(), &p.second, sizeof p.second));
     const Texture source = texture(w, h, base);
     const Texture destination = in_place ? source : blank(w, h);
-    QuadKernel(queue(), impl::PatchNxKernel::kNames[patches.size() - 1], [&](CommandEncoder& encoder) {
+    SpanKernel(queue(), impl::PatchNxKernel::kNames[patches.size() - 1], [&](CommandEncoder& encoder) {
       ArgList args(encoder, 2);
       for (std::size_t i = 0; i < patches.size(); ++i) args.texture(patches[i].first).buffer(buffers[i]);
       args.texture(mask);
@@ -50,9 +50,9 @@ class FilmDamageDeviceTest : public testing::DeviceTest {
   }
 
  private:
-  struct QuadKernel : Kernel {
+  struct SpanKernel : Kernel {
     using Kernel::Kernel;
-    int pixels_per_work_item() const override { return 4; }
+    int pixels_per_work_item() const override { return VNTR_FILM_DAMAGE_SPAN; }
   };
 };
 
@@ -84,7 +84,7 @@ TEST_F(FilmDamageDeviceTest, DeviceMatchesHostMaths) {
 }
 
 // Small patches of one colour, turned, warped, flipped, across the frame's edges (37 wide, so
-// the last work item of a row holds one pixel) and outside it, six in one launch: each pixel
+// the last work item of a row ends in a group of one pixel) and outside it, six in one launch: each pixel
 // the shared footprint puts inside a patch gets the shared blend, in patch order; every other
 // pixel is the base exactly, whether the launch writes another texture or runs in place.
 TEST_F(FilmDamageDeviceTest, SmallPatchesAcrossTheFrame) {

@@ -102,11 +102,11 @@ TEST_F(FilmDamageTest, PassesOfSixAndARemainder) {
     const auto launches = run(dust(c.amount));
     EXPECT_EQ(names(launches), c.names);
     if (c.names[0] == kPass) continue;
-    // The second and later passes read the destination they write; four pixels a work item.
+    // The second and later passes read the destination they write; a span of pixels a work item.
     for (std::size_t i = 1; i < launches.size(); ++i)
       EXPECT_EQ(texture_arg(launches[i], 0), destination_.get());
     EXPECT_EQ(texture_arg(launches[0], 0), source_.get());
-    for (const auto& l : launches) EXPECT_EQ(l.size, (LaunchSize{192 / 4, 108, 1}));
+    for (const auto& l : launches) EXPECT_EQ(l.size, (LaunchSize{(192 + VNTR_FILM_DAMAGE_SPAN - 1) / VNTR_FILM_DAMAGE_SPAN, 108, 1}));
   }
   State none = dust(14.0f);
   none.film_damage.get_damage_types().clear();

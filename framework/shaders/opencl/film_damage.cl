@@ -1,7 +1,8 @@
-// Damage patches over the picture (shared/film_damage.h), up to six per launch. Four pixels
-// along a row per work item (the last of a row may hold fewer). A patch whose footprint cannot
-// reach the four is skipped before any pixel is read; where none reaches, a launch that runs
-// in place leaves the pixels untouched and one into another texture copies them.
+// Damage patches over the picture (shared/film_damage.h), up to six per launch. A work item
+// takes a span of VNTR_FILM_DAMAGE_SPAN pixels along a row (the last of a row may hold fewer), in
+// groups of four; a patch whose footprint cannot reach a span or a group is skipped before any
+// pixel is read. Where no patch reaches, a launch in place leaves the pixels untouched and one
+// into another texture copies them.
 #include "effect_sampling.h"
 #include "shared/film_damage.h"
 
@@ -33,13 +34,20 @@ static inline void film_damage_store(VNTR_TEX2D_OUT destination, int2 first, int
   }
 }
 
+// Whether the patch may reach the n pixels from `first`.
+static inline int film_damage_reaches(VNTR_TEX2D_IN patch, __global const patch_params_t* params, int2 first, int n,
+                                      int2 size) {
+  return vntr_film_damage_reaches(*params, convert_float2(vntr_tex_size(patch)), convert_float2(size),
+                                  (float)first.x + 0.5f, (float)(first.x + n) - 0.5f, (float)first.y + 0.5f);
+}
+
 static inline void film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_params_t* params,
                                      VNTR_TEX2D_IN source, VNTR_TEX2D_IN mask, int2 first, int n, int2 size,
                                      film_damage_pixels* px) {
+  if (!film_damage_reaches(patch, params, first, n, size)) return;
   const patch_params_t r = *params;
   const float2 patch_size = convert_float2(vntr_tex_size(patch)), frame = convert_float2(size);
   const float y = (float)first.y + 0.5f;
-  if (!vntr_film_damage_reaches(r, patch_size, frame, (float)first.x + 0.5f, (float)(first.x + n) - 0.5f, y)) return;
   if (!px->loaded) {
     film_damage_read(source, first, n, px);
     for (int k = 0; k < n; ++k) px->m[k] = vntr_overscan_mask_at(mask, size, first + (int2)(k, 0)).x;
@@ -53,19 +61,28 @@ static inline void film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_p
 }
 
 #define FILM_DAMAGE_PARAM(i) , VNTR_TEX2D_IN patch##i, __global const patch_params_t* params##i
-#define FILM_DAMAGE_APPLY(i) film_damage_patch(patch##i, params##i, source, mask, first, n, size, &px);
-#define FILM_DAMAGE_KERNEL(name, params, apply)                                                    \
-  __kernel void name(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination params, VNTR_TEX2D_IN mask) { \
-    VNTR_FOUR_PIXELS_OR_RETURN(destination);                                                       \
-    const int2 size = vntr_tex_size(destination);                                                  \
-    const int n = min(4, width - first.x);                                                         \
-    film_damage_pixels px;                                                                         \
-    px.loaded = 0;                                                                                 \
-    apply if (!px.loaded) {                                                                        \
-      if (vntr_tex_aliases(source, destination)) return;                                           \
-      film_damage_read(source, first, n, &px);                                                     \
-    }                                                                                              \
-    film_damage_store(destination, first, n, &px);                                                 \
+#define FILM_DAMAGE_REACH(i) reach |= film_damage_reaches(patch##i, params##i, first, span, size) << i;
+#define FILM_DAMAGE_APPLY(i) \
+  if (reach & (1 << i)) film_damage_patch(patch##i, params##i, source, mask, at, n, size, &px);
+#define FILM_DAMAGE_KERNEL(name, params, reaches, apply)                                              \
+  __kernel void name(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination params, VNTR_TEX2D_IN mask) {    \
+    VNTR_PIXELS_OR_RETURN(destination, VNTR_FILM_DAMAGE_SPAN);                                             \
+    const int2 size = vntr_tex_size(destination);                                                     \
+    const int span = min(VNTR_FILM_DAMAGE_SPAN, width - first.x);                                          \
+    const int in_place = vntr_tex_aliases(source, destination);                                       \
+    int reach = 0;                                                                                    \
+    reaches if (!reach && in_place) return;                                                           \
+    for (int x = first.x; x < first.x + span; x += 4) {                                               \
+      const int2 at = (int2)(x, first.y);                                                             \
+      const int n = min(4, first.x + span - x);                                                       \
+      film_damage_pixels px;                                                                          \
+      px.loaded = 0;                                                                                  \
+      apply if (!px.loaded) {                                                                         \
+        if (in_place) continue;                                                                       \
+        film_damage_read(source, at, n, &px);                                                         \
+      }                                                                                               \
+      film_damage_store(destination, at, n, &px);                                                     \
+    }                                                                                                 \
   }
 
 #define FD_P1 FILM_DAMAGE_PARAM(0)
@@ -74,6 +91,12 @@ static inline void film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_p
 #define FD_P4 FD_P3 FILM_DAMAGE_PARAM(3)
 #define FD_P5 FD_P4 FILM_DAMAGE_PARAM(4)
 #define FD_P6 FD_P5 FILM_DAMAGE_PARAM(5)
+#define FD_R1 FILM_DAMAGE_REACH(0)
+#define FD_R2 FD_R1 FILM_DAMAGE_REACH(1)
+#define FD_R3 FD_R2 FILM_DAMAGE_REACH(2)
+#define FD_R4 FD_R3 FILM_DAMAGE_REACH(3)
+#define FD_R5 FD_R4 FILM_DAMAGE_REACH(4)
+#define FD_R6 FD_R5 FILM_DAMAGE_REACH(5)
 #define FD_A1 FILM_DAMAGE_APPLY(0)
 #define FD_A2 FD_A1 FILM_DAMAGE_APPLY(1)
 #define FD_A3 FD_A2 FILM_DAMAGE_APPLY(2)
@@ -81,9 +104,9 @@ static inline void film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_p
 #define FD_A5 FD_A4 FILM_DAMAGE_APPLY(4)
 #define FD_A6 FD_A5 FILM_DAMAGE_APPLY(5)
 
-FILM_DAMAGE_KERNEL(kernel_vantrell_patch01_overlay, FD_P1, FD_A1)
-FILM_DAMAGE_KERNEL(kernel_vantrell_patch02_overlay, FD_P2, FD_A2)
-FILM_DAMAGE_KERNEL(kernel_vantrell_patch03_overlay, FD_P3, FD_A3)
-FILM_DAMAGE_KERNEL(kernel_vantrell_patch04_overlay, FD_P4, FD_A4)
-FILM_DAMAGE_KERNEL(kernel_vantrell_patch05_overlay, FD_P5, FD_A5)
-FILM_DAMAGE_KERNEL(kernel_vantrell_patch06_overlay, FD_P6, FD_A6)
+FILM_DAMAGE_KERNEL(kernel_vantrell_patch01_overlay, FD_P1, FD_R1, FD_A1)
+FILM_DAMAGE_KERNEL(kernel_vantrell_patch02_overlay, FD_P2, FD_R2, FD_A2)
+FILM_DAMAGE_KERNEL(kernel_vantrell_patch03_overlay, FD_P3, FD_R3, FD_A3)
+FILM_DAMAGE_KERNEL(kernel_vantrell_patch04_overlay, FD_P4, FD_R4, FD_A4)
+FILM_DAMAGE_KERNEL(kernel_vantrell_patch05_overlay, FD_P5, FD_R5, FD_A5)
+FILM_DAMAGE_KERNEL(kernel_vantrell_patch06_overlay, FD_P6, FD_R6, FD_A6)

@@ -7,6 +7,9 @@ using std::cos;
 using std::sin;
 #endif
 
+// Pixels along a row one work item of the patch overlay kernels draws.
+#define VNTR_FILM_DAMAGE_SPAN 32
+
 // One damage patch as the patch overlay kernels receive it, one record per patch.
 typedef struct {
   vntr_float2 position;
