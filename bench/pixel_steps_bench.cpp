@@ -1,6 +1,7 @@
 // The per-pixel steps of the looks on a UHD frame (pixel format 0, half storage) against a
 // plain copy of the same frame (`vs_copy`): film compression, source boost (the developer at
-// its defaults, as every tool has it, and at strengths that run every curve) and the vignette.
+// its defaults, as every tool has it, and at strengths that run every curve), the vignette and
+// film expand.
 // Film compression and the working developer also run against a loop of the same shared
 // maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "framework/shaders/shared/film_compression.h"
 #include "framework/shaders/shared/input.h"
 #include "kernels/film_compression.h"
+#include "kernels/film_expand.h"
 #include "kernels/input.h"
 #include "kernels/vignette.h"
 
@@ -80,6 +82,8 @@ void BM_Vignette(benchmark::State& state) {
   BM_Step<VignetteKernel>(state, settings);
 }
 
+void BM_FilmExpand(benchmark::State& state) { BM_Step<FilmExpandKernel>(state, State{}); }
+
 void BM_FilmCompressionVsHostLoop(benchmark::State& state) {
   const State settings = film_compression_on();
   const bench::Frame& frame = bench::frame(kHalf);
@@ -107,6 +111,7 @@ BENCHMARK(BM_FilmCompression)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SourceBoostDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SourceBoostWorking)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Vignette)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilmExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmCompressionVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(BM_SourceBoostWorkingVsHostLoop)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));

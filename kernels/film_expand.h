@@ -32,6 +32,7 @@ class FilmExpandKernel : public Kernel {
   void update(const State& state) { state_ = state; }
   void setup(CommandEncoder& encoder) override;
   bool requires_textures() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
 
  private:
   State state_;

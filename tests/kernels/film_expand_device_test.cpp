@@ -27,6 +27,7 @@ TEST_F(FilmExpandDeviceTest, EqualsTheHostMathsAndKeepsAlpha) {
   const std::vector<float> pixels = testing::colour_ramp();
   for (const State& state : {State{}, expand_state(-20, 120, 1.0f, VNTR_Normal),
                              expand_state(10, 80, 0.6f, VNTR_Overlay),
+                             expand_state(5, 90, 0.8f, VNTR_Luminosity),
                              expand_state(30, 30, 1.0f, VNTR_Normal)}) {
     const FilmExpandKernel::Args a = FilmExpandKernel::args(state);
     SCOPED_TRACE(::testing::Message() << a.black_point << " " << a.white_point);

@@ -19,6 +19,7 @@ class FilmExpandTest : public testing::RecordingTest {
     FilmExpandKernel kernel(queue_, state, texture(8, 4), texture(8, 4));
     const recording::Launch launch = testing::only_launch(*backend_, kernel);
     EXPECT_EQ(launch.kernel_name, "kernel_film_expand");
+    EXPECT_EQ(launch.size, (LaunchSize{2, 4, 1}));  // four pixels a work item
     return launch;
   }
 };

@@ -37,18 +37,23 @@ VNTR_BLEND_OVERLAY_FUNCTION(float)
 VNTR_BLEND_OVERLAY_FUNCTION(float16)
 #endif
 
-// The per-channel modes.
-VNTR_DEVICE float vntr_blend_channel(vntr_int mode, float base, float over) {
-  switch (mode) {
-    case VNTR_BLEND_MIX: return 0.5f * (base + over);
-    case VNTR_BLEND_OVERLAY: return vntr_blend_overlay(base, over);
-    case VNTR_BLEND_MIN: return fmin(base, over);
-    case VNTR_BLEND_MAX: return fmax(base, over);
-    case VNTR_BLEND_ADD: return base + over;
-    case VNTR_BLEND_SUBTRACT: return base - over;
-    default: return over;
+// The per-channel modes, for float and, on the device, float16 (four RGBA pixels).
+#define VNTR_BLEND_CHANNEL_FUNCTION(T)                                             \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_blend_channel(vntr_int mode, T base, T over) { \
+    switch (mode) {                                                                \
+      case VNTR_BLEND_MIX: return 0.5f * (base + over);                            \
+      case VNTR_BLEND_OVERLAY: return vntr_blend_overlay(base, over);              \
+      case VNTR_BLEND_MIN: return fmin(base, over);                                \
+      case VNTR_BLEND_MAX: return fmax(base, over);                                \
+      case VNTR_BLEND_ADD: return base + over;                                     \
+      case VNTR_BLEND_SUBTRACT: return base - over;                                \
+      default: return over;                                                        \
+    }                                                                              \
   }
-}
+VNTR_BLEND_CHANNEL_FUNCTION(float)
+#ifdef __OPENCL_VERSION__
+VNTR_BLEND_CHANNEL_FUNCTION(float16)
+#endif
 
 // The blend of `over` onto `base` in `mode` at full opacity. Luminosity keeps the base's
 // colour with the overlay's luma; Color keeps the overlay's colour with the base's luma.

@@ -24,3 +24,22 @@ VNTR_DEVICE vntr_float4 vntr_film_expand(vntr_float4 c, float black_point, float
                                          c.w);
   return vntr_blend_opacity(mode, c, e, impact);
 }
+
+#ifdef __OPENCL_VERSION__
+// vntr_film_expand of four RGBA pixels (a float16); Luminosity and Color, which mix the
+// channels, pixel by pixel.
+VNTR_DEVICE float16 vntr_film_expand4(float16 c, float black_point, float white_point, float impact,
+                                      vntr_int mode) {
+  if (mode == VNTR_BLEND_LUMINOSITY || mode == VNTR_BLEND_COLOR) {
+    return (float16)(vntr_film_expand(c.s0123, black_point, white_point, impact, mode),
+                     vntr_film_expand(c.s4567, black_point, white_point, impact, mode),
+                     vntr_film_expand(c.s89ab, black_point, white_point, impact, mode),
+                     vntr_film_expand(c.scdef, black_point, white_point, impact, mode));
+  }
+  const float range = fmax(white_point - black_point, VNTR_FILM_EXPAND_MIN_RANGE);
+  const float16 b = vntr_blend_channel(mode, c, fmin(fmax((c - black_point) / range, 0.0f), 1.0f));
+  float16 out = c * (1.0f - impact) + b * impact;
+  out.s37bf = c.s37bf;
+  return out;
+}
+#endif
