@@ -64,25 +64,25 @@ static inline void film_damage_patch(VNTR_TEX2D_IN patch, __global const patch_p
 #define FILM_DAMAGE_REACH(i) reach |= film_damage_reaches(patch##i, params##i, first, span, size) << i;
 #define FILM_DAMAGE_APPLY(i) \
   if (reach & (1 << i)) film_damage_patch(patch##i, params##i, source, mask, at, n, size, &px);
-#define FILM_DAMAGE_KERNEL(name, params, reaches, apply)                                              \
-  __kernel void name(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination params, VNTR_TEX2D_IN mask) {    \
-    VNTR_PIXELS_OR_RETURN(destination, VNTR_FILM_DAMAGE_SPAN);                                             \
-    const int2 size = vntr_tex_size(destination);                                                     \
-    const int span = min(VNTR_FILM_DAMAGE_SPAN, width - first.x);                                          \
-    const int in_place = vntr_tex_aliases(source, destination);                                       \
-    int reach = 0;                                                                                    \
-    reaches if (!reach && in_place) return;                                                           \
-    for (int x = first.x; x < first.x + span; x += 4) {                                               \
-      const int2 at = (int2)(x, first.y);                                                             \
-      const int n = min(4, first.x + span - x);                                                       \
-      film_damage_pixels px;                                                                          \
-      px.loaded = 0;                                                                                  \
-      apply if (!px.loaded) {                                                                         \
-        if (in_place) continue;                                                                       \
-        film_damage_read(source, at, n, &px);                                                         \
-      }                                                                                               \
-      film_damage_store(destination, at, n, &px);                                                     \
-    }                                                                                                 \
+#define FILM_DAMAGE_KERNEL(name, params, reaches, apply)                                                \
+  __kernel void name(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination params, VNTR_TEX2D_IN mask) {     \
+    VNTR_PIXELS_OR_RETURN(destination, VNTR_FILM_DAMAGE_SPAN);                                          \
+    const int2 size = vntr_tex_size(destination);                                                       \
+    const int span = min(VNTR_FILM_DAMAGE_SPAN, width - first.x);                                       \
+    const int in_place = vntr_tex_aliases(source, destination);                                         \
+    int reach = 0;                                                                                      \
+    reaches if (!reach && in_place) return;                                                             \
+    for (int x = first.x; x < first.x + span; x += 4) {                                                 \
+      const int2 at = (int2)(x, first.y);                                                               \
+      const int n = min(4, first.x + span - x);                                                         \
+      film_damage_pixels px;                                                                            \
+      px.loaded = 0;                                                                                    \
+      apply if (!px.loaded) {                                                                           \
+        if (in_place) continue;                                                                         \
+        film_damage_read(source, at, n, &px);                                                           \
+      }                                                                                                 \
+      film_damage_store(destination, at, n, &px);                                                       \
+    }                                                                                                   \
   }
 
 #define FD_P1 FILM_DAMAGE_PARAM(0)
