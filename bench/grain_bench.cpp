@@ -29,6 +29,8 @@ Texture grain_texture(bool half) {
                                                          kPixelFloat, half, kMemWorkTexture));
 }
 
+bench::Storage storage(bool half) { return half ? bench::Storage::Half : bench::Storage::Full; }
+
 // The generator on the grain texture, then the resampler.
 void BM_FilmGrain(benchmark::State& state) {
   const State effect;
@@ -42,12 +44,26 @@ void BM_FilmGrain(benchmark::State& state) {
   state.counters["grain_width"] = static_cast<double>(grain->get_width());
 }
 
+// The resampler alone over a generated grain texture: the box averages and the overlay.
+// Argument 1 stores the frame and the grain in half floats.
+void BM_FilmGrainResampler(benchmark::State& state) {
+  const bool half = state.range(0) != 0;
+  const State effect;
+  const QueueHandle queue = testing::queue();
+  const Texture grain = grain_texture(half);
+  const bench::Frame& f = frame(storage(half));
+  FilmGrainGenerator(queue, grain::generator_options(effect.grain_options), f.source, grain, true).process();
+  bench::measure_vs_copy(
+      state, [&] { impl::FilmGrainKernelImpl(queue, effect, false, f.destination, grain, {}, true).process(); },
+      storage(half));
+}
+
 // The generator alone: the noise's share of BM_FilmGrain. Argument 1 stores the frame and the
 // grain as the Base chain does at "half" (pixel format 0, half floats).
 void BM_FilmGrainGenerator(benchmark::State& state) {
   const bool half = state.range(0) != 0;
   const Texture grain = grain_texture(half);
-  const Texture source = frame(half ? bench::Storage::Half : bench::Storage::Full).source;
+  const Texture source = frame(storage(half)).source;
   const auto options = grain::generator_options(State().grain_options);
   bench::measure_vs_copy(
       state, [&] { FilmGrainGenerator(testing::queue(), options, source, grain, true).process(); });
@@ -97,6 +113,7 @@ void BM_ScanGrain(benchmark::State& state) {
 
 BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilmGrainResampler)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGenerator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGeneratorVsHostLoop)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));

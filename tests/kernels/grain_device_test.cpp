@@ -66,7 +66,8 @@ class GrainDeviceTest : public testing::DeviceTest {
 
 // The resampler on the device equals the shared maths: a 3x3 box of a random grain texture
 // at the scaled position, the mask, the zone overlay. Over the smaller grain texture four
-// pixels' boxes are summed by column; over the larger one they span too many columns for that.
+// pixels' boxes are summed by column (read four texels at a time inside it, one by one at its
+// edges); over the larger one they span too many columns for that.
 TEST_F(GrainDeviceTest, ResamplerMatchesHostMaths) {
   Pixels image = ramp(kW, kH);
   for (float& v : image) v /= 3800.0f;

@@ -21,31 +21,50 @@ static inline float4 grain_at(VNTR_TEX2D_IN grain, int2 size, int2 p, float scal
 // Grain columns a run of four pixels may span for grain_at4 to sum each once.
 #define GRAIN_BOX_SPAN 16
 
+// The sums of the grain's rows cy - 1, cy and cy + 1 in the n columns from x0 (clamped to the
+// texture), read four texels at a time where eight columns from x0 lie inside it.
+static inline void grain_columns(VNTR_TEX2D_IN grain, int x0, int cy, int n, float4* columns) {
+  const int2 gs = vntr_tex_size(grain);
+  if (n <= 8 && x0 >= 0 && x0 + 8 <= gs.x && cy >= 1 && cy + 1 < gs.y) {
+    for (int i = 0; i < 8; i += 4) {
+      const float16 sum = vntr_tex_read4(grain, (int2)(x0 + i, cy - 1)) +
+                          vntr_tex_read4(grain, (int2)(x0 + i, cy)) +
+                          vntr_tex_read4(grain, (int2)(x0 + i, cy + 1));
+      columns[i] = sum.s0123;
+      columns[i + 1] = sum.s4567;
+      columns[i + 2] = sum.s89ab;
+      columns[i + 3] = sum.scdef;
+    }
+    return;
+  }
+  for (int j = 0; j < n; ++j) {
+    columns[j] = vntr_tex_read_clamped(grain, x0 + j, cy - 1) +
+                 vntr_tex_read_clamped(grain, x0 + j, cy) +
+                 vntr_tex_read_clamped(grain, x0 + j, cy + 1);
+  }
+}
+
 // grain_at of the four pixels from p along the row, as float16 lanes, up to rounding: each
-// column of the run's three grain rows is summed once and added to the boxes holding it. A
+// column of the run's three grain rows is summed once and each box adds its three columns. A
 // run spanning more columns sums each box.
 static inline float16 grain_at4(VNTR_TEX2D_IN grain, int2 size, int2 p, float scale) {
   const int2 gs = vntr_tex_size(grain);
-  float2 q[4];
-  for (int i = 0; i < 4; ++i) {
-    q[i] = vntr_grain_position(p.x + i, p.y, size.x, size.y, gs.x, gs.y, scale);
-  }
-  const int4 cx = convert_int4(floor((float4)(q[0].x, q[1].x, q[2].x, q[3].x)));
+  const float4 qx =
+      vntr_grain_coordinate((float)p.x + (float4)(0.0f, 1.0f, 2.0f, 3.0f), size.x, gs.x, scale);
+  const float qy = vntr_grain_coordinate((float)p.y, size.y, gs.y, scale);
+  const int4 cx = convert_int4(floor(qx));
   if (cx.w - cx.x + 3 > GRAIN_BOX_SPAN) {
-    return (float16)(grain_box3(grain, q[0]), grain_box3(grain, q[1]), grain_box3(grain, q[2]),
-                     grain_box3(grain, q[3]));
+    return (float16)(grain_box3(grain, (float2)(qx.x, qy)), grain_box3(grain, (float2)(qx.y, qy)),
+                     grain_box3(grain, (float2)(qx.z, qy)), grain_box3(grain, (float2)(qx.w, qy)));
   }
-  const int cy = (int)floor(q[0].y);
-  float16 sum = 0.0f;
-  for (int j = cx.x - 1; j <= cx.w + 1; ++j) {
-    const float4 column = vntr_tex_read_clamped(grain, j, cy - 1) +
-                          vntr_tex_read_clamped(grain, j, cy) +
-                          vntr_tex_read_clamped(grain, j, cy + 1);
-    const int4 holds = cx >= j - 1 && cx <= j + 1;
-    sum += select((float16)(0.0f), (float16)(column, column, column, column),
-                  (int16)(holds.xxxx, holds.yyyy, holds.zzzz, holds.wwww));
-  }
-  return sum / 9.0f;
+  float4 columns[GRAIN_BOX_SPAN];
+  grain_columns(grain, cx.x - 1, (int)floor(qy), cx.w - cx.x + 3, columns);
+  const int4 at = cx - cx.x;
+  return (float16)(columns[at.x] + columns[at.x + 1] + columns[at.x + 2],
+                   columns[at.y] + columns[at.y + 1] + columns[at.y + 2],
+                   columns[at.z] + columns[at.z + 1] + columns[at.z + 2],
+                   columns[at.w] + columns[at.w + 1] + columns[at.w + 2]) /
+         9.0f;
 }
 
 // The source holds the softened image at the destination's size (read at the texel written).

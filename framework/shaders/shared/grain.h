@@ -60,14 +60,28 @@ VNTR_DEVICE vntr_float4 vntr_grain_masked(vntr_float4 grain, float mask) {
                           0.5f + (grain.z - 0.5f) * mask, grain.w);
 }
 
-// The resampler's position in the grain texture (texel units) of destination pixel (x, y):
-// the pixel centre carried to the grain texture's size and divided by the scale.
+// The resampler's coordinate in the grain texture (texel units) of destination pixel i along
+// an axis of `size` pixels and `grain_size` texels: the pixel centre carried to the grain
+// texture's size and divided by the scale. For a type T: float and, on the device, float4 (four
+// pixels' coordinates).
+#define VNTR_GRAIN_COORDINATE_FUNCTIONS(T)                                                      \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_grain_coordinate(T i, vntr_int size, vntr_int grain_size, \
+                                                        float scale) {                          \
+    const float inv = scale > 0.0f ? 1.0f / scale : 1.0f;                                       \
+    return (i + 0.5f) * (float)grain_size / (float)size * inv;                                  \
+  }
+
+VNTR_GRAIN_COORDINATE_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_GRAIN_COORDINATE_FUNCTIONS(float4)
+#endif
+
+// The resampler's position in the grain texture (texel units) of destination pixel (x, y).
 VNTR_DEVICE vntr_float2 vntr_grain_position(vntr_int x, vntr_int y, vntr_int width, vntr_int height,
                                             vntr_int grain_width, vntr_int grain_height,
                                             float scale) {
-  const float inv = scale > 0.0f ? 1.0f / scale : 1.0f;
-  return vntr_make_float2(((float)x + 0.5f) * (float)grain_width / (float)width * inv,
-                          ((float)y + 0.5f) * (float)grain_height / (float)height * inv);
+  return vntr_make_float2(vntr_grain_coordinate((float)x, width, grain_width, scale),
+                          vntr_grain_coordinate((float)y, height, grain_height, scale));
 }
 
 // The resampler's result: the overlay at amount and the normal blend at 0.5 in one, since
