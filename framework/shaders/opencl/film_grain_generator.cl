@@ -20,6 +20,23 @@ static inline float film_grain_generator_luma(VNTR_TEX2D_IN source, int2 size, i
 // Each lane's offset along the run.
 #define FILM_GRAIN_GENERATOR_LANES (float8)(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f)
 
+// The lumas of the n source texels of row y from column x0 (clamped to the source) into
+// `lumas`, read four texels at a time where eight columns from x0 lie inside it.
+static inline void film_grain_generator_row_lumas(VNTR_TEX2D_IN source, int x0, int y, int n,
+                                                  float* lumas) {
+  const int2 ss = vntr_tex_size(source);
+  if (n <= 8 && x0 >= 0 && x0 + 8 <= ss.x && y >= 0 && y < ss.y) {
+    for (int i = 0; i < 8; i += 4) {
+      const float16 t = vntr_tex_read4(source, (int2)(x0 + i, y));
+      vstore4(0.299f * t.s048c + 0.587f * t.s159d + 0.114f * t.s26ae, 0, lumas + i);
+    }
+    return;
+  }
+  for (int j = 0; j < n; ++j) {
+    lumas[j] = film_grain_generator_luma_of(vntr_tex_read_clamped(source, x0 + j, y));
+  }
+}
+
 // The lumas of the run of pixels from (x0, y) (px, their x), each film_grain_generator_luma's
 // up to rounding: the lumas of the source texels are interpolated instead of their colours.
 // Each source texel of the run's two rows is read once; the lanes take their two columns by
@@ -30,7 +47,8 @@ static inline float8 film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size,
   const float8 sx = (px + 0.5f) * (float)ss.x / (float)size.x - 0.5f;
   const float8 bx = floor(sx);
   const int8 k = convert_int8(bx);
-  if (k.s7 - k.s0 + 1 >= FILM_GRAIN_GENERATOR_SPAN) {
+  const int n = k.s7 - k.s0 + 2;
+  if (n > FILM_GRAIN_GENERATOR_SPAN) {
     float lumas[VNTR_GRAIN_GENERATOR_RUN];
     for (int i = 0; i < VNTR_GRAIN_GENERATOR_RUN; ++i) {
       lumas[i] = film_grain_generator_luma(source, size, x0 + i, y);
@@ -40,15 +58,16 @@ static inline float8 film_grain_generator_lumas(VNTR_TEX2D_IN source, int2 size,
   const float sy = vntr_resample_position(y, size.y, ss.y);
   const float by = floor(sy);
   const int y0 = (int)by;
+  float top[FILM_GRAIN_GENERATOR_SPAN], bottom[FILM_GRAIN_GENERATOR_SPAN];
+  film_grain_generator_row_lumas(source, k.s0, y0, n, top);
+  film_grain_generator_row_lumas(source, k.s0, y0 + 1, n, bottom);
   float8 top0 = 0.0f, top1 = 0.0f, bottom0 = 0.0f, bottom1 = 0.0f;
-  for (int j = k.s0; j <= k.s7 + 1; ++j) {
-    const float8 top = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0));
-    const float8 bottom = film_grain_generator_luma_of(vntr_tex_read_clamped(source, j, y0 + 1));
-    const int8 left = k == j, right = k + 1 == j;
-    top0 = select(top0, top, left);
-    top1 = select(top1, top, right);
-    bottom0 = select(bottom0, bottom, left);
-    bottom1 = select(bottom1, bottom, right);
+  for (int j = 0; j < n; ++j) {
+    const int8 left = k == k.s0 + j, right = k + 1 == k.s0 + j;
+    top0 = select(top0, (float8)(top[j]), left);
+    top1 = select(top1, (float8)(top[j]), right);
+    bottom0 = select(bottom0, (float8)(bottom[j]), left);
+    bottom1 = select(bottom1, (float8)(bottom[j]), right);
   }
   const float8 fx = sx - bx;
   return mix(mix(top0, top1, fx), mix(bottom0, bottom1, fx), sy - by);
