@@ -6,9 +6,9 @@
 
 #include "bench/all_cores.h"
 #include "bench/bench_settings.h"
+#include "bench/grain_lanes.h"
 #include "bench/ratio.h"
 #include "bench/vs_copy.h"
-#include "framework/shaders/shared/grain_noise.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/film_grain_generator.h"
 #include "kernels/grain.h"
@@ -70,7 +70,9 @@ void BM_FilmGrainGenerator(benchmark::State& state) {
 }
 
 // The generator (full floats) against a host loop on every core over the same noise of
-// grain_noise.h, reading the luma of the nearest source pixel.
+// grain_noise.h, four pixels at a time in vector lanes (the SSE registers of the
+// project's flags; the device runs eight in AVX registers), reading the luma of the
+// nearest source pixel.
 void BM_FilmGrainGeneratorVsHostLoop(benchmark::State& state) {
   const Texture grain = grain_texture(false);
   const auto options = grain::generator_options(State().grain_options);
@@ -78,6 +80,7 @@ void BM_FilmGrainGeneratorVsHostLoop(benchmark::State& state) {
   std::vector<float> source(bench::kWidth * bench::kHeight * 4);
   frame().source->read(source.data(), 0);
   std::vector<float> out(w * h * 4);
+  const GrainLanes lanes{0, 1, 2, 3};
   bench::measure_ratio(
       state, "grain generator " + std::to_string(w) + "x" + std::to_string(h), "host noise loop on all cores",
       [&] { FilmGrainGenerator(testing::queue(), options, frame().source, grain, true).process(); },
@@ -85,12 +88,30 @@ void BM_FilmGrainGeneratorVsHostLoop(benchmark::State& state) {
         bench::parallel_strips(h, [&](std::size_t begin, std::size_t end) {
           for (std::size_t y = begin; y < end; ++y) {
             const float* row = &source[4 * bench::kWidth * (y * bench::kHeight / h)];
-            for (std::size_t x = 0; x < w; ++x) {
+            const auto luma = [&](std::size_t x) {
               const float* s = row + 4 * (x * bench::kWidth / w);
+              return 0.299f * s[0] + 0.587f * s[1] + 0.114f * s[2];
+            };
+            std::size_t x = 0;
+            for (; x + 4 <= w; x += 4) {
+              GrainLanes l;
+              for (int i = 0; i < 4; ++i) l[i] = luma(x + i);
+              const GrainLanesChannels g =
+                  vntr_grain_channels(float(x) + lanes, grain_lanes_splat(float(y)), options.scale, options.rotation,
+                                      options.is_clustered, options.cluster_size, 0.5f, l, options.colored,
+                                      options.color);
+              for (int i = 0; i < 4; ++i) {
+                float* o = &out[4 * (y * w + x + i)];
+                o[0] = g.r[i] + 0.5f;
+                o[1] = g.g[i] + 0.5f;
+                o[2] = g.b[i] + 0.5f;
+                o[3] = 1.0f;
+              }
+            }
+            for (; x < w; ++x) {
               const vntr_float4 g = vntr_grain_rgb(float(x), float(y), options.scale, options.rotation,
-                                                   options.is_clustered, options.cluster_size, 0.5f,
-                                                   0.299f * s[0] + 0.587f * s[1] + 0.114f * s[2], options.colored,
-                                                   options.color);
+                                                   options.is_clustered, options.cluster_size, 0.5f, luma(x),
+                                                   options.colored, options.color);
               float* o = &out[4 * (y * w + x)];
               o[0] = g.x + 0.5f;
               o[1] = g.y + 0.5f;

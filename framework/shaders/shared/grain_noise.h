@@ -17,11 +17,20 @@ using std::cos;
 //
 // The noise maths for a float type F with its integer types I and U, their conversions
 // TO_I (float to int, truncating) and AS_U (int bits as unsigned), the reinterpretations AS_F
-// (unsigned bits as float) and F_BITS (float bits as unsigned), and the names of its cell and
-// channel records: float on both sides and, on the device, float8 (the generator's
-// run of VNTR_GRAIN_GENERATOR_RUN pixels a call, which PoCL computes in vector registers).
+// (unsigned bits as float) and F_BITS (float bits as unsigned), SPLAT (a float in every lane),
+// and the names of its cell and channel records: float on both sides and, on the device,
+// float8 (the generator's run of VNTR_GRAIN_GENERATOR_RUN pixels a call, which PoCL computes in
+// vector registers).
 // Every condition is a comparison, which on a vector selects per lane, so both forms give
 // the same values.
+
+// The noise's cells and layers always inlined, on the host too, so their records stay in
+// registers.
+#ifdef __OPENCL_VERSION__
+#define VNTR_NOISE_INLINE VNTR_INLINE
+#else
+#define VNTR_NOISE_INLINE inline __attribute__((always_inline))
+#endif
 
 // Pixels along a row per work item of "kernel_film_grain_generator".
 #define VNTR_GRAIN_GENERATOR_RUN 8
@@ -41,7 +50,7 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
 #define VNTR_NOISE_HASH_Y 0xd8163841u
 #define VNTR_NOISE_HASH_Z 0xcb1ab31fu
 
-#define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, AS_F, F_BITS, CELL, CHANNELS)           \
+#define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, AS_F, F_BITS, SPLAT, CELL, CHANNELS)    \
   /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms of */   \
   /* its four corners combined.                                                            */   \
   typedef struct {                                                                              \
@@ -79,7 +88,7 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
                                                                                                 \
   VNTR_DEVICE VNTR_OVERLOADABLE F vntr_noise_lerp(F a, F b, F t) { return a + (b - a) * t; }    \
                                                                                                 \
-  VNTR_INLINE VNTR_OVERLOADABLE CELL vntr_noise_cell(F x, F y) {                                \
+  VNTR_NOISE_INLINE VNTR_OVERLOADABLE CELL vntr_noise_cell(F x, F y) {                          \
     const F fx = floor(x), fy = floor(y);                                                       \
     const I ix = TO_I(fx), iy = TO_I(fy);                                                       \
     CELL c;                                                                                     \
@@ -98,7 +107,7 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
                                                                                                 \
   /* The bilinear layer of the noise over the cell at one lattice height: zh, the hash's */     \
   /* z term there, and dz, the offset from it.                                           */     \
-  VNTR_INLINE VNTR_OVERLOADABLE F vntr_noise_layer(CELL c, vntr_uint zh, F dz) {                \
+  VNTR_NOISE_INLINE VNTR_OVERLOADABLE F vntr_noise_layer(CELL c, vntr_uint zh, F dz) {          \
     const F dx1 = c.dx - 1.0f, dy1 = c.dy - 1.0f;                                               \
     const F row0 = vntr_noise_lerp(                                                             \
         vntr_noise_gradient(vntr_noise_mix(c.h00 ^ zh), c.dx, c.dy, dz),                        \
@@ -110,12 +119,12 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
   }                                                                                             \
                                                                                                 \
   /* The noise at (x, y, z) for the cell of (x, y). */                                          \
-  VNTR_INLINE VNTR_OVERLOADABLE F vntr_noise_at(CELL c, float z) {                              \
+  VNTR_NOISE_INLINE VNTR_OVERLOADABLE F vntr_noise_at(CELL c, float z) {                        \
     const float fz = floor(z);                                                                  \
     const vntr_uint zh = (vntr_uint)(vntr_int)fz * VNTR_NOISE_HASH_Z;                           \
-    return vntr_noise_lerp(vntr_noise_layer(c, zh, (F)(z - fz)),                                \
-                           vntr_noise_layer(c, zh + VNTR_NOISE_HASH_Z, (F)(z - fz - 1.0f)),     \
-                           (F)(vntr_noise_fade(z - fz)));                                       \
+    return vntr_noise_lerp(vntr_noise_layer(c, zh, SPLAT(z - fz)),                              \
+                           vntr_noise_layer(c, zh + VNTR_NOISE_HASH_Z, SPLAT(z - fz - 1.0f)),   \
+                           SPLAT(vntr_noise_fade(z - fz)));                                     \
   }                                                                                             \
                                                                                                 \
   /* The grain of pixel (px, py) per channel, in [-0.5, 0.5]: noise at the pixel position   */  \
@@ -124,7 +133,7 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
   /* shadows, the clustered one (frequency 1 / cluster_size, when clustered) in the lights. */  \
   /* Red from the first noise; with `colored`, green and blue mix noise of their own        */  \
   /* heights into it by `color`, else they equal red.                                       */  \
-  VNTR_INLINE VNTR_OVERLOADABLE CHANNELS vntr_grain_channels(                                   \
+  VNTR_NOISE_INLINE VNTR_OVERLOADABLE CHANNELS vntr_grain_channels(                             \
       F px, F py, float scale, float rotation, vntr_int clustered, float cluster_size,          \
       float timer, F luma, vntr_int colored, float color) {                                     \
     const float c = cos(rotation), s = sin(rotation);                                           \
@@ -142,23 +151,26 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
     const F coarse_r = vntr_noise_at(coarse, timer * 97.0f + 3.0f);                             \
     const F coarse_g = colored ? vntr_noise_at(coarse, zg + 3.0f) : coarse_r;                   \
     const F coarse_b = colored ? vntr_noise_at(coarse, zb + 3.0f) : coarse_r;                   \
-    const F l = luma < 0.0f ? (F)(0.0f) : (luma > 1.0f ? (F)(1.0f) : luma);                     \
+    const F l = luma < 0.0f ? SPLAT(0.0f) : (luma > 1.0f ? SPLAT(1.0f) : luma);                 \
     CHANNELS out;                                                                               \
     out.r = 0.5f * vntr_noise_lerp(fine_r, coarse_r, l);                                        \
     out.g = out.r;                                                                              \
     out.b = out.r;                                                                              \
     if (colored) {                                                                              \
-      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), (F)(color));  \
-      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), (F)(color));  \
+      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), SPLAT(color)); \
+      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), SPLAT(color)); \
     }                                                                                           \
     return out;                                                                                 \
   }
 
+#define VNTR_NOISE_SPLAT(v) (v)
 VNTR_GRAIN_NOISE_FUNCTIONS(float, vntr_int, vntr_uint, vntr_noise_to_int, vntr_noise_as_uint,
-                           vntr_noise_as_float, vntr_noise_bits, vntr_noise_cell_f, vntr_grain_f)
+                           vntr_noise_as_float, vntr_noise_bits, VNTR_NOISE_SPLAT, vntr_noise_cell_f,
+                           vntr_grain_f)
 #ifdef __OPENCL_VERSION__
+#define VNTR_NOISE_SPLAT8(v) ((float8)(v))
 VNTR_GRAIN_NOISE_FUNCTIONS(float8, int8, uint8, convert_int8, as_uint8, as_float8, as_uint8,
-                           vntr_noise_cell_f8, vntr_grain_f8)
+                           VNTR_NOISE_SPLAT8, vntr_noise_cell_f8, vntr_grain_f8)
 #endif
 
 // The grain of one pixel per channel, in [-0.5, 0.5] (vntr_grain_channels).
