@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "framework/shaders/shared/film_profile.h"
@@ -138,6 +139,38 @@ TEST_F(FilmProfileDeviceTest, CurvesEqualHostMathsOverAWideRange) {
     const Pixels expected = testing::map_pixels(pixels, [&](vntr_float4 c) { return expected_pixel(c, a); });
     for (std::size_t i = 0; i < out.size(); ++i) {
       ASSERT_NEAR(out[i], expected[i], 1e-4f * std::fmax(1.0f, std::fabs(expected[i]))) << i << " " << pixels[i];
+    }
+  }
+}
+
+// Over colours from 1e-6 to 1e4, both breaks of the curves, black and negatives, both directions
+// equal the host maths (direction clear with the device's own power) within 2e-6, relative above
+// 1; infinity and NaN stay as they are.
+TEST_F(FilmProfileDeviceTest, NormalizeEqualsHostMathsOverAWideRange) {
+  constexpr std::uint64_t w = testing::kRampWidth, h = 3;
+  const float specials[] = {0.0f, -0.3f, 4.5f * VNTR_REC709_BETA, 4.5f * VNTR_SRGB_LINEAR_BREAK, INFINITY, NAN};
+  Pixels pixels(w * h * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = i % 4 == 3 ? 0.5f : std::pow(10.0f, -6.0f + 10.0f * float(i) / float(pixels.size()));
+  }
+  for (std::size_t i = 0; i < std::size(specials); ++i) pixels[i * 29 % pixels.size()] = specials[i];
+  for (bool direction : {false, true}) {
+    SCOPED_TRACE(direction);
+    const Texture source = texture(w, h, pixels);
+    const Texture destination = blank(w, h);
+    FilmNormalizeKernel(queue(), source, destination, direction, true).process();
+    const Pixels out = read(destination);
+    const Pixels expected =
+        testing::map_pixels(pixels, [&](vntr_float4 c) { return vntr_film_profile_normalize(c, direction); });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (!std::isfinite(expected[i])) {
+        EXPECT_EQ(std::isnan(out[i]), std::isnan(expected[i])) << i << " " << pixels[i];
+        if (!std::isnan(expected[i])) {
+          EXPECT_EQ(out[i], expected[i]) << i;
+        }
+        continue;
+      }
+      ASSERT_NEAR(out[i], expected[i], 2e-6f * std::fmax(1.0f, std::fabs(expected[i]))) << i << " " << pixels[i];
     }
   }
 }

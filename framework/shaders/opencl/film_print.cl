@@ -18,22 +18,24 @@ __kernel void kernel_film_print_lut(VNTR_TEX3D_IN source, VNTR_TEX3D_OUT destina
                                          print_density, color_density, model));
 }
 
-// The print table applied to the image at the opacity; alpha is the source's. Eight pixels
-// along a row per work item, looked up four at a time (the last of a row may hold fewer,
-// computed one by one).
+// The print table applied to the image at the opacity; alpha is the source's. At opacity 0 (the
+// default print settings) that is the source, copied without a lookup. Eight pixels along a row
+// per work item, looked up four at a time (the last of a row may hold fewer, computed one by one).
 static inline float4 film_print_pixel(float4 in, VNTR_TEX3D_IN table, float opacity) {
-  return vntr_print_apply(in, vntr_lut3d_lookup(table, in.xyz), opacity);
+  return opacity == 0.0f ? in : vntr_print_apply(in, vntr_lut3d_lookup(table, in.xyz), opacity);
+}
+
+static inline float16 film_print_looked_up4(float16 in, VNTR_TEX3D_IN table, float opacity) {
+  const float16 t = vntr_lut3d_lookup4(table, in);
+  return (float16)(vntr_print_apply(in.s0123, t.s0123, opacity), vntr_print_apply(in.s4567, t.s4567, opacity),
+                   vntr_print_apply(in.s89ab, t.s89ab, opacity), vntr_print_apply(in.scdef, t.scdef, opacity));
 }
 
 // Four pixels from `first` along the row.
 static inline void film_print_four(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, VNTR_TEX3D_IN table,
                                    float opacity, int2 first) {
   const float16 in = vntr_tex_read4(source, first);
-  const float16 t = vntr_lut3d_lookup4(table, in);
-  vntr_tex_write4(destination, first,
-                  (float16)(vntr_print_apply(in.s0123, t.s0123, opacity), vntr_print_apply(in.s4567, t.s4567, opacity),
-                            vntr_print_apply(in.s89ab, t.s89ab, opacity),
-                            vntr_print_apply(in.scdef, t.scdef, opacity)));
+  vntr_tex_write4(destination, first, opacity == 0.0f ? in : film_print_looked_up4(in, table, opacity));
 }
 
 __kernel void kernel_film_print(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log_exp.h"
 #include "portable.h"
 
 // Colour maths shared by the effect kernels and their host-side reference tests.
@@ -97,14 +98,15 @@ VNTR_DEVICE vntr_float4 vntr_clamp01_rgb(vntr_float4 c) {
   }                                                                                           \
                                                                                               \
   /* Rec.709 code value to sRGB code value, vntr_srgb_encode(vntr_rec709_decode(v)) with one  \
-     power: above the Rec.709 break the two powers fold into exponent 1 / (0.45 x 2.4). */    \
+     power: above the Rec.709 break the two powers fold into exponent 1 / (0.45 x 2.4). The   \
+     power is log_exp.h's, whose base is positive wherever its piece is chosen. */            \
   VNTR_DEVICE VNTR_OVERLOADABLE T vntr_rec709_to_srgb(T v) {                                  \
     const T l = v / 4.5f;                                                                     \
     const T upper = (v + (VNTR_REC709_ALPHA - 1.0f)) / VNTR_REC709_ALPHA;                     \
     const T base = v < 4.5f * VNTR_REC709_BETA ? l : upper;                                   \
     const T exponent =                                                                        \
         v < 4.5f * VNTR_REC709_BETA ? (T)(1.0f / 2.4f) : (T)(1.0f / (0.45f * 2.4f));          \
-    const T p = exp2(exponent * log2(base));                                                  \
+    const T p = vntr_pow_positive(base, exponent);                                            \
     return l <= VNTR_SRGB_LINEAR_BREAK ? 12.92f * l : 1.055f * p - 0.055f;                    \
   }
 

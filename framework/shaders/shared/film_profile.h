@@ -2,7 +2,7 @@
 
 #include "blend_modes.h"
 #include "color_math.h"
-#include "log1p_expm1.h"
+#include "log_exp.h"
 #include "portable.h"
 
 // The film profile step (docs/effect-kernels.md, film_profile): three response tables of a
@@ -24,7 +24,7 @@ using std::log1p;
 // Paper ranges up to this are not stretched.
 #define VNTR_FILM_PROFILE_MIN_PAPER_RANGE 1e-6f
 
-// The curves' log1p and expm1 (of arguments >= 0): the device's own forms of log1p_expm1.h there.
+// The curves' log1p and expm1 (of arguments >= 0): the device's own forms of log_exp.h there.
 #ifdef __OPENCL_VERSION__
 #define VNTR_FILM_PROFILE_LOG1P vntr_log1p_nonnegative
 #define VNTR_FILM_PROFILE_EXPM1 vntr_expm1_nonnegative
