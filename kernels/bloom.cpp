@@ -87,7 +87,7 @@ FilmBloomKernel::FilmBloomKernel(QueueHandle queue, const State& state, Texture 
                            wait_completed, library_path),
       mask_blender_(std::make_shared<Kernel>(queue, kMaskBlenderName, Texture{}, Texture{},
                                              wait_completed, library_path)),
-      glow_blender_(std::make_shared<Kernel>(queue, kGlowBlenderName, Texture{}, destination,
+      glow_blender_(std::make_shared<EffectLayerKernel>(queue, kGlowBlenderName, Texture{}, destination,
                                              wait_completed, library_path)) {
   update(state);
   mask_blender_->set_setup_callback([this](CommandEncoder& encoder) {

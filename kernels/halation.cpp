@@ -11,6 +11,7 @@ namespace {
 
 constexpr float kGlobalDiffusionScale = 0.7734f;
 constexpr float kBlurAccuracy = 1e-8f;
+constexpr int kBicubic = 1;  // the blends' interpolation mode
 
 ChannelTransform red_green_log(float red_slope, float green_slope, float blue_slope) {
   return log_linear_forward({red_slope, green_slope, blue_slope, 0.0f}, {1, 1, 0, 0});
@@ -53,7 +54,7 @@ HalationKernel::HalationKernel(QueueHandle queue, const State& state, Texture so
                                Texture destination, bool wait_completed, std::string library_path)
     : OverscanMaskedEffect(queue, state, std::move(source), {}, 0, std::move(destination),
                            wait_completed, library_path),
-      layer_kernel_(std::make_shared<Kernel>(queue, kLayerName, Texture{}, Texture{},
+      layer_kernel_(std::make_shared<EffectLayerKernel>(queue, kLayerName, Texture{}, Texture{},
                                              wait_completed, library_path)),
       mask_kernel_(std::make_shared<Kernel>(queue, kMaskName, Texture{}, Texture{},
                                             wait_completed, library_path)),
@@ -116,11 +117,17 @@ void HalationKernel::process() {
   keep_or_make(resampled_, queue, desc);
   keep_or_make(mask_, queue, desc);
 
+  // A blend of opacity 0 gives its bicubically sampled source: without smoothing the first blend
+  // and both erosions, which only make the blends' overlays, would change nothing, and the last
+  // blend is the bicubic resample of the frame.
+  const bool smoothing = args_.smoothness != 0.0f;
   launch(get_kernel_name(), source, resampled_, [](CommandEncoder&) {});
-  ErodeKernel(queue, resampled_, halation_, 1, 1, wait, library).process();
-  blend_kernel_->set_opacity(args_.smoothness);
-  blend_kernel_->set_overlay(halation_);
-  blend_kernel_->process(resampled_, resampled_);
+  if (smoothing) {
+    ErodeKernel(queue, resampled_, halation_, 1, 1, wait, library).process();
+    blend_kernel_->set_opacity(args_.smoothness);
+    blend_kernel_->set_overlay(halation_);
+    blend_kernel_->process(resampled_, resampled_);
+  }
   mask_kernel_->process(source, mask_);
   DilateKernel(queue, mask_, mask_, args_.dilation, 1, wait, library).process();
   {
@@ -133,10 +140,14 @@ void HalationKernel::process() {
     blur.set_radius(args_.second_radius);
     blur.process(halation_, halation_);
   }
-  ErodeKernel(queue, resampled_, resampled_, 1, 1, wait, library).process();
-  blend_kernel_->set_opacity(args_.smoothness);
-  blend_kernel_->set_overlay(resampled_);
-  blend_kernel_->process(source, resampled_);
+  if (smoothing) {
+    ErodeKernel(queue, resampled_, resampled_, 1, 1, wait, library).process();
+    blend_kernel_->set_opacity(args_.smoothness);
+    blend_kernel_->set_overlay(resampled_);
+    blend_kernel_->process(source, resampled_);
+  } else {
+    ResampleKernel(queue, source, resampled_, kBicubic, wait, library).process();  // the blend's bicubic source
+  }
   layer_kernel_->process(source, destination);
   release();
 }

@@ -8,6 +8,13 @@
 
 namespace vantrell {
 
+// The last pass of an effect, over the full-size frame: four pixels along a row per work item.
+class EffectLayerKernel : public Kernel {
+ public:
+  using Kernel::Kernel;
+  int pixels_per_work_item() const override { return 4; }
+};
+
 // An effect that analyses a reduced copy of its source (the ResampleKernel part resamples
 // into it), keeps a State copy and its own final destination, and limits the light it adds
 // by the overscan mask the chain hands over.

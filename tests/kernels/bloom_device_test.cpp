@@ -37,7 +37,7 @@ TEST_F(BloomDeviceTest, BlenderEqualsHostMaths) {
                        overscan = random_image(15, 0.0f, 1.0f);
   const Texture st = upload(s), ot = upload(overscan), lt = upload(lights);
   for (const bool mode : {false, true}) {
-    const auto out = run_function(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
+    const auto out = run_function<EffectLayerKernel>(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
       a.texture(st).texture(lt).flag(mode).f32(0.6f).f32(0.7f).f32(0.5f).texture(ot);
     });
     expect_pixels(out, [&](auto x, auto y) {
@@ -55,7 +55,7 @@ TEST_F(BloomDeviceTest, GlowIsHeldBackUnderTheLights) {
   for (const float light : {0.0f, 1.0f}) {
     SCOPED_TRACE(light);
     const Texture lights = upload(flat({light, light, light, 1.0f}));
-    const auto out = run_function(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
+    const auto out = run_function<EffectLayerKernel>(FilmBloomKernel::kGlowBlenderName, glow, [&](ArgList& a) {
       a.texture(source).texture(lights).flag(false).f32(1.0f).f32(1.0f).f32(1.0f).texture(no_mask);
     });
     const float v = light > 0.0f ? 0.9f : 1.2f;

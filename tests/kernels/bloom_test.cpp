@@ -82,7 +82,7 @@ TEST_F(BloomTest, PassesAndArgumentsOnA4kFrame) {
   EXPECT_EQ(texture_arg(inverse, 2), texture_arg(first("kernel_glowReveresedEdges"), 1));
 
   const auto blender = first("kernel_glowBlender");
-  EXPECT_EQ(blender.size, size_of(3840, 2160));
+  EXPECT_EQ(blender.size, size_of(3840 / 4, 2160));  // four pixels a work item
   EXPECT_EQ(texture_size(FilmBloomKernel::kGlowBlenderName, 2), size_of(3840, 2160));  // S
   EXPECT_EQ(texture_arg(blender, 3), texture_arg(mask_blender, 0));  // G
   EXPECT_FALSE(bool_arg(blender, 4));

@@ -75,11 +75,12 @@ class EffectDeviceTest : public DeviceTest {
   static Image download(const Texture& t) { return Image{t->get_width(), t->get_height(), read(t)}; }
 
   // Runs one device function from `source` into a new image of the source's size; `bind`
-  // binds arguments 2 onwards.
+  // binds arguments 2 onwards. K is the kernel class, which declares the pixels per work item.
+  template <class K = Kernel>
   Image run_function(const std::string& name, const Image& source,
                      const std::function<void(ArgList&)>& bind) const {
     const Texture out = blank(source.width, source.height);
-    Kernel kernel(queue(), name, upload(source), out, true);
+    K kernel(queue(), name, upload(source), out, true);
     kernel.set_setup_callback([&](CommandEncoder& encoder) {
       ArgList args(encoder, 2);
       bind(args);

@@ -27,7 +27,7 @@ TEST_F(HalationDeviceTest, LayerEqualsHostMaths) {
                        m = random_image(5, 0.0f, 1.0f), overscan = random_image(6, 0.0f, 1.0f);
   const Texture rt = upload(r), wt = upload(w), mt = upload(m), ot = upload(overscan);
   for (const bool mask_mode : {false, true}) {
-    const auto out = run_function(HalationKernel::kLayerName, s, [&](ArgList& a) {
+    const auto out = run_function<EffectLayerKernel>(HalationKernel::kLayerName, s, [&](ArgList& a) {
       a.texture(rt).texture(wt).texture(mt).flag(mask_mode).f32(0.7f).f32(0.8f).f32(0.0f).f32(0.81f);
       a.f32(0.4f).f32(0.5f).f32(0.3f).f32(0.5f).texture(ot);
     });

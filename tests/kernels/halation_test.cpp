@@ -30,6 +30,17 @@ class HalationTest : public testing::EffectRecordingTest {
     if (overscan_mask) kernel.set_overscan_mask(overscan_mask);
     kernel.process(frame(width, height), frame(width, height));
   }
+  // The launches of the run without the blurs' passes.
+  std::vector<std::string> own_passes() const {
+    std::vector<std::string> own;
+    for (const auto& name : sequence()) {
+      if (name != "kernel_convolve_transform" && name != "kernel_convolve_rows" &&
+          name != "kernel_convolve_columns" && name != "kernel_vantrell_pass") {
+        own.push_back(name);
+      }
+    }
+    return own;
+  }
 };
 
 TEST_F(HalationTest, DefaultsOnA1080pFrame) {
@@ -91,25 +102,34 @@ TEST_F(HalationTest, BadBasicSizesWorkAtFrameSizeWithFiniteRadii) {
 }
 
 TEST_F(HalationTest, PassesRunInOrderAtTheWorkingSize) {
-  run(enabled_state(), 3840, 2160);
-  std::vector<std::string> own;
-  for (const auto& name : sequence()) {
-    if (name != "kernel_convolve_transform" && name != "kernel_convolve_rows" &&
-        name != "kernel_convolve_columns" && name != "kernel_vantrell_pass") {
-      own.push_back(name);
-    }
-  }
-  EXPECT_EQ(own, (std::vector<std::string>{
-                     "kernel_bilinear", "kernel_erode", "kernel_blend", "kernel_halation_mask",
-                     "kernel_dilate", "kernel_halation_contrast", "kernel_erode", "kernel_blend",
-                     "kernel_halation_layer"}));
+  State state = enabled_state();
+  state.halation_options.smoothness.value = 50.0f;
+  run(state, 3840, 2160);
+  EXPECT_EQ(own_passes(), (std::vector<std::string>{
+                              "kernel_bilinear", "kernel_erode", "kernel_blend", "kernel_halation_mask",
+                              "kernel_dilate", "kernel_halation_contrast", "kernel_erode", "kernel_blend",
+                              "kernel_halation_layer"}));
   // Three Gaussian blurs: the mask, then the spread light twice.
   EXPECT_EQ(named("kernel_convolve_columns").size(), 3u);
   EXPECT_EQ(first("kernel_bilinear").size, size_of(1920, 1080));
   EXPECT_EQ(first("kernel_halation_mask").size, size_of(1920, 1080));
-  EXPECT_EQ(first("kernel_halation_layer").size, size_of(3840, 2160));
-  for (const auto& blend : named("kernel_blend")) EXPECT_EQ(float_arg(blend, 4), 0.0f);
+  EXPECT_EQ(first("kernel_halation_layer").size, size_of(3840 / 4, 2160));  // four pixels a work item
+  for (const auto& blend : named("kernel_blend")) EXPECT_EQ(float_arg(blend, 4), 0.5f);
   EXPECT_EQ(int_arg(first("kernel_dilate"), 2), 4);
+}
+
+// A blend of opacity 0 gives its bicubically sampled source, so without smoothing the erosions
+// (they only made the blends' overlays) and the blends are left out: the frame is resampled
+// bicubically into the working copy instead of the last blend.
+TEST_F(HalationTest, WithoutSmoothingTheFrameIsResampledInsteadOfBlended) {
+  const Texture source = frame(3840, 2160);
+  HalationKernel(queue_, enabled_state()).process(source, frame(3840, 2160));
+  EXPECT_EQ(own_passes(), (std::vector<std::string>{"kernel_bilinear", "kernel_halation_mask", "kernel_dilate",
+                                                    "kernel_halation_contrast", "kernel_bicubic",
+                                                    "kernel_halation_layer"}));
+  const auto resample = first("kernel_bicubic");
+  EXPECT_EQ(texture_arg(resample, 0), source.get());
+  EXPECT_EQ(texture_arg(resample, 1), texture_arg(first("kernel_halation_layer"), 2));  // R
 }
 
 TEST_F(HalationTest, LayerArgumentsOnDefaults) {

@@ -29,17 +29,22 @@ __kernel void kernel_glowMaskBlender(VNTR_TEX2D_IN blured, VNTR_TEX2D_OUT destin
 }
 
 // The spread glow and the lights (`mask`, the emitter's output) are sampled at the pixel's
-// relative position, the source read at the pixel.
+// relative position, the source read at the pixel. Four pixels along a row per work item, each
+// channel of the four as one float4.
 __kernel void kernel_glowBlender(VNTR_TEX2D_IN blured, VNTR_TEX2D_OUT destination,
                                  VNTR_TEX2D_IN source, VNTR_TEX2D_IN mask, uint mode,
                                  float lights_mask_level, float impact, float saturation,
                                  VNTR_TEX2D_IN overscan_mask) {
-  VNTR_PIXEL_OR_RETURN(destination);
-  vntr_tex_write(destination, p,
-                 vntr_bloom_blend(vntr_sample_at(blured, size, p), vntr_tex_read(source, p),
-                                  vntr_sample_at(mask, size, p),
-                                  vntr_overscan_mask_at(overscan_mask, size, p), mode,
-                                  lights_mask_level, impact, saturation));
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  const int2 size = (int2)(width, vntr_tex_height(destination));
+  const float16 in = vntr_read4_within(source, first, width);
+  float4 s[3], g[3], m[3], o[3];
+  vntr_split_channels4(in, s);
+  vntr_split_channels4(vntr_sample4_at(blured, size, first), g);
+  vntr_split_channels4(vntr_sample4_at(mask, size, first), m);
+  vntr_split_channels4(vntr_overscan_mask4_at(overscan_mask, size, first), o);
+  vntr_bloom_blend_rgb(s, g, s, m, o, mode, lights_mask_level, impact, saturation);
+  vntr_write4_within(destination, first, width, vntr_join_channels4(s, in.s37bf));
 }
 
 __kernel void kernel_glowReveresedEdges(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,

@@ -45,3 +45,55 @@ static inline float4 vntr_overscan_mask_at(VNTR_TEX2D_IN mask, int2 size, int2 p
   if (vntr_tex_width(mask) * vntr_tex_height(mask) <= 1) return (float4)(1.0f);
   return vntr_sample_at(mask, size, p);
 }
+
+// Four pixels from `first` along a row of an image `width` wide, as one float16: the pixels
+// past the row's end repeat its last one. vntr_write4_within writes only those inside the row.
+static inline float16 vntr_read4_within(VNTR_TEX2D_IN t, int2 first, int width) {
+  if (first.x + 4 <= width) return vntr_tex_read4(t, first);
+  const int last = width - 1;
+  return (float16)(vntr_tex_read(t, first), vntr_tex_read(t, (int2)(min(first.x + 1, last), first.y)),
+                   vntr_tex_read(t, (int2)(min(first.x + 2, last), first.y)),
+                   vntr_tex_read(t, (int2)(min(first.x + 3, last), first.y)));
+}
+
+static inline void vntr_write4_within(VNTR_TEX2D_OUT t, int2 first, int width, float16 v) {
+  if (first.x + 4 <= width) {
+    vntr_tex_write4(t, first, v);
+    return;
+  }
+  const float4 pixels[4] = {v.s0123, v.s4567, v.s89ab, v.scdef};
+  for (int i = 0; first.x + i < width; ++i) vntr_tex_write(t, (int2)(first.x + i, first.y), pixels[i]);
+}
+
+// vntr_sample_at for the four pixels from `first` along a row of an image of `size` (those past
+// the row's end repeat its last one). A float texture of another size is read from its two rows
+// without the per-texel format dispatch; the interpolation is vntr_sample_bilinear's.
+static inline float16 vntr_sample4_at(VNTR_TEX2D_IN t, int2 size, int2 first) {
+  const int tw = vntr_tex_width(t), th = vntr_tex_height(t);
+  if (tw == size.x && th == size.y) return vntr_read4_within(t, first, size.x);
+  float4 out[4];
+  if (!vntr_tex_reads_float(t)) {
+    for (int i = 0; i < 4; ++i) out[i] = vntr_sample_at(t, size, (int2)(min(first.x + i, size.x - 1), first.y));
+    return (float16)(out[0], out[1], out[2], out[3]);
+  }
+  const float py = vntr_resample_position(first.y, size.y, th);
+  const float by = floor(py);
+  const int y0 = (int)by;
+  const VNTR_TEX_ROW top = vntr_tex_row(t, clamp(y0, 0, th - 1));
+  const VNTR_TEX_ROW bottom = vntr_tex_row(t, clamp(y0 + 1, 0, th - 1));
+  for (int i = 0; i < 4; ++i) {
+    const float px = vntr_resample_position(min(first.x + i, size.x - 1), size.x, tw);
+    const float bx = floor(px);
+    const int x0 = clamp((int)bx, 0, tw - 1), x1 = clamp((int)bx + 1, 0, tw - 1);
+    const float fx = px - bx;
+    out[i] = mix(mix(vntr_tex_row_read(t, top, x0), vntr_tex_row_read(t, top, x1), fx),
+                 mix(vntr_tex_row_read(t, bottom, x0), vntr_tex_row_read(t, bottom, x1), fx), py - by);
+  }
+  return (float16)(out[0], out[1], out[2], out[3]);
+}
+
+// vntr_overscan_mask_at for the four pixels from `first`.
+static inline float16 vntr_overscan_mask4_at(VNTR_TEX2D_IN mask, int2 size, int2 first) {
+  if (vntr_tex_width(mask) * vntr_tex_height(mask) <= 1) return (float16)(1.0f);
+  return vntr_sample4_at(mask, size, first);
+}

@@ -43,24 +43,38 @@ VNTR_DEVICE vntr_float4 vntr_bloom_reversed(vntr_float4 c, vntr_bool inverse) {
   return vntr_make_float4(1.0f - c.x, 1.0f - c.y, 1.0f - c.z, c.w);
 }
 
-// The glow laid over the source s. glow is the spread light at the pixel, mask the emitter's
-// light there (the lights), overscan the overscan mask's value (1 without a mask). The glow
-// (times the overscan mask) is added with the lights protected by 1 - level x
-// luma(clamped mask)^0.25, mixed with s by impact; the difference to s, clamped to [0, 1], is
-// saturated against its Rec.601 grey and added back to s unless mask_mode. Alpha of s.
+// The glow laid over the source s on the colour channels, for float and, on the device, float4
+// (one channel of four pixels); out may be s. glow is the spread light at the pixel, mask the
+// emitter's light there (the lights), overscan the overscan mask's value (1 without a mask). The
+// glow (times the overscan mask) is added with the lights protected by 1 - level x luma(clamped
+// mask)^0.25, mixed with s by impact; the difference to s, clamped to [0, 1], is saturated
+// against its Rec.601 grey and added back to s unless mask_mode.
+#define VNTR_BLOOM_BLEND_FUNCTIONS(T)                                                                  \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_bloom_blend_rgb(                                             \
+      T out[3], const T glow[3], const T s[3], const T mask[3], const T overscan[3], vntr_bool mask_mode, \
+      float lights_mask_level, float impact, float saturation) {                                       \
+    /* luma^0.25 as two square roots, far cheaper than pow on the device. */                          \
+    const T lights = sqrt(sqrt(vntr_clamp01(VNTR_LUMA709_R * mask[0] + VNTR_LUMA709_G * mask[1] +     \
+                                            VNTR_LUMA709_B * mask[2])));                               \
+    const T k = (1.0f - lights_mask_level * lights) * impact;                                          \
+    const T added[3] = {vntr_clamp01(glow[0] * overscan[0] * k), vntr_clamp01(glow[1] * overscan[1] * k), \
+                        vntr_clamp01(glow[2] * overscan[2] * k)};                                      \
+    const T grey = vntr_luma_601_rgb(added[0], added[1], added[2]);                                    \
+    for (int i = 0; i < 3; ++i) {                                                                      \
+      const T d = grey + (added[i] - grey) * saturation;                                               \
+      out[i] = mask_mode ? d : s[i] + d;                                                               \
+    }                                                                                                  \
+  }
+VNTR_BLOOM_BLEND_FUNCTIONS(float)
+VNTR_ON_DEVICE(VNTR_BLOOM_BLEND_FUNCTIONS(float4))
+
+// The blend of one pixel (vntr_bloom_blend_rgb); alpha of s.
 VNTR_DEVICE vntr_float4 vntr_bloom_blend(vntr_float4 glow, vntr_float4 s, vntr_float4 mask,
                                          vntr_float4 overscan, vntr_bool mask_mode,
                                          float lights_mask_level, float impact, float saturation) {
-  // luma^0.25 as two square roots, far cheaper than pow on the device.
-  const float lights = sqrt(sqrt(vntr_clamp01(vntr_luma_709(mask))));
-  const float k = (1.0f - lights_mask_level * lights) * impact;
-  const vntr_float4 added =
-      vntr_make_float4(vntr_clamp01(glow.x * overscan.x * k), vntr_clamp01(glow.y * overscan.y * k),
-                       vntr_clamp01(glow.z * overscan.z * k), 0.0f);
-  const float grey = vntr_luma_601(added);
-  const vntr_float4 d = vntr_make_float4(grey + (added.x - grey) * saturation,
-                                         grey + (added.y - grey) * saturation,
-                                         grey + (added.z - grey) * saturation, s.w);
-  if (mask_mode) return d;
-  return vntr_make_float4(s.x + d.x, s.y + d.y, s.z + d.z, s.w);
+  const float gc[3] = {glow.x, glow.y, glow.z}, sc[3] = {s.x, s.y, s.z}, mc[3] = {mask.x, mask.y, mask.z},
+              oc[3] = {overscan.x, overscan.y, overscan.z};
+  float out[3];
+  vntr_bloom_blend_rgb(out, gc, sc, mc, oc, mask_mode, lights_mask_level, impact, saturation);
+  return vntr_make_float4(out[0], out[1], out[2], s.w);
 }

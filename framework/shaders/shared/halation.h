@@ -36,51 +36,57 @@ VNTR_DEVICE vntr_float4 vntr_halation_contrast(vntr_float4 c, float low) {
                           vntr_smoothstep(low, 1.0f, c.z), c.w);
 }
 
-VNTR_DEVICE float vntr_halation_shape(float x, float exponent) {
-  return x > 0.0f ? vntr_curve_pow(x, exponent) : 0.0f;
-}
+// The layer pass on the colour channels, for float and, on the device, float4 (one channel of
+// four pixels): s the source, r, w and m the resampled copy, the spread light and the highlight
+// mask at the pixel's position, overscan the mask's value there (1 without a mask); out may be s.
+// The light spread into a pixel beyond its own level is the brightest of s, r and w above s,
+// red-weighted, raised to 1 / (1 + scattering). The added light (that light weighted by the
+// mask's luma, through the scattering curves 1 - exp(-strength x / amp), times the overscan
+// mask) is added; blue loses defringe x added red when defringe > 0 (never below min(blue, 0));
+// the result is mixed with s by impact. In mask mode the result is the difference to s clamped
+// to [0, 1].
+#define VNTR_HALATION_LAYER_FUNCTIONS(T)                                                               \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_halation_shape(T x, float exponent) {                           \
+    return x > 0.0f ? vntr_curve_pow(x, exponent) : (T)(0.0f);                                         \
+  }                                                                                                    \
+                                                                                                       \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_halation_scatter(T x, float strength, float amp) {              \
+    return 1.0f - exp(-strength * x / fmax(amp, VNTR_HALATION_MIN_AMP));                               \
+  }                                                                                                    \
+                                                                                                       \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_halation_layer_rgb(                                          \
+      T out[3], const T s[3], const T r[3], const T w[3], const T m[3], const T overscan[3],            \
+      vntr_bool mask_mode, float impact, float scattering, float scattering_amp, float defringe) {     \
+    const T red = VNTR_HALATION_RED_BOOST * fmax(fmax(r[0], w[0]) - s[0], 0.0f);                       \
+    const T green = fmin(fmax(fmax(r[1], w[1]) - s[1], 0.0f), VNTR_HALATION_GREEN_LIMIT * red);        \
+    const T blue = fmin(fmax(fmax(r[2], w[2]) - s[2], 0.0f), green);                                   \
+    const float e = 1.0f / (1.0f + fmax(scattering, 0.0f));                                            \
+    const T weight = vntr_clamp01(VNTR_LUMA709_R * m[0] + VNTR_LUMA709_G * m[1] + VNTR_LUMA709_B * m[2]); \
+    const T add_r =                                                                                    \
+        vntr_halation_scatter(vntr_halation_shape(red, e) * weight, VNTR_HALATION_SCATTER_R, scattering_amp) * \
+        overscan[0];                                                                                   \
+    const T add_g =                                                                                    \
+        vntr_halation_scatter(vntr_halation_shape(green, e) * weight, VNTR_HALATION_SCATTER_G, scattering_amp) * \
+        overscan[1];                                                                                   \
+    const T add_b =                                                                                    \
+        vntr_halation_scatter(vntr_halation_shape(blue, e) * weight, VNTR_HALATION_SCATTER_B, scattering_amp) * \
+        overscan[2];                                                                                   \
+    T lit_b = s[2] + add_b;                                                                            \
+    if (defringe > 0.0f) lit_b -= fmin(defringe * add_r, fmax(lit_b, 0.0f));                           \
+    const T lit[3] = {s[0] + add_r * impact, s[1] + add_g * impact, s[2] + (lit_b - s[2]) * impact};   \
+    for (int i = 0; i < 3; ++i) out[i] = mask_mode ? vntr_clamp01(lit[i] - s[i]) : lit[i];             \
+  }
+VNTR_HALATION_LAYER_FUNCTIONS(float)
+VNTR_ON_DEVICE(VNTR_HALATION_LAYER_FUNCTIONS(float4))
 
-// The light spread into a pixel beyond its own level: the brightest of source s,
-// resampled r and spread w above s, red-weighted, raised to 1 / (1 + scattering).
-VNTR_DEVICE vntr_float4 vntr_halation_light(vntr_float4 s, vntr_float4 r, vntr_float4 w,
-                                            float scattering) {
-  const float red = VNTR_HALATION_RED_BOOST * fmax(fmax(r.x, w.x) - s.x, 0.0f);
-  const float green = fmin(fmax(fmax(r.y, w.y) - s.y, 0.0f), VNTR_HALATION_GREEN_LIMIT * red);
-  const float blue = fmin(fmax(fmax(r.z, w.z) - s.z, 0.0f), green);
-  const float e = 1.0f / (1.0f + fmax(scattering, 0.0f));
-  return vntr_make_float4(vntr_halation_shape(red, e), vntr_halation_shape(green, e),
-                          vntr_halation_shape(blue, e), 0.0f);
-}
-
-// A scattering curve: 1 - exp(-strength x / amp), rising from 0 with slope strength / amp
-// and saturating at 1.
-VNTR_DEVICE float vntr_halation_scatter(float x, float strength, float amp) {
-  return 1.0f - exp(-strength * x / fmax(amp, VNTR_HALATION_MIN_AMP));
-}
-
-// The layer pass. s the source texel, r, w and m the resampled copy, the spread light and
-// the highlight mask at the pixel's position, overscan the mask's value there (1 without a
-// mask). The added light (light weighted by the mask's luma, through the scattering
-// curves, times the overscan mask) is added; blue loses defringe x added red when
-// defringe > 0 (never below min(blue, 0)); the result is mixed with s by impact. In mask
-// mode the result is the difference to s clamped to [0, 1]. Alpha of s.
+// The layer pass on one pixel (vntr_halation_layer_rgb); alpha of s.
 VNTR_DEVICE vntr_float4 vntr_halation_layer(vntr_float4 s, vntr_float4 r, vntr_float4 w,
                                             vntr_float4 m, vntr_float4 overscan,
                                             vntr_bool mask_mode, float impact, float scattering,
                                             float scattering_amp, float defringe) {
-  const vntr_float4 light = vntr_halation_light(s, r, w, scattering);
-  const float weight = vntr_clamp01(vntr_luma_709(m));
-  const float add_r =
-      vntr_halation_scatter(light.x * weight, VNTR_HALATION_SCATTER_R, scattering_amp) * overscan.x;
-  const float add_g =
-      vntr_halation_scatter(light.y * weight, VNTR_HALATION_SCATTER_G, scattering_amp) * overscan.y;
-  const float add_b =
-      vntr_halation_scatter(light.z * weight, VNTR_HALATION_SCATTER_B, scattering_amp) * overscan.z;
-  float lit_b = s.z + add_b;
-  if (defringe > 0.0f) lit_b -= fmin(defringe * add_r, fmax(lit_b, 0.0f));
-  const vntr_float4 out = vntr_make_float4(s.x + add_r * impact, s.y + add_g * impact,
-                                           s.z + (lit_b - s.z) * impact, s.w);
-  if (!mask_mode) return out;
-  return vntr_make_float4(vntr_clamp01(out.x - s.x), vntr_clamp01(out.y - s.y),
-                          vntr_clamp01(out.z - s.z), s.w);
+  const float sc[3] = {s.x, s.y, s.z}, rc[3] = {r.x, r.y, r.z}, wc[3] = {w.x, w.y, w.z},
+              mc[3] = {m.x, m.y, m.z}, oc[3] = {overscan.x, overscan.y, overscan.z};
+  float out[3];
+  vntr_halation_layer_rgb(out, sc, rc, wc, mc, oc, mask_mode, impact, scattering, scattering_amp, defringe);
+  return vntr_make_float4(out[0], out[1], out[2], s.w);
 }

@@ -17,4 +17,7 @@ VNTR_SMOOTHSTEP_FUNCTION(float)
 VNTR_SMOOTHSTEP_FUNCTION(float4)
 #endif
 
-VNTR_DEVICE float vntr_clamp01(float x) { return fmin(fmax(x, 0.0f), 1.0f); }
+#define VNTR_CLAMP01_FUNCTION(T) \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_clamp01(T x) { return fmin(fmax(x, 0.0f), 1.0f); }
+VNTR_CLAMP01_FUNCTION(float)
+VNTR_ON_DEVICE(VNTR_CLAMP01_FUNCTION(float4))
