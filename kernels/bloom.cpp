@@ -94,15 +94,24 @@ FilmBloomKernel::FilmBloomKernel(QueueHandle queue, const State& state, Texture 
     ArgList(encoder, 2).texture(edges_);
   });
   glow_blender_->set_setup_callback([this](CommandEncoder& encoder) {
-    ArgList(encoder, 2)
-        .texture(get_source())
-        .texture(glow_)
-        .flag(args_.mask_mode)
-        .f32(args_.lights_mask_level)
-        .f32(args_.impact)
-        .f32(args_.saturation)
-        .texture(overscan_mask_to_bind());
+    ArgList args(encoder, 2);
+    bind_blender_args(args);
   });
+}
+
+void FilmBloomKernel::bind_blender_args(ArgList& args) {
+  args.texture(get_source())
+      .texture(glow_)
+      .flag(args_.mask_mode)
+      .f32(args_.lights_mask_level)
+      .f32(args_.impact)
+      .f32(args_.saturation)
+      .texture(overscan_mask_to_bind());
+}
+
+void FilmBloomKernel::bind_blend(ArgList& args) {
+  args.texture(blurred_);
+  bind_blender_args(args);
 }
 
 FilmBloomKernel::~FilmBloomKernel() = default;
@@ -116,12 +125,18 @@ void FilmBloomKernel::release() {
 }
 
 void FilmBloomKernel::process() {
-  const Texture source = get_source();
-  if (!source) {
+  if (!get_source()) {
     release();
     launch(get_kernel_name(), {}, {}, [](CommandEncoder&) {});  // throws: nothing to size it by
     return;
   }
+  prepare();
+  glow_blender_->process(blurred_, destination_);
+  release();
+}
+
+void FilmBloomKernel::prepare() {
+  const Texture source = get_source();
   const QueueHandle queue = get_command_queue();
   const bool wait = get_wait_completed();
   const std::string& library = get_library_path();
@@ -140,8 +155,6 @@ void FilmBloomKernel::process() {
   FilmBloomEmitterKernel(queue, args_.emitter, resampled_, glow_, wait, library).process();
   mask_blender_->process(glow_, resampled_);
   FastBlur(queue, resampled_, blurred_, args_.wide_radius, 0, wait, library).process();
-  glow_blender_->process(blurred_, destination_);
-  release();
 }
 
 }  // namespace vantrell

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/defaults.h"
+#include "gpu/arg_list.h"
 #include "gpu/kernels/edges_detector.h"
 #include "kernels/overscan_masked_effect.h"
 #include "kernels/work_textures.h"
@@ -99,9 +100,17 @@ class FilmBloomKernel : public OverscanMaskedEffect {
 
   using Kernel::process;
   void process() override;
+  // Every pass of process() but the glow blender: the images it samples are then ready until
+  // the next run or the kernel's end. Needs a source.
+  void prepare();
+  // Binds from `args` the spread glow B (the blender's argument 0), then its arguments 2 to 8
+  // of the current run.
+  void bind_blend(ArgList& args);
 
  private:
   void release();
+  // Arguments 2 to 8 of kGlowBlenderName.
+  void bind_blender_args(ArgList& args);
 
   Texture resampled_;  // R
   Texture blurred_;    // B

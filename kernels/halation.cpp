@@ -69,22 +69,26 @@ HalationKernel::HalationKernel(QueueHandle queue, const State& state, Texture so
   mask_kernel_->set_setup_callback(bind_edges);
   contrast_kernel_->set_setup_callback(bind_edges);
   layer_kernel_->set_setup_callback([this](CommandEncoder& encoder) {
-    const LayerArgs& l = args_.layer;
-    ArgList(encoder, 2)
-        .texture(resampled_)
-        .texture(halation_)
-        .texture(mask_)
-        .flag(l.mask_mode)
-        .f32(l.impact)
-        .f32(l.threshold)
-        .f32(l.low)
-        .f32(l.high)
-        .f32(l.scattering)
-        .f32(l.scattering_amp)
-        .f32(l.defringe)
-        .f32(l.power)
-        .texture(overscan_mask_to_bind());
+    ArgList args(encoder, 2);
+    bind_layer(args);
   });
+}
+
+void HalationKernel::bind_layer(ArgList& args) {
+  const LayerArgs& l = args_.layer;
+  args.texture(resampled_)
+      .texture(halation_)
+      .texture(mask_)
+      .flag(l.mask_mode)
+      .f32(l.impact)
+      .f32(l.threshold)
+      .f32(l.low)
+      .f32(l.high)
+      .f32(l.scattering)
+      .f32(l.scattering_amp)
+      .f32(l.defringe)
+      .f32(l.power)
+      .texture(overscan_mask_to_bind());
 }
 
 HalationKernel::~HalationKernel() = default;
@@ -99,16 +103,21 @@ void HalationKernel::release() {
 }
 
 void HalationKernel::process() {
-  const Texture source = get_source();
-  const Texture destination = destination_;
-  const QueueHandle queue = get_command_queue();
-  const bool wait = get_wait_completed();
-  const std::string& library = get_library_path();
-  if (!source) {
+  if (!get_source()) {
     release();
     launch(get_kernel_name(), {}, {}, [](CommandEncoder&) {});  // throws: nothing to size it by
     return;
   }
+  prepare();
+  layer_kernel_->process(get_source(), destination_);
+  release();
+}
+
+void HalationKernel::prepare() {
+  const Texture source = get_source();
+  const QueueHandle queue = get_command_queue();
+  const bool wait = get_wait_completed();
+  const std::string& library = get_library_path();
   args_ = args(state_.halation_options, source->get_desc());
   TextureDesc desc = working_desc(source->get_desc(), args_.work);
   desc.pixel_format = kDefault2DPixelFormat;
@@ -148,8 +157,6 @@ void HalationKernel::process() {
   } else {
     ResampleKernel(queue, source, resampled_, kBicubic, wait, library).process();  // the blend's bicubic source
   }
-  layer_kernel_->process(source, destination);
-  release();
 }
 
 }  // namespace vantrell

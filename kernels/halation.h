@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/defaults.h"
+#include "gpu/arg_list.h"
 #include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/channel_transform.h"
 #include "kernels/overscan_masked_effect.h"
@@ -60,6 +61,12 @@ class HalationKernel : public OverscanMaskedEffect {
 
   using Kernel::process;
   void process() override;
+  // Every pass of process() but the layer: the working images the layer samples are then ready
+  // until the next run or the kernel's end. Needs a source.
+  void prepare();
+  // Binds arguments 2 to 14 of kLayerName onwards from `args` (the working images, the layer's
+  // values of the current run and the overscan mask).
+  void bind_layer(ArgList& args);
 
  private:
   void release();

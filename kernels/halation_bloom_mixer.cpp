@@ -1,5 +1,7 @@
 #include "kernels/halation_bloom_mixer.h"
 
+#include <memory>
+
 #include "gpu/arg_list.h"
 #include "kernels/bloom.h"
 #include "kernels/halation.h"
@@ -7,16 +9,20 @@
 namespace vantrell {
 namespace {
 
-// Runs the effect kernel K from `source` into `target` on the mixer's queue, with its
-// viewport and overscan mask.
+// The effect kernel K on the mixer's queue, with its viewport and overscan mask.
+template <class K>
+std::unique_ptr<K> make_effect(const HalationBloomMixer& mixer, const State& state, const Texture& overscan_mask) {
+  auto kernel = std::make_unique<K>(mixer.get_command_queue(), state, Texture{}, Texture{},
+                                    mixer.get_wait_completed(), mixer.get_library_path());
+  kernel->set_aux_texture(mixer.get_aux_texture());
+  kernel->set_overscan_mask(overscan_mask);
+  return kernel;
+}
+
 template <class K>
 void run_effect(const HalationBloomMixer& mixer, const State& state, const Texture& overscan_mask,
                 const Texture& source, const Texture& target) {
-  K kernel(mixer.get_command_queue(), state, {}, {}, mixer.get_wait_completed(),
-           mixer.get_library_path());
-  kernel.set_aux_texture(mixer.get_aux_texture());
-  kernel.set_overscan_mask(overscan_mask);
-  kernel.process(source, target);
+  make_effect<K>(mixer, state, overscan_mask)->process(source, target);
 }
 
 }  // namespace
@@ -57,6 +63,10 @@ void HalationBloomMixer::process() {
     run_effect<HalationKernel>(*this, state_, overscan_mask_, source, get_destination());
     return;
   }
+  if (a.bloom_enabled && a.halation_enabled && source) {
+    run_both(source);
+    return;
+  }
   if (source) {
     TextureDesc desc = source->get_desc();
     desc.pixel_format = kDefault2DPixelFormat;
@@ -72,6 +82,24 @@ void HalationBloomMixer::process() {
   Kernel::process();
   bloom_texture_.reset();
   halation_texture_.reset();
+}
+
+void HalationBloomMixer::run_both(const Texture& source) {
+  const auto halation = make_effect<HalationKernel>(*this, state_, overscan_mask_);
+  const auto bloom = make_effect<FilmBloomKernel>(*this, state_, overscan_mask_);
+  halation->set_source(source);
+  bloom->set_source(source);
+  halation->prepare();
+  bloom->prepare();
+  EffectLayerKernel layers(get_command_queue(), kLayersName, source, get_destination(), get_wait_completed(),
+                           get_library_path());
+  layers.set_setup_callback([&](CommandEncoder& encoder) {
+    ArgList args(encoder, 2);
+    halation->bind_layer(args);
+    bloom->bind_blend(args);
+    args.flag(bloom_mask_mode_).flag(halation_mask_mode_);
+  });
+  layers.process();
 }
 
 void HalationBloomMixer::setup(CommandEncoder& encoder) {

@@ -11,14 +11,18 @@
 namespace vantrell {
 
 // Halation and bloom from the same source, joined in one pass ("kernel_halation_bloom_mixer",
-// shared/halation_bloom_mixer.h). Bloom alone, and halation alone without its mask view, run
-// straight into the destination (their own results are the join). Otherwise each run makes
-// both full-size images, runs the enabled effects into them from its State copy (bloom in
-// mask view, halation with its mask view off) and joins them by the enabled flags and the mask
-// views the user chose; with both effects disabled the source passes through.
+// shared/halation_bloom_mixer.h), from its State copy (bloom in mask view, halation with its
+// mask view off) by the enabled flags and the mask views the user chose. Bloom alone, and
+// halation alone without its mask view, run straight into the destination (their own results
+// are the join). Both effects run every pass but their full-size ones, which kLayersName runs
+// together with the join. Otherwise (halation's mask view alone, or neither effect) each run
+// makes both full-size images, runs the enabled effect into its image and joins them; with both
+// effects disabled the source passes through.
 class HalationBloomMixer : public Kernel {
  public:
   static constexpr const char* kName = "kernel_halation_bloom_mixer";
+  // Both effects enabled: their full-size passes and the join in one.
+  static constexpr const char* kLayersName = "kernel_halation_bloom_layers";
 
   // Arguments 4 to 7.
   struct Args {
@@ -51,6 +55,10 @@ class HalationBloomMixer : public Kernel {
   }
 
  private:
+  // Both effects on a source: every pass of each but its full-size one, then kLayersName from
+  // the source into the destination.
+  void run_both(const Texture& source);
+
   State state_;
   bool bloom_mask_mode_ = false;
   bool halation_mask_mode_ = false;

@@ -1,6 +1,8 @@
 // The halation and bloom mixer on PoCL.
 #include <gtest/gtest.h>
 
+#include "framework/shaders/shared/halation_bloom_mixer.h"
+
 #include "kernels/bloom.h"
 #include "kernels/halation.h"
 #include "kernels/halation_bloom_mixer.h"
@@ -57,12 +59,14 @@ TEST_F(HalationBloomMixerDeviceTest, BothDisabledPassTheSource) {
   EXPECT_EQ(render(State{}, source).pixels, source.pixels);
 }
 
-TEST_F(HalationBloomMixerDeviceTest, BothEnabledAddTheGlowToTheHalatedFrame) {
+// Both effects in one full-size pass give the join of each effect run alone (halation's lit
+// frame H, bloom's glow G), in every pair of mask views: H + G, H - S, G or max(H - S, G).
+TEST_F(HalationBloomMixerDeviceTest, BothEnabledJoinEachEffectRunAlone) {
   State state;
   state.halation_options.enabled = true;
   state.bloom_options.enabled = true;
-  state.halation_options.mask_view.mode = true;  // the mixer turns it off for halation
-  state.halation_options.basic_size = float(kH);
+  state.halation_options.basic_size = float(kH / 2);  // working images of another size
+  state.bloom_options.basic_size = float(kH / 2);
   const testing::Image source = spot(1.0f);
   const Texture s = upload(source), h = blank(), g = blank();
   State halation_only = state;
@@ -72,18 +76,17 @@ TEST_F(HalationBloomMixerDeviceTest, BothEnabledAddTheGlowToTheHalatedFrame) {
   glow_only.bloom_options.mask_view.mode = true;
   FilmBloomKernel(queue(), glow_only, {}, {}, true).process(s, g);
   const testing::Image hi = download(h), gi = download(g);
-
-  // The halation mask view shows H - S; with it off, H + G.
-  const testing::Image spill = render(state, source);
-  expect_pixels(spill, [&](auto x, auto y) {
-    const vntr_float4 a = hi.at(x, y), b = source.at(x, y);
-    return vntr_make_float4(a.x - b.x, a.y - b.y, a.z - b.z, b.w);
-  }, 1e-5f);
-  state.halation_options.mask_view.mode = false;
-  expect_pixels(render(state, source), [&](auto x, auto y) {
-    const vntr_float4 a = hi.at(x, y), b = gi.at(x, y);
-    return vntr_make_float4(a.x + b.x, a.y + b.y, a.z + b.z, source.at(x, y).w);
-  }, 1e-5f);
+  for (const bool bloom_mask : {false, true}) {
+    for (const bool halation_mask : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "mask views " << bloom_mask << halation_mask);
+      state.bloom_options.mask_view.mode = bloom_mask;
+      state.halation_options.mask_view.mode = halation_mask;
+      expect_pixels(render(state, source), [&](auto x, auto y) {
+        return vntr_halation_bloom_mix(source.at(x, y), hi.at(x, y), gi.at(x, y), true, true, bloom_mask,
+                                       halation_mask);
+      }, 1e-5f);
+    }
+  }
 }
 
 }  // namespace

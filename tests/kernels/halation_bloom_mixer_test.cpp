@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernels/bloom.h"
+#include "kernels/halation.h"
 #include "tests/kernels/effect_recording_fixture.h"
 
 namespace vantrell {
@@ -40,30 +42,36 @@ TEST_F(HalationBloomMixerTest, BothDisabledRunsOnlyTheMixer) {
   for (int i = 4; i < 8; ++i) EXPECT_FALSE(bool_arg(launch, i)) << i;
 }
 
-TEST_F(HalationBloomMixerTest, BothEnabledRunTheirKernelsWithTheMixersMask) {
+// Both effects run every pass but their full-size ones, which one launch runs with the join:
+// the halation layer's arguments 2 to 14, the glow blender's 0 and 2 to 8, then the mask views.
+TEST_F(HalationBloomMixerTest, BothEnabledRunTheirFullSizePassesWithTheJoinInOneLaunch) {
   State state;
   state.bloom_options.enabled = true;
   state.halation_options.enabled = true;
   state.bloom_options.mask_view.mode = true;
   HalationBloomMixer mixer(queue_, state);
-  const Texture mask = frame(32, 16);
+  const Texture mask = frame(32, 16), source = frame(32, 16), destination = frame(32, 16);
   mixer.set_overscan_mask(mask);
-  mixer.process(frame(32, 16), frame(32, 16));
+  mixer.process(source, destination);
 
-  const auto layer = first("kernel_halation_layer");
-  const auto blender = first("kernel_glowBlender");
-  const auto mix = first(HalationBloomMixer::kName);
-  EXPECT_EQ(texture_arg(layer, 14), mask.get());
-  EXPECT_EQ(texture_arg(blender, 8), mask.get());
-  EXPECT_FALSE(bool_arg(layer, 5));   // halation delivers the lit frame
-  EXPECT_TRUE(bool_arg(blender, 4));  // bloom only the glow
-  EXPECT_EQ(texture_arg(layer, 1), texture_arg(mix, 3));
-  EXPECT_EQ(texture_arg(blender, 1), texture_arg(mix, 2));
-  EXPECT_TRUE(bool_arg(mix, 4));
-  EXPECT_TRUE(bool_arg(mix, 5));
-  EXPECT_TRUE(bool_arg(mix, 6));
-  EXPECT_FALSE(bool_arg(mix, 7));
-  EXPECT_EQ(sequence().back(), HalationBloomMixer::kName);
+  EXPECT_TRUE(named("kernel_halation_layer").empty());
+  EXPECT_TRUE(named("kernel_glowBlender").empty());
+  EXPECT_TRUE(named(HalationBloomMixer::kName).empty());
+  ASSERT_EQ(sequence().back(), HalationBloomMixer::kLayersName);
+  const auto layers = first(HalationBloomMixer::kLayersName);
+  EXPECT_EQ(layers.size, size_of(32 / 4, 16));  // four pixels a work item
+  EXPECT_EQ(texture_arg(layers, 0), source.get());
+  EXPECT_EQ(texture_arg(layers, 1), destination.get());
+  EXPECT_EQ(texture_arg(layers, 2), texture_arg(first(HalationKernel::kContrastName), 0));  // R
+  EXPECT_EQ(texture_arg(layers, 3), texture_arg(first(HalationKernel::kContrastName), 1));  // W
+  EXPECT_FALSE(bool_arg(layers, 5));  // halation delivers the lit frame
+  EXPECT_EQ(texture_arg(layers, 14), mask.get());
+  EXPECT_EQ(texture_arg(layers, 16), source.get());
+  EXPECT_EQ(texture_arg(layers, 17), texture_arg(first(FilmBloomKernel::kMaskBlenderName), 0));  // G
+  EXPECT_TRUE(bool_arg(layers, 18));  // bloom only the glow
+  EXPECT_EQ(texture_arg(layers, 22), mask.get());
+  EXPECT_TRUE(bool_arg(layers, 23));
+  EXPECT_FALSE(bool_arg(layers, 24));
 }
 
 // An effect alone whose own result is the join writes the destination itself, bloom in the

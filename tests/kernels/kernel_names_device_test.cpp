@@ -95,6 +95,7 @@ std::vector<std::string> launched_names() {
       FilmBloomKernel::kMaskBlenderName,
       FilmBloomKernel::kGlowBlenderName,
       HalationBloomMixer::kName,
+      HalationBloomMixer::kLayersName,
       CAReductionKernel::kPathName,
       CAReductionKernel::kReductionName,
       FilmBaseProfileKernel::kName,
