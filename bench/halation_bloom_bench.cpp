@@ -4,7 +4,10 @@
 // the same process. Bloom, whose blurs set its time, is also timed against its blurs alone on a
 // host peer: OpenCV's separable filter with the same tables at the working size, on every core
 // (`ratio`; the peer leaves out every other pass, so it is a lower bound of a host bloom). Each
-// blur alone is measured against the same peer in blur_bench.
+// blur alone is measured against the same peer in blur_bench. Halation is timed against its
+// blurs (the red and the green table of each of its three blurs, one channel each) in the same
+// peer plus an all-core host loop of its layer maths at the frame's size (shared/halation.h,
+// the working images read at the nearest texel): a lower bound of a host halation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,8 +17,10 @@
 #include "bench/opencv_blur.h"
 #include "bench/ratio.h"
 #include "bench/vs_copy.h"
+#include "framework/shaders/shared/halation.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/fast_blur.h"
+#include "gpu/kernels/gaussian_blur.h"
 #include "kernels/bloom.h"
 #include "kernels/ca_reduction.h"
 #include "kernels/halation.h"
@@ -38,6 +43,13 @@ void BM_Effect(benchmark::State& state) {
   });
 }
 
+// One UHD frame of the effect K, finished.
+template <class K>
+void run_frame(const State& settings) {
+  K(testing::queue(), settings, {}, {}, true).process(bench::frame().source, bench::frame().destination);
+  backend().finish(testing::queue());
+}
+
 // The bloom at its defaults on the UHD frame against its five blurs on the host.
 void BM_BloomVsHostBlurs(benchmark::State& state) {
   State settings;
@@ -55,16 +67,57 @@ void BM_BloomVsHostBlurs(benchmark::State& state) {
   std::snprintf(name, sizeof name, "bloom at UHD (blurs at %dx%d)", w, h);
   bench::measure_ratio(
       state, name, "its 5 blurs in OpenCV on all cores",
-      [&] {
-        FilmBloomKernel(testing::queue(), settings, {}, {}, true)
-            .process(bench::frame().source, bench::frame().destination);
-        backend().finish(testing::queue());
-      },
+      [&] { run_frame<FilmBloomKernel>(settings); },
       [&] {
         for (const GaussianTable& t : tables) {
           const cv::Mat weights(1, t.taps(), CV_32F, const_cast<float*>(t.weights.data()));
           bench::opencv_blur(image, rows_done, out, weights);
         }
+      });
+}
+
+// The halation at its defaults on the UHD frame against its blurs and its layer pass on the host.
+void BM_HalationVsHost(benchmark::State& state) {
+  State settings;
+  settings.halation_options.enabled = true;
+  const TextureDesc frame_desc = bench::frame().source->get_desc();
+  const HalationKernel::Args a = HalationKernel::args(settings.halation_options, frame_desc);
+  std::vector<cv::Mat> tables;
+  for (const auto& radius : {a.radius, a.radius, a.second_radius}) {
+    const GaussianBlur blur(testing::queue(), {}, {}, radius, a.first, 0, 1e-8f);
+    for (const int channel : {0, 1}) {
+      const GaussianTable& t = blur.get_table(channel);
+      tables.emplace_back(1, t.taps(), CV_32F, const_cast<float*>(t.weights.data()));
+    }
+  }
+  const int w = int(a.work.width), h = int(a.work.height), fw = int(frame_desc.width), fh = int(frame_desc.height);
+  cv::Mat channel(h, w, CV_32F, cv::Scalar(0.5f)), rows_done(h, w, CV_32F), blurred(h, w, CV_32F);
+  const cv::Mat work(h, w, CV_32FC4, cv::Scalar(0.6f, 0.5f, 0.4f, 1.0f));
+  const cv::Mat source(fh, fw, CV_32FC4, cv::Scalar(0.25f, 0.5f, 0.75f, 1.0f));
+  cv::Mat out(fh, fw, CV_32FC4);
+  const HalationKernel::LayerArgs& l = a.layer;
+  const auto layer_rows = [&](std::size_t begin, std::size_t end) {
+    const float one[3] = {1.0f, 1.0f, 1.0f};
+    for (std::size_t y = begin; y < end; ++y) {
+      const float* s = source.ptr<float>(int(y));
+      const float* r = work.ptr<float>(int(y) * h / fh);
+      float* o = out.ptr<float>(int(y));
+      for (int x = 0; x < fw; ++x) {
+        const float* t = r + 4 * (x * w / fw);  // the working images' texel: r, w and m alike
+        vntr_halation_layer_rgb(o + 4 * x, s + 4 * x, t, t, t, one, l.mask_mode, l.impact, l.scattering,
+                                l.scattering_amp, l.defringe);
+        o[4 * x + 3] = s[4 * x + 3];
+      }
+    }
+  };
+  char name[64];
+  std::snprintf(name, sizeof name, "halation at UHD (blurs at %dx%d)", w, h);
+  bench::measure_ratio(
+      state, name, "its blurs in OpenCV and its layer maths on all cores",
+      [&] { run_frame<HalationKernel>(settings); },
+      [&] {
+        for (const cv::Mat& t : tables) bench::opencv_blur(channel, rows_done, blurred, t);
+        bench::parallel_strips(std::size_t(fh), layer_rows);
       });
 }
 
@@ -78,6 +131,7 @@ BENCHMARK(BM_Effect<HalationBloomMixer>)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_BloomVsHostBlurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(3));
+BENCHMARK(BM_HalationVsHost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(3));
 // Worked at 1280x720.
 BENCHMARK(BM_Effect<CAReductionKernel>)
     ->Name("BM_CAReduction")

@@ -1,6 +1,6 @@
 // Film bloom passes (shared/bloom.h). Each but the blender reads only the texel it writes of
 // its first image, so that image may be the destination.
-#include "effect_sampling.h"
+#include "effect_layers.h"
 #include "shared/bloom.h"
 
 __kernel void kernel_glowUpperThreshold(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
@@ -38,12 +38,9 @@ __kernel void kernel_glowBlender(VNTR_TEX2D_IN blured, VNTR_TEX2D_OUT destinatio
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const int2 size = (int2)(width, vntr_tex_height(destination));
   const float16 in = vntr_read4_within(source, first, width);
-  float4 s[3], g[3], m[3], o[3];
+  float4 s[3];
   vntr_split_channels4(in, s);
-  vntr_split_channels4(vntr_sample4_at(blured, size, first), g);
-  vntr_split_channels4(vntr_sample4_at(mask, size, first), m);
-  vntr_split_channels4(vntr_overscan_mask4_at(overscan_mask, size, first), o);
-  vntr_bloom_blend_rgb(s, g, s, m, o, mode, lights_mask_level, impact, saturation);
+  vntr_bloom_blend4(s, s, size, first, blured, mask, overscan_mask, mode, lights_mask_level, impact, saturation);
   vntr_write4_within(destination, first, width, vntr_join_channels4(s, in.s37bf));
 }
 

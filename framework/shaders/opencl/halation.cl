@@ -1,5 +1,5 @@
 // Halation passes (shared/halation.h).
-#include "effect_sampling.h"
+#include "effect_layers.h"
 #include "shared/halation.h"
 
 // The highlight mask of the source, sampled at the destination's size.
@@ -29,12 +29,9 @@ __kernel void kernel_halation_layer(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destina
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const int2 size = (int2)(width, vntr_tex_height(destination));
   const float16 in = vntr_read4_within(source, first, width);
-  float4 s[3], r[3], w[3], m[3], o[3];
+  float4 s[3];
   vntr_split_channels4(in, s);
-  vntr_split_channels4(vntr_sample4_at(resampled, size, first), r);
-  vntr_split_channels4(vntr_sample4_at(halation, size, first), w);
-  vntr_split_channels4(vntr_sample4_at(halation_mask, size, first), m);
-  vntr_split_channels4(vntr_overscan_mask4_at(overscan_mask, size, first), o);
-  vntr_halation_layer_rgb(s, s, r, w, m, o, mask_mode, impact, scattering, scattering_amp, defringe);
+  vntr_halation_layer4(s, s, size, first, resampled, halation, halation_mask, overscan_mask, mask_mode, impact,
+                       scattering, scattering_amp, defringe);
   vntr_write4_within(destination, first, width, vntr_join_channels4(s, in.s37bf));
 }

@@ -1,9 +1,7 @@
 // Joins halation and bloom (shared/halation_bloom_mixer.h). Reads only the texels it
 // writes, so the source may be the destination; an effect's image is read only when the
 // effect is enabled.
-#include "effect_sampling.h"
-#include "shared/bloom.h"
-#include "shared/halation.h"
+#include "effect_layers.h"
 #include "shared/halation_bloom_mixer.h"
 
 __kernel void kernel_halation_bloom_mixer(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
@@ -35,17 +33,12 @@ __kernel void kernel_halation_bloom_layers(
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const int2 size = (int2)(width, vntr_tex_height(destination));
   const float16 in = vntr_read4_within(source, first, width);
-  float4 s[3], a[3], b[3], c[3], o[3], h[3], g[3];
+  float4 s[3], h[3], g[3];
   vntr_split_channels4(in, s);
-  vntr_split_channels4(vntr_sample4_at(resampled, size, first), a);
-  vntr_split_channels4(vntr_sample4_at(halation, size, first), b);
-  vntr_split_channels4(vntr_sample4_at(halation_mask, size, first), c);
-  vntr_split_channels4(vntr_overscan_mask4_at(overscan_mask, size, first), o);
-  vntr_halation_layer_rgb(h, s, a, b, c, o, layer_mask_mode, impact, scattering, scattering_amp, defringe);
-  vntr_split_channels4(vntr_sample4_at(blured, size, first), a);
-  vntr_split_channels4(vntr_sample4_at(lights, size, first), b);
-  vntr_split_channels4(vntr_overscan_mask4_at(glow_overscan_mask, size, first), o);
-  vntr_bloom_blend_rgb(g, a, s, b, o, glow_mode, lights_mask_level, glow_impact, saturation);
+  vntr_halation_layer4(h, s, size, first, resampled, halation, halation_mask, overscan_mask, layer_mask_mode, impact,
+                       scattering, scattering_amp, defringe);
+  vntr_bloom_blend4(g, s, size, first, blured, lights, glow_overscan_mask, glow_mode, lights_mask_level,
+                    glow_impact, saturation);
   const float16 hs = vntr_join_channels4(h, in.s37bf), gs = vntr_join_channels4(g, in.s37bf);
 #define VNTR_MIX(c) vntr_halation_bloom_mix(in.c, hs.c, gs.c, 1, 1, bloom_mask_mode, halation_mask_mode)
   vntr_write4_within(destination, first, width,
