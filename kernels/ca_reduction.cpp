@@ -1,6 +1,7 @@
 #include "kernels/ca_reduction.h"
 
 #include <cmath>
+#include <utility>
 
 #include "gpu/arg_list.h"
 #include "gpu/kernels/edges_detector.h"
@@ -13,8 +14,6 @@ namespace vantrell {
 namespace {
 
 constexpr float kHighlightsSlope = 12.75f;
-constexpr float kHighlightsAccuracy = 0.001f;
-constexpr EdgesDetector::Options kEdges{1.0f, 2.0f, 3.0f, 4.0f};
 
 }  // namespace
 
@@ -41,8 +40,8 @@ CAReductionKernel::CAReductionKernel(QueueHandle queue, const State& state, Text
   if (source) prepare_textures();
   path_kernel_ = std::make_shared<Kernel>(queue, kPathName, source, ca_path_, wait_completed,
                                           library_path);
-  reduction_kernel_ = std::make_shared<Kernel>(queue, kReductionName, source, destination,
-                                               wait_completed, library_path);
+  reduction_kernel_ =
+      std::make_shared<CAReductionPass>(queue, kReductionName, source, destination, wait_completed, library_path);
   path_kernel_->set_setup_callback([this](CommandEncoder& encoder) {
     ArgList(encoder, 2).texture(ca_path_).texture(highlights_).f32(args_.amount).f32(args_.details);
   });
@@ -82,12 +81,15 @@ void CAReductionKernel::process() {
   }
   prepare_textures();
   launch(get_kernel_name(), source, downscaled_, [](CommandEncoder&) {});
-  GaussianBlur(queue, {}, {}, args_.blur_radius, log_linear_forward({kHighlightsSlope, kHighlightsSlope, kHighlightsSlope, 0.0f}, {1, 1, 1, 0}), 0, kHighlightsAccuracy,
-               wait, library)
+  GaussianBlur(queue, {}, {}, args_.blur_radius,
+               log_linear_forward({kHighlightsSlope, kHighlightsSlope, kHighlightsSlope, 0.0f}, {1, 1, 1, 0}), 0,
+               kHighlightsAccuracy, wait, library)
       .process(downscaled_, highlights_);
   EdgesDetector(queue, kEdges, {}, {}, wait, library).process(downscaled_, ca_path_);
   path_kernel_->process(downscaled_, ca_path_);
-  DilateKernel(queue, ca_path_, ca_path_, 1, 1, false, kDefaultLibraryPath).process();
+  // Widened into the highlights' texture, free by now (in place it would go through a scratch copy).
+  DilateKernel(queue, ca_path_, highlights_, 1, 1, false, kDefaultLibraryPath).process();
+  std::swap(ca_path_, highlights_);
   SaturationAverage(queue, {}, {}, args_.average_radius, 1, wait, library)
       .process(downscaled_, downscaled_);
   reduction_kernel_->process(source, final_destination_);

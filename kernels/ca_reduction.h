@@ -5,11 +5,19 @@
 #include <string>
 
 #include "common/defaults.h"
+#include "gpu/kernels/edges_detector.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "kernels/work_textures.h"
 #include "state/state.h"
 
 namespace vantrell {
+
+// The full-size pass (CAReductionKernel::kReductionName): four pixels along a row per work item.
+class CAReductionPass : public Kernel {
+ public:
+  using Kernel::Kernel;
+  int pixels_per_work_item() const override { return 4; }
+};
 
 // Chromatic-aberration reduction: on a reduced copy of the frame, the edges gated by the
 // highlights form a mask of the aberration path ("kernel_ca_reduction_overlay"); at full
@@ -23,6 +31,9 @@ class CAReductionKernel : public ResampleKernel {
   static constexpr const char* kName = "kernel_bilinear";
   static constexpr const char* kPathName = "kernel_ca_reduction_overlay";
   static constexpr const char* kReductionName = "kernel_ca_reduction";
+  // The highlights' Gaussian blur table accuracy and the edges detector's options.
+  static constexpr float kHighlightsAccuracy = 0.001f;
+  static constexpr EdgesDetector::Options kEdges{1.0f, 2.0f, 3.0f, 4.0f};
 
   struct Args {
     WorkingSize work;

@@ -7,6 +7,7 @@
 #include "framework/shaders/shared/ca_reduction.h"
 #include "kernels/ca_reduction.h"
 #include "tests/kernels/effect_device_fixture.h"
+#include "tests/support/host_bilinear.h"
 
 namespace vantrell {
 namespace {
@@ -42,7 +43,7 @@ class CAReductionDeviceTest : public testing::EffectDeviceTest {
   }
 };
 
-TEST_F(CAReductionDeviceTest, DeviceFunctionsEqualHostMaths) {
+TEST_F(CAReductionDeviceTest, PathPassEqualsHostMaths) {
   const testing::Image a = random_image(21, 0.0f, 1.0f), edges = random_image(22, 0.0f, 1.0f),
                        highlights = random_image(23, 0.0f, 1.0f);
   const Texture et = upload(edges), ht = upload(highlights);
@@ -52,12 +53,53 @@ TEST_F(CAReductionDeviceTest, DeviceFunctionsEqualHostMaths) {
                   return vntr_ca_path(a.at(x, y), edges.at(x, y), highlights.at(x, y), 0.5f, 0.75f);
                 },
                 1e-5f);
-  const testing::Image path = random_image(24, 0.0f, 0.8f), average = random_image(25, 0.0f, 1.0f);
-  const Texture pt = upload(path), at = upload(average);
-  expect_pixels(run_function(CAReductionKernel::kReductionName, a,
-                             [&](ArgList& args) { args.texture(pt).texture(at); }),
-                [&](auto x, auto y) { return vntr_ca_reduce(a.at(x, y), path.at(x, y), average.at(x, y)); },
-                1e-4f);
+}
+
+// The full-size pass at four pixels a work item, with working images of the frame's size and
+// smaller (read bilinearly), against the host maths: paths of random values (many groups of four
+// with no pixel on the path, many with some) and a path with single texels on it, whose bilinear
+// support must still move the pixels around them.
+TEST_F(CAReductionDeviceTest, FullSizePassEqualsHostMaths) {
+  const testing::Image frame = random_image(21, 0.0f, 1.0f);
+  const auto sparse = [](std::uint64_t w, std::uint64_t h) {
+    testing::Image path = flat(vntr_make_float4(0.0f, 0.0f, 0.0f, 1.0f), w, h);
+    for (std::uint64_t i = 0; i < w * h; i += 7) path.set(i % w, i / w, vntr_make_float4(0.9f, 0.3f, 0.9f, 1.0f));
+    return path;
+  };
+  const auto random_of = [](unsigned seed, std::uint64_t w, std::uint64_t h, float hi) {
+    testing::Image image = random_image(seed, 0.0f, hi);
+    image.width = w, image.height = h;
+    image.pixels.resize(w * h * 4);
+    return image;
+  };
+  struct Case {
+    const char* name;
+    testing::Image path, average;
+  } cases[] = {
+      {"frame size", random_of(24, kW, kH, 0.8f), random_of(25, kW, kH, 1.0f)},
+      {"a third", random_of(26, 23, 13, 0.8f), random_of(27, 23, 13, 1.0f)},
+      {"single texels, a third", sparse(23, 13), random_of(28, 23, 13, 1.0f)},
+      {"narrower only", sparse(40, kH), random_of(29, 40, kH, 1.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Texture out = blank();
+    const Texture path = upload(c.path), average = upload(c.average);
+    CAReductionPass pass(queue(), CAReductionKernel::kReductionName, upload(frame), out, true);
+    pass.set_setup_callback([&](CommandEncoder& encoder) { ArgList(encoder, 2).texture(path).texture(average); });
+    pass.process();
+    const int fw = int(kW), fh = int(kH);
+    expect_pixels(
+        download(out),
+        [&](auto x, auto y) {
+          const auto at = [&](const testing::Image& t) {
+            return testing::host_bilinear_at([&](int tx, int ty) { return t.at(tx, ty); }, int(t.width), int(t.height),
+                                             int(x), int(y), fw, fh);
+          };
+          return vntr_ca_reduce(frame.at(x, y), at(c.path), at(c.average));
+        },
+        1e-4f);
+  }
 }
 
 TEST_F(CAReductionDeviceTest, FlatColourIsUnchanged) {

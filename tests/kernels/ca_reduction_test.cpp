@@ -85,11 +85,16 @@ TEST_F(CAReductionTest, PassesOnA4kFrame) {
   const auto path = first(CAReductionKernel::kPathName);
   EXPECT_EQ(path.size, size_of(1280, 720));
   EXPECT_EQ(texture_arg(path, 1), texture_arg(path, 2));  // C read and written in place
+  // The mask widened out of place into the highlights' texture, which the full-size pass reads.
+  const auto dilate = named("kernel_dilate");
+  ASSERT_EQ(dilate.size(), 2u);
+  EXPECT_EQ(texture_arg(dilate[0], 0), texture_arg(path, 1));
+  EXPECT_EQ(texture_arg(dilate[1], 1), texture_arg(path, 3));
   const auto reduction = first(CAReductionKernel::kReductionName);
-  EXPECT_EQ(reduction.size, size_of(3840, 2160));
+  EXPECT_EQ(reduction.size, size_of(960, 2160));  // four pixels a work item
   EXPECT_EQ(texture_arg(reduction, 0), source.get());
   EXPECT_EQ(texture_arg(reduction, 1), source.get());
-  EXPECT_EQ(texture_arg(reduction, 2), texture_arg(path, 1));
+  EXPECT_EQ(texture_arg(reduction, 2), texture_arg(path, 3));
   EXPECT_EQ(texture_size(CAReductionKernel::kReductionName, 3), size_of(1280, 720));
   EXPECT_EQ(sequence().back(), CAReductionKernel::kReductionName);
 }

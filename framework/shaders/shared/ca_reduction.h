@@ -31,21 +31,39 @@ VNTR_DEVICE vntr_float4 vntr_ca_path(vntr_float4 a, vntr_float4 edges, vntr_floa
                           vntr_smoothstep(0.0f, 1.0f, (a.z - grey) * k), 1.0f);
 }
 
-// How far a pixel moves: smoothstep(0.5, 1, dot(path, (1.1, 0.8, 1.1))).
-VNTR_DEVICE float vntr_ca_amount(vntr_float4 path) {
-  return vntr_smoothstep(0.5f, 1.0f,
-                         VNTR_CA_MASK_R * path.x + VNTR_CA_MASK_G * path.y + VNTR_CA_MASK_B * path.z);
+// The path's mask weight: dot(path, (1.1, 0.8, 1.1)); a pixel moves where it exceeds
+// VNTR_CA_MASK_LOW.
+#define VNTR_CA_MASK_LOW 0.5f
+VNTR_DEVICE float vntr_ca_mask(vntr_float4 path) {
+  return VNTR_CA_MASK_R * path.x + VNTR_CA_MASK_G * path.y + VNTR_CA_MASK_B * path.z;
 }
 
-// The source colour s with its Lab a and b moved toward the average colour's by m; Lab
-// lightness and alpha kept. Lab of the values as linear Rec.709 (D65).
+// How far a pixel moves: smoothstep(0.5, 1, its mask weight).
+VNTR_DEVICE float vntr_ca_amount(vntr_float4 path) {
+  return vntr_smoothstep(VNTR_CA_MASK_LOW, 1.0f, vntr_ca_mask(path));
+}
+
+// The linear Rec.709 colour (r, g, b) with its Lab a and b moved toward those of the average
+// colour (ar, ag, ab) by m, Lab lightness kept, for a type T: float on both sides and, on the
+// device, float4 (one channel of four pixels). With L kept, fy stays and a = 500 (fx - fy),
+// b = 200 (fy - fz) move as fx - fy and fz - fy do.
+#define VNTR_CA_MOVE_FUNCTIONS(T)                                                                       \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_ca_move_rgb(T* r, T* g, T* b, T ar, T ag, T ab, T m) {        \
+    T fx, fy, fz, tx, ty, tz;                                                                           \
+    vntr_rgb_to_lab_f(*r, *g, *b, &fx, &fy, &fz);                                                       \
+    vntr_rgb_to_lab_f(ar, ag, ab, &tx, &ty, &tz);                                                       \
+    vntr_lab_f_to_rgb(fx + ((tx - ty) - (fx - fy)) * m, fy, fz + ((tz - ty) - (fz - fy)) * m, r, g, b); \
+  }
+VNTR_CA_MOVE_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_CA_MOVE_FUNCTIONS(float4)
+#endif
+
+// The source colour s moved toward the average colour by m (vntr_ca_move_rgb); alpha kept.
 VNTR_DEVICE vntr_float4 vntr_ca_move(vntr_float4 s, vntr_float4 average, float m) {
-  const vntr_float4 lab = vntr_rgb_to_lab(s);
-  const vntr_float4 target = vntr_rgb_to_lab(average);
-  const vntr_float4 moved = vntr_make_float4(lab.x, lab.y + (target.y - lab.y) * m,
-                                             lab.z + (target.z - lab.z) * m, 0.0f);
-  const vntr_float4 rgb = vntr_lab_to_rgb(moved);
-  return vntr_make_float4(rgb.x, rgb.y, rgb.z, s.w);
+  float r = s.x, g = s.y, b = s.z;
+  vntr_ca_move_rgb(&r, &g, &b, average.x, average.y, average.z, m);
+  return vntr_make_float4(r, g, b, s.w);
 }
 
 // The source colour s moved by the path's amount toward the average (vntr_ca_move). A pixel

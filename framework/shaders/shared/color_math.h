@@ -257,6 +257,30 @@ VNTR_LAB_F_FUNCTIONS(float, cbrt)
 VNTR_LAB_F_FUNCTIONS(float4, VNTR_LAB_CUBE_ROOT4)
 #endif
 
+// The Lab f of linear Rec.709 (r, g, b)'s X / Xn, Y and Z / Zn, and back, for float and, on the
+// device, float4 (one channel of four pixels).
+#define VNTR_LAB_F_RGB_FUNCTIONS(T)                                                          \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_rgb_to_lab_f(T r, T g, T b, T* fx, T* fy, T* fz) { \
+    const vntr_mat3 m = vntr_rgb_to_xyz_matrix();                                            \
+    *fx = vntr_lab_f((m.m[0] * r + m.m[1] * g + m.m[2] * b) / VNTR_D65_X);                   \
+    *fy = vntr_lab_f(m.m[3] * r + m.m[4] * g + m.m[5] * b);                                  \
+    *fz = vntr_lab_f((m.m[6] * r + m.m[7] * g + m.m[8] * b) / VNTR_D65_Z);                   \
+  }                                                                                          \
+                                                                                             \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_lab_f_to_rgb(T fx, T fy, T fz, T* r, T* g, T* b) { \
+    const T x = VNTR_D65_X * vntr_lab_f_inverse(fx);                                         \
+    const T y = vntr_lab_f_inverse(fy);                                                      \
+    const T z = VNTR_D65_Z * vntr_lab_f_inverse(fz);                                         \
+    const vntr_mat3 m = vntr_xyz_to_rgb_matrix();                                            \
+    *r = m.m[0] * x + m.m[1] * y + m.m[2] * z;                                               \
+    *g = m.m[3] * x + m.m[4] * y + m.m[5] * z;                                               \
+    *b = m.m[6] * x + m.m[7] * y + m.m[8] * z;                                               \
+  }
+VNTR_LAB_F_RGB_FUNCTIONS(float)
+#ifdef __OPENCL_VERSION__
+VNTR_LAB_F_RGB_FUNCTIONS(float4)
+#endif
+
 VNTR_DEVICE vntr_float4 vntr_xyz_to_lab(vntr_float4 xyz) {
   const float fx = vntr_lab_f(xyz.x / VNTR_D65_X);
   const float fy = vntr_lab_f(xyz.y);
