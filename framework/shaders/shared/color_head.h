@@ -80,18 +80,10 @@ VNTR_DEVICE vntr_bool vntr_color_head_keeps_twice(VNTR_ColorHeadParameters p) {
                                                                                                                  \
   /* (r, g, b) with its Lab lightness moved towards the one of Lab f `target` by `amount`. */                    \
   VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_keep_lightness(T* r, T* g, T* b, T target, float amount) {  \
-    const vntr_mat3 to = vntr_rgb_to_xyz_matrix();                                                               \
-    const T fx = vntr_lab_f((to.m[0] * *r + to.m[1] * *g + to.m[2] * *b) / VNTR_D65_X);                          \
-    const T fy = vntr_lab_f(to.m[3] * *r + to.m[4] * *g + to.m[5] * *b);                                         \
-    const T fz = vntr_lab_f((to.m[6] * *r + to.m[7] * *g + to.m[8] * *b) / VNTR_D65_Z);                          \
+    T fx, fy, fz;                                                                                                \
+    vntr_rgb_to_lab_f(*r, *g, *b, &fx, &fy, &fz);                                                                \
     const T shift = (target - fy) * amount;                                                                      \
-    const T x = VNTR_D65_X * vntr_lab_f_inverse(fx + shift);                                                     \
-    const T y = vntr_lab_f_inverse(fy + shift);                                                                  \
-    const T z = VNTR_D65_Z * vntr_lab_f_inverse(fz + shift);                                                     \
-    const vntr_mat3 from = vntr_xyz_to_rgb_matrix();                                                             \
-    *r = from.m[0] * x + from.m[1] * y + from.m[2] * z;                                                          \
-    *g = from.m[3] * x + from.m[4] * y + from.m[5] * z;                                                          \
-    *b = from.m[6] * x + from.m[7] * y + from.m[8] * z;                                                          \
+    vntr_lab_f_to_rgb(fx + shift, fy + shift, fz + shift, r, g, b);                                              \
   }                                                                                                              \
                                                                                                                  \
   /* (r, g, b) blended over the source: Color keeps its colour at the source's luma (vntr_blend),                \
