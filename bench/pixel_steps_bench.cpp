@@ -1,7 +1,8 @@
 // The per-pixel steps of the looks on a UHD frame (pixel format 0, half storage) against a
 // plain copy of the same frame (`vs_copy`): film compression, source boost (the developer at
-// its defaults, as every tool has it, and at strengths that run every curve), the vignette and
-// film expand.
+// its defaults, as every tool has it, and at strengths that run every curve), the vignette,
+// film expand, white balance, the print saturation, the clipping colours and the stream
+// transform of the default input space both ways.
 // Film compression and the working developer also run against a loop of the same shared
 // maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
@@ -14,9 +15,12 @@
 #include "bench/vs_copy.h"
 #include "framework/shaders/shared/film_compression.h"
 #include "framework/shaders/shared/input.h"
+#include "kernels/clipping_colors.h"
+#include "kernels/color_head.h"
 #include "kernels/film_compression.h"
 #include "kernels/film_expand.h"
 #include "kernels/input.h"
+#include "kernels/stream_transform.h"
 #include "kernels/vignette.h"
 
 namespace vantrell {
@@ -84,6 +88,29 @@ void BM_Vignette(benchmark::State& state) {
 
 void BM_FilmExpand(benchmark::State& state) { BM_Step<FilmExpandKernel>(state, State{}); }
 
+void BM_WhiteBalance(benchmark::State& state) {
+  State settings;
+  settings.input.wb.temperature.value = 30.0f;
+  settings.input.wb.tint.value = -10.0f;
+  BM_Step<WBKernel>(state, settings);
+}
+
+void BM_FilmSaturation(benchmark::State& state) { BM_Step<FilmSaturationKernel>(state, State{}); }
+
+void BM_ClippingColors(benchmark::State& state) {
+  const bench::Frame& frame = bench::frame(kHalf);
+  const states::ClippingColors defaults;
+  ClippingColorsKernel kernel(testing::queue(), {defaults.low, defaults.high}, frame.source, frame.destination, true);
+  bench::measure_vs_copy(state, [&] { kernel.process(); }, kHalf);
+}
+
+void BM_StreamTransform(benchmark::State& state, std::int32_t direction) {
+  const bench::Frame& frame = bench::frame(kHalf);
+  StreamTransform kernel(testing::queue(), frame.source, frame.destination, get_default_state().input.space, direction,
+                         1.0f, true);
+  bench::measure_vs_copy(state, [&] { kernel.process(); }, kHalf);
+}
+
 void BM_FilmCompressionVsHostLoop(benchmark::State& state) {
   const State settings = film_compression_on();
   const bench::Frame& frame = bench::frame(kHalf);
@@ -112,6 +139,11 @@ BENCHMARK(BM_SourceBoostDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SourceBoostWorking)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Vignette)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WhiteBalance)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilmSaturation)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClippingColors)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StreamTransform, inverse, VNTR_Inverse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StreamTransform, forward, VNTR_Forward)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmCompressionVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(BM_SourceBoostWorkingVsHostLoop)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));

@@ -8,7 +8,7 @@
 namespace vantrell {
 
 // Paints pixels whose Rec.601 luma is at or below the low level blue and those at or above
-// the high level red (framework/shaders/shared/clipping_colors.h).
+// the high level red (framework/shaders/shared/clipping_colors.h); four pixels per work item.
 class ClippingColorsKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_clipping_colors";
@@ -30,6 +30,7 @@ class ClippingColorsKernel : public Kernel {
   void set_levels(float low, float high) { levels_ = {low, high}; }
   const Args& args() const { return levels_; }
   void setup(CommandEncoder& encoder) override;
+  int pixels_per_work_item() const override { return 4; }
 
  private:
   Args levels_;

@@ -55,7 +55,7 @@ class ColorHeadKernel : public Kernel {
 };
 
 // The print saturation ("kernel_film_saturation"): each pixel blended at the mapped
-// saturation over its Rec.601 grey.
+// saturation over its Rec.601 grey; four pixels per work item.
 class FilmSaturationKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_film_saturation";
@@ -73,6 +73,7 @@ class FilmSaturationKernel : public Kernel {
   static Args args(const states::Print& print);
   void setup(CommandEncoder& encoder) override;
   bool requires_textures() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
 
  private:
   State state_;

@@ -44,7 +44,8 @@ class SourceBoost : public Kernel {
   State state_;
 };
 
-// The input white balance: temperature and tint as an LMS white-point change.
+// The input white balance: temperature and tint as an LMS white-point change; four pixels per
+// work item.
 class WBKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_white_balance";
@@ -64,6 +65,7 @@ class WBKernel : public Kernel {
   void update(const State& state) { state_ = state; }
   void setup(CommandEncoder& encoder) override;
   bool requires_textures() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
 
  private:
   State state_;

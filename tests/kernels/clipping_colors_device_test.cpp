@@ -44,13 +44,19 @@ TEST_F(ClippingColorsDeviceTest, EqualsTheHostMathsAtTheDefaultAndTheShortFormLe
   }
 }
 
+// Six pixels in a row: four computed together, then two one by one.
 TEST_F(ClippingColorsDeviceTest, PixelsAtExactlyTheDefaultLevelsTurnBlueAndRed) {
   const states::ClippingColors defaults;
   const vntr_float4 low = testing::pixel_of_luma(defaults.low, 2, vntr_luma_601);
   const vntr_float4 high = testing::pixel_of_luma(defaults.high, 1, vntr_luma_601);
-  const std::vector<float> out = clip({low.x, low.y, low.z, 0.25f, high.x, high.y, high.z, 0.75f},
-                                      2, 1, {defaults.low, defaults.high});
-  EXPECT_EQ(out, (std::vector<float>{0, 0, 1, 0.25f, 1, 0, 0, 0.75f}));
+  std::vector<float> pixels, expected;
+  for (int i = 0; i < 6; ++i) {
+    const float alpha = 0.125f * float(i);
+    const vntr_float4 c = i % 2 ? high : low;
+    pixels.insert(pixels.end(), {c.x, c.y, c.z, alpha});
+    expected.insert(expected.end(), {i % 2 ? 1.0f : 0.0f, 0.0f, i % 2 ? 0.0f : 1.0f, alpha});
+  }
+  EXPECT_EQ(clip(pixels, 6, 1, {defaults.low, defaults.high}), expected);
 }
 
 }  // namespace

@@ -32,6 +32,5 @@ __kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination
 }
 
 __kernel void kernel_film_saturation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float level, float saturation) {
-  VNTR_PIXEL_OR_RETURN(destination);
-  vntr_tex_write(destination, p, vntr_color_head_saturation(vntr_tex_read(source, p), level, saturation));
+  VNTR_RGB_STEP_FOUR_PIXELS(source, destination, vntr_color_head_saturation_rgb, level, saturation);
 }

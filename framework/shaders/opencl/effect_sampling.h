@@ -33,6 +33,27 @@ static inline float16 vntr_join_channels4(const float4 rgb[3], float4 alpha) {
   return ((float16)(rgb[0], rgb[1], rgb[2], alpha)).s048c159d26ae37bf;
 }
 
+// The body of a kernel that runs the colour step `step`(args..., rgb) (see VNTR_RGB_STEP_ON)
+// from source to destination, four pixels along a row per work item (pixels_per_work_item 4):
+// each channel of the four as one float4; the last of a row may hold fewer, each run through
+// the float form. Alpha stays.
+#define VNTR_RGB_STEP_FOUR_PIXELS(source, destination, step, ...)                      \
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);                                             \
+  if (first.x + 4 <= width) {                                                          \
+    const float16 vntr_in_ = vntr_tex_read4(source, first);                            \
+    float4 vntr_rgb4_[3];                                                              \
+    vntr_split_channels4(vntr_in_, vntr_rgb4_);                                        \
+    step(__VA_ARGS__, vntr_rgb4_);                                                     \
+    vntr_tex_write4(destination, first, vntr_join_channels4(vntr_rgb4_, vntr_in_.s37bf)); \
+    return;                                                                            \
+  }                                                                                    \
+  for (int x = first.x; x < width; ++x) {                                              \
+    const int2 p = (int2)(x, first.y);                                                 \
+    float4 c = vntr_tex_read(source, p);                                               \
+    VNTR_RGB_STEP_ON(c, step, __VA_ARGS__);                                            \
+    vntr_tex_write(destination, p, c);                                                 \
+  }
+
 // `t` at the relative position of pixel p of an image of `size`: the texel itself when `t`
 // has that size, else sampled bilinearly (centres aligned).
 static inline float4 vntr_sample_at(VNTR_TEX2D_IN t, int2 size, int2 p) {

@@ -3,23 +3,10 @@
 #include "effect_sampling.h"
 #include "shared/input.h"
 
-// Exposure and developer; four pixels along a row per work item, each channel of the four as
-// one float4 (the last of a row may hold fewer, computed one by one).
+// Exposure and developer, four pixels along a row per work item.
 __kernel void kernel_vantrell_source_boost(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                            VNTR_SourceBoostFrame frame) {
-  VNTR_FOUR_PIXELS_OR_RETURN(destination);
-  if (first.x + 4 <= width) {
-    const float16 in = vntr_tex_read4(source, first);
-    float4 rgb[3];
-    vntr_split_channels4(in, rgb);
-    vntr_source_boost_rgb(frame, rgb);
-    vntr_tex_write4(destination, first, vntr_join_channels4(rgb, in.s37bf));
-    return;
-  }
-  for (int x = first.x; x < width; ++x) {
-    const int2 p = (int2)(x, first.y);
-    vntr_tex_write(destination, p, vntr_source_boost_pixel(vntr_tex_read(source, p), frame));
-  }
+  VNTR_RGB_STEP_FOUR_PIXELS(source, destination, vntr_source_boost_rgb, frame);
 }
 
 // The table's value at the colour; alpha from the source. Four pixels along a row per work
@@ -40,10 +27,9 @@ __kernel void kernel_vantrell_camera_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OU
   }
 }
 
+// White balance, four pixels along a row per work item.
 __kernel void kernel_white_balance(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                    float temperature, float tint) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(destination) || gid.y >= vntr_tex_height(destination)) return;
-  vntr_tex_write(destination, gid,
-                 vntr_input_white_balance(vntr_tex_read(source, gid), temperature, tint));
+  const float4 gains = vntr_wb_gains(temperature, tint);
+  VNTR_RGB_STEP_FOUR_PIXELS(source, destination, vntr_input_white_balance_rgb, gains);
 }

@@ -157,9 +157,18 @@ VNTR_INLINE vntr_float4 vntr_color_head_pixel(vntr_float4 s, float mask, VNTR_Co
 }
 
 // The print saturation: the source blended at `saturation` over the mix of its Rec.601 grey
-// and itself by `level` (level 0: the grey). Alpha kept.
+// and itself by `level` (level 0: the grey). Alpha kept. The _rgb form changes a colour's channels in place, for float and, on the
+// device, float4 (one channel of four pixels).
+#define VNTR_COLOR_HEAD_SATURATION_RGB_FUNCTION(T)                                                           \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_color_head_saturation_rgb(float level, float saturation, T rgb[3]) { \
+    const T y = vntr_luma_601_rgb(rgb[0], rgb[1], rgb[2]);                                                   \
+    const float keep = 1.0f - saturation;                                                                    \
+    for (int i = 0; i < 3; ++i) rgb[i] = (y + (rgb[i] - y) * level) * keep + rgb[i] * saturation;           \
+  }
+VNTR_COLOR_HEAD_SATURATION_RGB_FUNCTION(float)
+VNTR_ON_DEVICE(VNTR_COLOR_HEAD_SATURATION_RGB_FUNCTION(float4))
+
 VNTR_DEVICE vntr_float4 vntr_color_head_saturation(vntr_float4 c, float level, float saturation) {
-  const float y = vntr_luma_601(c);
-  const vntr_float4 target = vntr_make_float4(y + (c.x - y) * level, y + (c.y - y) * level, y + (c.z - y) * level, c.w);
-  return vntr_blend_opacity(VNTR_BLEND_NORMAL, target, c, saturation);
+  VNTR_RGB_STEP_ON(c, vntr_color_head_saturation_rgb, level, saturation);
+  return c;
 }

@@ -221,12 +221,23 @@ VNTR_DEVICE vntr_float4 vntr_wb_gains(float temperature, float tint) {
   return vntr_make_float4(ref.x / wp.x, ref.y / wp.y, ref.z / wp.z, 0.0f);
 }
 
+// The white balance with the gains `g` of vntr_wb_gains on a colour's channels in place, not
+// clamped, for float and, on the device, float4 (one channel of four pixels).
+#define VNTR_WHITE_BALANCE_RGB_FUNCTION(T)                                                       \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_white_balance_rgb(vntr_float4 g, T rgb[3]) {            \
+    const vntr_mat3 to = vntr_rgb_to_lms_matrix(), from = vntr_lms_to_rgb_matrix();              \
+    const T l = (to.m[0] * rgb[0] + to.m[1] * rgb[1] + to.m[2] * rgb[2]) * g.x;                  \
+    const T m = (to.m[3] * rgb[0] + to.m[4] * rgb[1] + to.m[5] * rgb[2]) * g.y;                  \
+    const T s = (to.m[6] * rgb[0] + to.m[7] * rgb[1] + to.m[8] * rgb[2]) * g.z;                  \
+    for (int i = 0; i < 3; ++i) rgb[i] = from.m[3 * i] * l + from.m[3 * i + 1] * m + from.m[3 * i + 2] * s; \
+  }
+VNTR_WHITE_BALANCE_RGB_FUNCTION(float)
+VNTR_ON_DEVICE(VNTR_WHITE_BALANCE_RGB_FUNCTION(float4))
+
 // The white-balanced colour, not clamped; alpha kept.
 VNTR_DEVICE vntr_float4 vntr_white_balance(vntr_float4 c, float temperature, float tint) {
-  const vntr_float4 g = vntr_wb_gains(temperature, tint);
-  const vntr_float4 lms = vntr_mat3_apply(vntr_rgb_to_lms_matrix(), c);
-  return vntr_mat3_apply(vntr_lms_to_rgb_matrix(),
-                         vntr_make_float4(lms.x * g.x, lms.y * g.y, lms.z * g.z, c.w));
+  VNTR_RGB_STEP_ON(c, vntr_white_balance_rgb, vntr_wb_gains(temperature, tint));
+  return c;
 }
 
 // ---- Lab (D65) ------------------------------------------------------------------------

@@ -134,9 +134,8 @@ VNTR_DEVELOPER_FUNCTIONS(float4)
 
 // One pixel with the frame's values; alpha kept.
 VNTR_DEVICE vntr_float4 vntr_source_boost_pixel(vntr_float4 c, const VNTR_SourceBoostFrame f) {
-  float rgb[3] = {c.x, c.y, c.z};
-  vntr_source_boost_rgb(f, rgb);
-  return vntr_make_float4(rgb[0], rgb[1], rgb[2], c.w);
+  VNTR_RGB_STEP_ON(c, vntr_source_boost_rgb, f);
+  return c;
 }
 
 VNTR_DEVICE vntr_float4 vntr_source_boost(vntr_float4 c, float exposure, float gain,
@@ -146,6 +145,17 @@ VNTR_DEVICE vntr_float4 vntr_source_boost(vntr_float4 c, float exposure, float g
       c, vntr_source_boost_frame(exposure, gain, base_line_in, gain_color, color_boost, developer_enabled));
 }
 
+// The input white balance with the gains of vntr_wb_gains on a colour's channels in place,
+// clamped to [0, 1].
+#define VNTR_INPUT_WHITE_BALANCE_RGB_FUNCTION(T)                                                  \
+  VNTR_DEVICE VNTR_OVERLOADABLE void vntr_input_white_balance_rgb(vntr_float4 gains, T rgb[3]) { \
+    vntr_white_balance_rgb(gains, rgb);                                                          \
+    for (int i = 0; i < 3; ++i) rgb[i] = vntr_input_clamp01(rgb[i]);                            \
+  }
+VNTR_INPUT_WHITE_BALANCE_RGB_FUNCTION(float)
+VNTR_ON_DEVICE(VNTR_INPUT_WHITE_BALANCE_RGB_FUNCTION(float4))
+
 VNTR_DEVICE vntr_float4 vntr_input_white_balance(vntr_float4 c, float temperature, float tint) {
-  return vntr_clamp01_rgb(vntr_white_balance(c, temperature, tint));
+  VNTR_RGB_STEP_ON(c, vntr_input_white_balance_rgb, vntr_wb_gains(temperature, tint));
+  return c;
 }

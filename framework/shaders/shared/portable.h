@@ -67,3 +67,14 @@ using std::fmin;
 #define VNTR_WEIGHTED_SUM(name, wr, wg, wb)     \
   VNTR_WEIGHTED_SUM_OF(name, float, wr, wg, wb) \
   VNTR_ON_DEVICE(VNTR_WEIGHTED_SUM_OF(name, float4, wr, wg, wb))
+
+// Runs `step`(args..., rgb), a colour step that changes the three channels rgb[3] in place,
+// on the colour `c` (a vntr_float4 variable); its alpha stays. A step written for float and,
+// on the device, float4 (one channel of four pixels) serves one pixel here and four in
+// VNTR_RGB_STEP_FOUR_PIXELS (opencl/effect_sampling.h).
+#define VNTR_RGB_STEP_ON(c, step, ...)                                          \
+  do {                                                                          \
+    float vntr_rgb_[3] = {(c).x, (c).y, (c).z};                                 \
+    step(__VA_ARGS__, vntr_rgb_);                                               \
+    (c) = vntr_make_float4(vntr_rgb_[0], vntr_rgb_[1], vntr_rgb_[2], (c).w);    \
+  } while (0)
