@@ -1,4 +1,4 @@
-#include "sampling.h"
+#include "effect_sampling.h"
 #include "shared/stream_transform.h"
 
 static inline float3 stream_transform_shadows_to_table(float3 c) {
@@ -33,21 +33,29 @@ static inline float4 stream_transform_finish(float4 in, float3 c, VNTR_TEX3D_IN 
 // Converts between a colour space and the working encoding (shared/stream_transform.h) and
 // mixes the result with the clamped input by `impact`; alpha is the source's. `direction` is
 // a VNTR_TransformDirection. The matrices are part of the record but not read. Four pixels
-// along a row per work item, their transfer function as one float16 (the last of a row may
-// hold fewer, computed one by one).
+// along a row per work item, the transfer function and the mix on one float4 per colour
+// channel, the table pixel by pixel (the last of a row may hold fewer, computed one by one).
 __kernel void kernel_stream_transform_ext(
     VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, VNTR_TEX3D_IN transform_lut,
     VNTR_GammaParameters gamma_params, VNTR_LogParameters log_params, float16 cs_forward_matrix,
     float16 cs_inverse_matrix, int direction, uint transform_lut_enabled,
     uint transform_function_enabled, uint acescct_shadows_compression, float impact) {
-  const int2 first = (int2)(get_global_id(0) * 4, get_global_id(1));
-  const int width = vntr_tex_width(destination);
-  if (first.x >= width || first.y >= vntr_tex_height(destination)) return;
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
   if (first.x + 4 <= width) {
     const float16 in = vntr_tex_read4(source, first);
-    const float16 c = transform_function_enabled
-                          ? vntr_transfer(gamma_params, log_params, direction, in)
-                          : in;
+    float4 rgb[3];
+    vntr_split_channels4(in, rgb);
+    if (transform_function_enabled) {
+      for (int i = 0; i < 3; ++i) rgb[i] = vntr_transfer(gamma_params, log_params, direction, rgb[i]);
+    }
+    if (!transform_lut_enabled || direction == VNTR_None) {
+      float4 clamped[3];
+      vntr_split_channels4(clamp(in, 0.0f, 1.0f), clamped);
+      for (int i = 0; i < 3; ++i) rgb[i] = mix(clamped[i], rgb[i], impact);
+      vntr_tex_write4(destination, first, vntr_join_channels4(rgb, in.s37bf));
+      return;
+    }
+    const float16 c = vntr_join_channels4(rgb, in.s37bf);
 #define STREAM_TRANSFORM_FINISH(pixel, rgb)                                                  \
   stream_transform_finish(in.pixel, c.rgb, transform_lut, direction, transform_lut_enabled, \
                           acescct_shadows_compression, impact)

@@ -36,8 +36,9 @@ typedef vntr_int VNTR_TransformDirection;
 #define VNTR_LUT_FORWARD_LOW (-0.01f)
 #define VNTR_LUT_FORWARD_HIGH 1.009f
 
-// The transfer maths for a type T: float on both sides and, on the device, float16 (four
-// RGBA pixels a call, which PoCL computes in vector registers). A condition on a vector
+// The transfer maths for a type T: float on both sides and, on the device, float4 (one colour
+// channel of four pixels) and float16 (four RGBA pixels a call), which PoCL computes in vector
+// registers. A condition on a vector
 // selects per lane, so both forms give the same values.
 #define VNTR_TRANSFER_FUNCTIONS(T)                                                            \
   /* x^y for x >= 0 and y > 0 (0 at x = 0), as exp2(y log2 x). */                             \
@@ -88,6 +89,7 @@ typedef vntr_int VNTR_TransformDirection;
 
 VNTR_TRANSFER_FUNCTIONS(float)
 #ifdef __OPENCL_VERSION__
+VNTR_TRANSFER_FUNCTIONS(float4)
 VNTR_TRANSFER_FUNCTIONS(float16)
 #endif
 
