@@ -23,6 +23,7 @@ TEST_F(ClippingColorsTest, BindsTheLevelsTheShortFormStartsAtZeroAndOne) {
                               TextureHolder::Make(queue_, desc));
   recording::Launch launch = testing::only_launch(*backend_, kernel);
   EXPECT_EQ(launch.kernel_name, "kernel_clipping_colors");
+  EXPECT_EQ(launch.size, (LaunchSize{2, 4, 1}));  // four pixels a work item
   testing::expect_scalar_args(launch, 2, {0.0f, 1.0f}, 0.0f);
   kernel.set_levels(0.25f, 0.75f);
   testing::expect_scalar_args(testing::only_launch(*backend_, kernel), 2, {0.25f, 0.75f}, 0.0f);

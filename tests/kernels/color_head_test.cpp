@@ -124,6 +124,7 @@ TEST_F(ColorHeadTest, SaturationArguments) {
     FilmSaturationKernel kernel(queue_, state, frame(), frame());
     const Launch launch = run(kernel);
     EXPECT_EQ(launch.kernel_name, FilmSaturationKernel::kName);
+    EXPECT_EQ(launch.size, (LaunchSize{4, 9, 1}));  // four pixels a work item
     EXPECT_EQ(float_arg(launch, 2), 0.0f);
     EXPECT_FLOAT_EQ(float_arg(launch, 3), value / 100.0f);
   }

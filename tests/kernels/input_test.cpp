@@ -75,6 +75,7 @@ TEST_F(InputTest, WhiteBalanceSendsMappedTemperatureAndTint) {
   State state;
   const recording::Launch defaults = launch_of<WBKernel>(state);
   EXPECT_EQ(defaults.kernel_name, "kernel_white_balance");
+  EXPECT_EQ(defaults.size, (LaunchSize{2, 4, 1}));  // four pixels a work item
   expect_scalar_args(defaults, 2, {0.0f, 0.0f});
   state.input.wb.temperature.value = -100.0f;
   state.input.wb.tint.value = 100.0f;
