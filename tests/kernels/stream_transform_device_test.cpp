@@ -73,8 +73,10 @@ TEST(StreamTransformDeviceTest, TransferFunctionsMatchTheHostAndRoundTrip) {
   }
 }
 
+// Six pixels in a row: four mixed together, then two one by one.
 TEST(StreamTransformDeviceTest, IdentitySpaceMixesWithTheClampedInputByImpact) {
-  const std::vector<Rgb> samples = {{-0.25f, 0.5f, 1.75f}, {0.0f, 1.0f, 0.125f}};
+  const std::vector<Rgb> samples = {{-0.25f, 0.5f, 1.75f}, {0.0f, 1.0f, 0.125f}, {2.0f, -1.0f, 0.5f},
+                                    {0.75f, 1.5f, -0.5f},  {1.25f, 0.3f, 0.9f},  {0.6f, -0.1f, 3.0f}};
   const Texture source = upload_row(testing::queue(), samples);
   const StreamSpace identity;
   for (std::int32_t direction : {VNTR_Forward, VNTR_Inverse}) {
