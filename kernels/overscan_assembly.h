@@ -101,6 +101,7 @@ class OverscanOverlayKernel : public Kernel {
   static math::float2 offset(const TextureHolder& destination, const Window& window);
   std::vector<Texture> get_extra_inputs() const override;
   bool reads_neighbours() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
   void setup(CommandEncoder& encoder) override;
 
  private:
@@ -133,6 +134,7 @@ class TransformKernel : public Kernel {
                   Texture destination, bool wait_completed = false, std::string library_path = {});
 
   bool reads_neighbours() const override { return true; }
+  int pixels_per_work_item() const override { return 4; }
   void setup(CommandEncoder& encoder) override;
 
  private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,6 +188,52 @@ TEST_F(OverscanDeviceTest, TransformMovesThePictureByMinusXY) {
     }
 }
 
+// On a picture whose values are affine in the position, each pixel shows the value where the
+// host maths places it, or opaque black where that lies outside the picture: shrunk, grown,
+// turned and moved, on rows whose last group of four is short.
+TEST_F(OverscanDeviceTest, TransformSamplesWhereTheHostMathsSays) {
+  constexpr std::uint64_t w = 61, h = 37;
+  const float fw = float(w), fh = float(h);
+  const auto value = [&](float x, float y) {  // the picture at (x, y), texel centres at whole numbers
+    return std::array<float, 4>{x / fw, y / fh, 0.5f + 0.25f * (x - y) / fw, 1.0f};
+  };
+  std::vector<float> pixels;
+  for (std::uint64_t y = 0; y < h; ++y)
+    for (std::uint64_t x = 0; x < w; ++x) {
+      const auto v = value(float(x), float(y));
+      pixels.insert(pixels.end(), v.begin(), v.end());
+    }
+  const TransformKernel::Transform cases[] = {
+      {-0.1f, 0.05f, 0.0f, 0.8f, 0.8f}, {0.05f, -0.02f, 0.3f, 1.3f, 1.1f}, {0.0f, 0.0f, -0.2f, 1.0f, 1.0f}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(::testing::Message() << t.x << "," << t.y << "," << t.angle << "," << t.scale_x);
+    const Texture destination = blank(w, h);
+    TransformKernel(queue(), t, texture(w, h, pixels), destination).process();
+    const std::vector<float> out = read(destination);
+    int black = 0, sampled = 0;
+    for (std::uint64_t y = 0; y < h; ++y)
+      for (std::uint64_t x = 0; x < w; ++x) {
+        const vntr_float2 size{fw, fh};
+        vntr_float2 q = vntr_overscan_transform({float(x) + 0.5f, float(y) + 0.5f}, size, t.scale_x, t.scale_y,
+                                                t.x, t.y, t.angle);
+        q = {q.x * fw, q.y * fh};
+        const float* o = &out[(y * w + x) * 4];
+        if (!vntr_overscan_inside(q, size)) {
+          for (int c = 0; c < 4; ++c) ASSERT_EQ(o[c], c == 3 ? 1.0f : 0.0f) << x << "," << y;
+          ++black;
+        } else if (q.x > 0.51f && q.x < fw - 0.51f && q.y > 0.51f && q.y < fh - 0.51f) {
+          const auto e = value(q.x - 0.5f, q.y - 0.5f);
+          for (int c = 0; c < 4; ++c) ASSERT_NEAR(o[c], e[c], 1e-4f) << x << "," << y << " channel " << c;
+          ++sampled;
+        }
+      }
+    EXPECT_GT(sampled, int(w * h) / 3);
+    if (t.scale_x < 1.0f) {
+      EXPECT_GT(black, 0);
+    }
+  }
+}
+
 // The overlay narrower than the picture is centred; columns beside it keep the picture.
 TEST_F(OverscanDeviceTest, OverlayMatchesHostMaths) {
   const std::uint64_t ow = kW - 10;
@@ -297,6 +344,62 @@ TEST_F(OverscanDeviceTest, StripsLieOverTheEdgePiecesTheRightOneMirrored) {
   // Between the pieces the picture shows unchanged.
   const std::vector<float> source = picture(w, h);
   for (std::uint64_t c = 0; c < 4; ++c) EXPECT_NEAR(at(out, 10, c), source[(5 * w + 10) * 4 + c], 1e-6f);
+}
+
+// Strips over a gate frame whose window is short (rows half a pixel off, repeated above and
+// below): the picture and the mask show what the same overlay gives for the layer composed on
+// the host (the strips over the frame, alpha times the opacity) and for that layer's mask, in
+// four-pixel groups that meet a strip, groups that do not and the short group at the row's end.
+TEST_F(OverscanDeviceTest, StripsAndMaskMatchTheLayerComposedOnTheHost) {
+  constexpr std::uint64_t w = 26, h = 12, gh = 9, sw = 6, sh = 5;
+  std::vector<float> gate = picture(w, gh), strip = picture(sw, sh);
+  for (std::size_t i = 3; i < gate.size(); i += 4) gate[i] = float((i / 4) % 5) / 4.0f;
+  for (std::size_t i = 3; i < strip.size(); i += 4) strip[i] = float((i / 4) % 3) / 2.0f;
+  overscan_params_t params = vntr_overscan_default_params();
+  params.perforation.l_offset = {0.25f, 0.5f};  // column 6, rows from 4
+  params.perforation.r_offset = {0.75f, 0.2f};  // column 19, rows from 1
+  params.perforation.left_opacity = 0.8f;
+  params.perforation.right_opacity = 0.6f;
+  params.perforation.exposure = 0.5f;
+  params.opacity = 0.9f;
+  // The strip texel over gate texel (x, y) from `origin` (fractions of the gate), rows repeated.
+  const auto strip_at = [&](vntr_float2 origin, std::uint64_t x, std::uint64_t y, bool mirrored, float opacity) {
+    const auto ox = static_cast<std::int64_t>(std::floor(origin.x * float(w)));
+    const auto oy = static_cast<std::int64_t>(std::floor(origin.y * float(gh)));
+    std::int64_t qx = std::int64_t(x) - ox, qy = ((std::int64_t(y) - oy) % std::int64_t(sh) + sh) % sh;
+    if (qx < 0 || qx >= std::int64_t(sw)) return vntr_float4{0.0f, 0.0f, 0.0f, 0.0f};
+    if (mirrored) qx = std::int64_t(sw) - 1 - qx;
+    const float* t = &strip[(std::size_t(qy) * sw + std::size_t(qx)) * 4];
+    return vntr_overscan_strip({t[0], t[1], t[2], t[3]}, std::exp2(params.perforation.exposure), opacity);
+  };
+  std::vector<float> layer(gate.size()), layer_mask(gate.size(), 1.0f);
+  for (std::uint64_t y = 0; y < gh; ++y)
+    for (std::uint64_t x = 0; x < w; ++x) {
+      const std::size_t i = (y * w + x) * 4;
+      const vntr_float4 pl = strip_at(params.perforation.l_offset, x, y, false, params.perforation.left_opacity);
+      const vntr_float4 pr = strip_at(params.perforation.r_offset, x, y, true, params.perforation.right_opacity);
+      vntr_float4 c = vntr_overscan_over(vntr_overscan_over({gate[i], gate[i + 1], gate[i + 2], gate[i + 3]}, pl), pr);
+      c.w *= params.opacity;
+      std::copy_n(&c.x, 4, &layer[i]);
+      std::fill_n(&layer_mask[i], 3, vntr_overscan_mask(pl.w, pr.w));
+    }
+  const std::vector<float> base = picture(w, h);
+  const auto lay = [&](const std::vector<float>& over, float opacity, const Texture& mask) {
+    const Texture out = blank(w, h);
+    OverscanOverlayKernel kernel(queue(), texture(w, h, base), out, texture(w, gh, over), opacity);
+    if (mask) kernel.set_strips({texture(sw, sh, strip), texture(sw, sh, strip), params, mask});
+    kernel.process();
+    return read(out);
+  };
+  const Texture mask = blank(w, h);
+  const std::vector<float> out = lay(gate, 0.7f, mask);
+  expect_near(out, lay(layer, 0.7f, {}), 1e-5f);
+  // The mask overlay is opaque at full opacity, so its colour is the mask read as the layer is.
+  const std::vector<float> expected_mask = lay(layer_mask, 1.0f, {}), got_mask = read(mask);
+  for (std::size_t i = 0; i < got_mask.size(); i += 4) {
+    ASSERT_NEAR(got_mask[i], expected_mask[i], 1e-6f) << "pixel " << i / 4;
+    ASSERT_EQ(got_mask[i + 3], 1.0f) << "pixel " << i / 4;
+  }
 }
 
 // A window of the overlay reads as a copy of that rectangle would, also half a pixel off

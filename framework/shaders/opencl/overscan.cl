@@ -53,17 +53,19 @@ static inline float4 overscan_layer_texel(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS, c
   return c;
 }
 
+// The window row that layer row q (pixels) reads from, less half a texel: rows outside the
+// window's extent e are mirrored into it as the mirrored-repeat read does.
+static inline float overscan_window_row(float q, float e) {
+  if (q >= 0.0f && q < e) return q - 0.5f;
+  const float v = q / e;
+  return fabs(v - 2.0f * rint(0.5f * v)) * e - 0.5f;
+}
+
 // The layer read linearly at q (pixels of the window whose top-left texel of the gate frame
-// is `origin`), rows outside the window mirrored into it as the mirrored-repeat read does;
-// *m gets the mask read the same way.
+// is `origin`), rows outside the window mirrored into it; *m gets the mask read the same way.
 static inline float4 overscan_layer_linear(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS, const overscan_params_t* o,
                                            int2 origin, int2 extent, float2 q, float* m) {
-  const float2 e = convert_float2(extent);
-  float2 u = q - 0.5f;
-  if (q.y < 0.0f || q.y >= e.y) {
-    const float v = q.y / e.y;
-    u.y = fabs(v - 2.0f * rint(0.5f * v)) * e.y - 0.5f;
-  }
+  const float2 u = (float2)(q.x - 0.5f, overscan_window_row(q.y, (float)extent.y));
   const float2 base = floor(u);
   const float2 a = u - base;
   const int2 i = convert_int2(base);
@@ -89,18 +91,69 @@ static inline float4 overscan_layer_linear(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS, 
   return c;
 }
 
-// The gate frame's window (window_x, window_y, window_w x window_h) with the strips over it,
-// laid over the picture at `offset`; the perforation mask goes to `mask` (1 where the window
-// does not reach), written where the mask has the pixel.
-__kernel void kernel_vantrell_overscan_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
-                                               VNTR_TEX2D_IN overlay, float opacity,
-                                               uint is_h_flipped, uint is_v_flipped,
-                                               float2 offset, int window_x, int window_y,
-                                               int window_w, int window_h,
-                                               VNTR_TEX2D_IN perforation_left,
-                                               VNTR_TEX2D_IN perforation_right, VNTR_TEX2D_OUT mask,
-                                               __global const overscan_params_t* params) {
-  VNTR_PIXEL_OR_RETURN(destination);
+// Whether the `n` columns from x meet strip `t` placed at column `origin`.
+static inline bool overscan_strip_meets(VNTR_TEX2D_IN t, float origin, int x, int n) {
+  const int first = convert_int_rtn(origin);
+  return x + n > first && x < first + vntr_tex_width(t);
+}
+
+// Four texels from g of the strip or piece `t` as overscan_piece places it with rows repeated:
+// read at once where all four lie inside it, one by one where some do.
+static inline float16 overscan_strip4(VNTR_TEX2D_IN t, float2 origin, int2 g, bool mirrored) {
+  const int2 s = vntr_tex_size(t);
+  const int2 q = g - convert_int2_rtn(origin);
+  if (!overscan_strip_meets(t, origin.x, g.x, 4)) return (float16)(0.0f);
+  if (q.x < 0 || q.x + 4 > s.x) {
+    return (float16)(overscan_piece(t, origin, g, true, mirrored),
+                     overscan_piece(t, origin, g + (int2)(1, 0), true, mirrored),
+                     overscan_piece(t, origin, g + (int2)(2, 0), true, mirrored),
+                     overscan_piece(t, origin, g + (int2)(3, 0), true, mirrored));
+  }
+  const int y = ((q.y % s.y) + s.y) % s.y;
+  if (!mirrored) return vntr_tex_read4(t, (int2)(q.x, y));
+  return vntr_tex_read4(t, (int2)(s.x - 4 - q.x, y)).scdef89ab45670123;
+}
+
+// Four texels of the layer along gate row g.y from g.x, each as overscan_layer_texel gives it;
+// *m gets their mask values. Where no strip reaches them they are the gate frame's texels, alpha
+// times the opacity, and the mask is 1.
+static inline float16 overscan_layer_texels4(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS, const overscan_params_t* o,
+                                             int2 g, float4* m) {
+  const float16 c = vntr_tex_read4(gate, g);
+  if (!overscan_strip_meets(left, left_origin.x, g.x, 4) && !overscan_strip_meets(right, right_origin.x, g.x, 4)) {
+    *m = (float4)(1.0f);
+    float16 t = c;
+    t.s37bf *= o->opacity;
+    return t;
+  }
+  float l[16], r[16], out[16], cover[4];
+  vstore16(overscan_strip4(left, left_origin, g, false), 0, l);
+  vstore16(overscan_strip4(right, right_origin, g, true), 0, r);
+  vstore16(c, 0, out);
+  for (int k = 0; k < 4; ++k) {
+    const float4 pl = vntr_overscan_strip(vload4(k, l), light, o->perforation.left_opacity);
+    const float4 pr = vntr_overscan_strip(vload4(k, r), light, o->perforation.right_opacity);
+    float4 t = vntr_overscan_over(vntr_overscan_over(vload4(k, out), pl), pr);
+    t.w *= o->opacity;
+    vstore4(t, k, out);
+    cover[k] = vntr_overscan_mask(pl.w, pr.w);
+  }
+  *m = vload4(0, cover);
+  return vload16(0, out);
+}
+
+// The overlay's arguments after the destination.
+#define OVERSCAN_OVERLAY                                                                                    \
+  VNTR_TEX2D_IN overlay, float opacity, uint is_h_flipped, uint is_v_flipped, float2 offset, int window_x, \
+      int window_y, int window_w, int window_h, VNTR_TEX2D_IN perforation_left,                            \
+      VNTR_TEX2D_IN perforation_right, VNTR_TEX2D_OUT mask, __global const overscan_params_t *params
+#define OVERSCAN_OVERLAY_ARGS                                                                              \
+  overlay, opacity, is_h_flipped, is_v_flipped, offset, window_x, window_y, window_w, window_h, \
+      perforation_left, perforation_right, mask, params
+
+// Pixel p of the overlay (see the kernel).
+static inline void overscan_overlay_pixel(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, OVERSCAN_OVERLAY,
+                                          int2 p) {
   const bool masked = p.x < vntr_tex_width(mask) && p.y < vntr_tex_height(mask);
   const int2 extent = (int2)(window_w, window_h);
   const float2 os = convert_float2(extent);
@@ -126,6 +179,59 @@ __kernel void kernel_vantrell_overscan_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_
   if (masked) vntr_tex_write(mask, p, (float4)(m, m, m, 1.0f));
 }
 
+// The gate frame's window (window_x, window_y, window_w x window_h) with the strips over it,
+// laid over the picture at `offset`; the perforation mask goes to `mask` (1 where the window
+// does not reach), written where the mask has the pixel. Four pixels along a row per work
+// item: on whole-pixel columns inside the window, unflipped, the four are composed at once
+// from one or two gate rows; else pixel by pixel.
+__kernel void kernel_vantrell_overscan_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
+                                               OVERSCAN_OVERLAY) {
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
+  const float u0 = (float)first.x - offset.x;  // the first pixel's window column, less half a texel
+  const bool masked = first.y < vntr_tex_height(mask) && first.x < vntr_tex_width(mask);
+  const bool whole = first.x + 4 <= width && first.x + 4 <= vntr_tex_width(source) &&
+                     (!masked || first.x + 4 <= vntr_tex_width(mask));
+  if (!whole || is_h_flipped || u0 < 0.0f || u0 + 4.0f > (float)window_w || u0 != floor(u0)) {
+    for (int x = first.x; x < min(first.x + 4, width); ++x) {
+      overscan_overlay_pixel(source, destination, OVERSCAN_OVERLAY_ARGS, (int2)(x, first.y));
+    }
+    return;
+  }
+  const float cy = (float)first.y + 0.5f;
+  const float row = vntr_overscan_repeat_row(cy, offset.y, (float)window_h);
+  const int by = clamp((int)floor(row), 0, vntr_tex_height(source) - 1);  // the nearest read's row
+  const float16 base = vntr_tex_read4(source, (int2)(first.x, by));
+  float qy = cy - offset.y;
+  if (is_v_flipped) qy = (float)window_h - qy;
+  const float uy = overscan_window_row(qy, (float)window_h);
+  const float ay = uy - floor(uy);
+  const int iy = (int)floor(uy);
+  const int2 g0 = (int2)((int)u0 + window_x, max(iy, 0) + window_y);
+  const overscan_params_t o = *params;
+  const float2 f = convert_float2(vntr_tex_size(overlay));
+  const float2 lo = o.perforation.l_offset * f, ro = o.perforation.r_offset * f;
+  const float light = exp2(o.perforation.exposure);
+  float4 m;
+  float16 over = overscan_layer_texels4(overlay, perforation_left, perforation_right, lo, ro, light, &o, g0, &m);
+  if (ay != 0.0f) {
+    float4 n;
+    const int2 g1 = (int2)(g0.x, min(iy + 1, window_h - 1) + window_y);
+    over = mix(over, overscan_layer_texels4(overlay, perforation_left, perforation_right, lo, ro, light, &o, g1, &n),
+               ay);
+    m = mix(m, n, ay);
+  }
+  float16 out;
+  out.s0123 = vntr_overscan_overlay(base.s0123, over.s0123, opacity);
+  out.s4567 = vntr_overscan_overlay(base.s4567, over.s4567, opacity);
+  out.s89ab = vntr_overscan_overlay(base.s89ab, over.s89ab, opacity);
+  out.scdef = vntr_overscan_overlay(base.scdef, over.scdef, opacity);
+  vntr_tex_write4(destination, first, out);
+  if (masked) {
+    const float4 mask_rgb[3] = {m, m, m};
+    vntr_tex_write4(mask, first, vntr_join_channels4(mask_rgb, (float4)(1.0f)));
+  }
+}
+
 __kernel void kernel_vantrell_viewport_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                                VNTR_TEX2D_IN overlay, float2 offset) {
   VNTR_PIXEL_OR_RETURN(destination);
@@ -136,31 +242,50 @@ __kernel void kernel_vantrell_viewport_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_
                  inside ? vntr_overscan_viewport(vntr_tex_read(overlay, q)) : vntr_tex_read(source, p));
 }
 
-// `t` read linearly at p (pixels), clamped to its edges, as vntr_tex_sample_linear reads it;
-// texels of no weight are not read.
-static inline float4 overscan_linear(VNTR_TEX2D_IN t, float2 p) {
-  const float2 u = p - 0.5f;
-  const float2 base = floor(u);
-  const float2 a = u - base;
-  const int2 i = convert_int2(base), last = vntr_tex_size(t) - 1;
-  const int2 i0 = clamp(i, (int2)(0), last), i1 = clamp(i + 1, (int2)(0), last);
-  float4 c = vntr_tex_read(t, i0);
-  if (a.x != 0.0f) c = mix(c, vntr_tex_read(t, (int2)(i1.x, i0.y)), a.x);
-  if (a.y != 0.0f) {
-    float4 d = vntr_tex_read(t, (int2)(i0.x, i1.y));
-    if (a.x != 0.0f) d = mix(d, vntr_tex_read(t, i1), a.x);
-    c = mix(c, d, a.y);
-  }
-  return c;
+// The texels at (x.k, y.k) of four pixels k, as one float16.
+static inline float16 overscan_texels4(VNTR_TEX2D_IN t, int4 x, int4 y) {
+  return (float16)(vntr_tex_read(t, (int2)(x.s0, y.s0)), vntr_tex_read(t, (int2)(x.s1, y.s1)),
+                   vntr_tex_read(t, (int2)(x.s2, y.s2)), vntr_tex_read(t, (int2)(x.s3, y.s3)));
 }
 
+// `t` read linearly at the four positions (x.k, y.k) (pixels), clamped to its edges, as
+// vntr_tex_sample_linear reads it.
+static inline float16 overscan_linear4(VNTR_TEX2D_IN t, float4 x, float4 y) {
+  const float4 ux = x - 0.5f, uy = y - 0.5f;
+  const float4 bx = floor(ux), by = floor(uy);
+  const int4 ix = convert_int4(bx), iy = convert_int4(by);
+  const int4 lx = (int4)(vntr_tex_width(t) - 1), ly = (int4)(vntr_tex_height(t) - 1);
+  const int4 x0 = clamp(ix, 0, lx), x1 = clamp(ix + 1, 0, lx), y0 = clamp(iy, 0, ly), y1 = clamp(iy + 1, 0, ly);
+  const float16 ax = (ux - bx).s0000111122223333;
+  const float16 top = mix(overscan_texels4(t, x0, y0), overscan_texels4(t, x1, y0), ax);
+  const float16 bottom = mix(overscan_texels4(t, x0, y1), overscan_texels4(t, x1, y1), ax);
+  return mix(top, bottom, (uy - by).s0000111122223333);
+}
+
+// Four pixels along a row per work item, their source positions and reads as vectors.
 __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float scale_x,
                                     float scale_y, float x, float y, float angle) {
-  VNTR_PIXEL_OR_RETURN(destination);
+  VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const float2 s = convert_float2(vntr_tex_size(source));
-  const float2 q = vntr_overscan_transform(convert_float2(p) + 0.5f, convert_float2(size), scale_x,
-                                           scale_y, x, y, angle) * s;
-  vntr_tex_write(destination, p,
-                 vntr_overscan_inside(q, s) ? overscan_linear(source, q)
-                                            : (float4)(0.0f, 0.0f, 0.0f, 1.0f));
+  const float2 size = (float2)((float)width, (float)vntr_tex_height(destination));
+  const float turn_c = cos(angle), turn_s = sin(angle);
+  float qx[4], qy[4];
+  for (int k = 0; k < 4; ++k) {
+    const float2 p = (float2)((float)(first.x + k), (float)first.y) + 0.5f;
+    const float2 q = vntr_overscan_transform_turned(p, size, scale_x, scale_y, x, y, turn_c, turn_s) * s;
+    qx[k] = q.x;
+    qy[k] = q.y;
+  }
+  const float4 px = vload4(0, qx), py = vload4(0, qy);
+  const int4 inside = isgreaterequal(px, 0.0f) & isgreaterequal(py, 0.0f) & isless(px, s.x) & isless(py, s.y);
+  const float16 black = (float16)((float4)(0.0f, 0.0f, 0.0f, 1.0f), (float4)(0.0f, 0.0f, 0.0f, 1.0f),
+                                  (float4)(0.0f, 0.0f, 0.0f, 1.0f), (float4)(0.0f, 0.0f, 0.0f, 1.0f));
+  const float16 c = select(black, overscan_linear4(source, px, py), inside.s0000111122223333);
+  if (first.x + 4 <= width) {
+    vntr_tex_write4(destination, first, c);
+    return;
+  }
+  float v[16];
+  vstore16(c, 0, v);
+  for (int k = 0; first.x + k < width; ++k) vntr_tex_write(destination, first + (int2)(k, 0), vload4(k, v));
 }

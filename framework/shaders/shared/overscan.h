@@ -89,10 +89,16 @@ VNTR_DEVICE vntr_float4 vntr_overscan_viewport(vntr_float4 over) {
 // shows under "kernel_transformation": the centred, aspect-corrected position scaled by
 // (1 / scale_x, 1 / scale_y), turned by `angle` radians and moved by (x, y) fractions of the
 // frame. The kernel's x = -g therefore moves the picture right by g.
+// The turn by `angle` is given by its cosine `c` and sine `s`.
+VNTR_DEVICE vntr_float2 vntr_overscan_transform_turned(vntr_float2 p, vntr_float2 size, float scale_x,
+                                                       float scale_y, float x, float y, float c, float s) {
+  return vntr_picture_position_turned(vntr_make_float2(p.x / size.x, p.y / size.y), size.x / size.y,
+                                      1.0f / scale_x, 1.0f / scale_y, x, y, c, s);
+}
+
 VNTR_DEVICE vntr_float2 vntr_overscan_transform(vntr_float2 p, vntr_float2 size, float scale_x,
                                                 float scale_y, float x, float y, float angle) {
-  return vntr_picture_position(vntr_make_float2(p.x / size.x, p.y / size.y), size.x / size.y,
-                               1.0f / scale_x, 1.0f / scale_y, x, y, angle);
+  return vntr_overscan_transform_turned(p, size, scale_x, scale_y, x, y, cos(angle), sin(angle));
 }
 
 VNTR_DEVICE vntr_bool vntr_overscan_inside(vntr_float2 q, vntr_float2 size) {

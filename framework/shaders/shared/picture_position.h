@@ -14,11 +14,15 @@ using std::sin;
 //   uv' = d' / (aspect, 1) + 0.5 + (x, y)
 // A zoom above 1 shows more of the source (the picture shrinks); a positive x samples further
 // right, so the picture moves left.
-VNTR_DEVICE vntr_float2 vntr_picture_position(vntr_float2 uv, float aspect, float zoom_x, float zoom_y,
-                                              float x, float y, float angle) {
+// The turn is given by its cosine `c` and sine `s`.
+VNTR_DEVICE vntr_float2 vntr_picture_position_turned(vntr_float2 uv, float aspect, float zoom_x, float zoom_y,
+                                                     float x, float y, float c, float s) {
   const float dx = (uv.x - 0.5f) * aspect * zoom_x;
   const float dy = (uv.y - 0.5f) * zoom_y;
-  const float c = cos(angle);
-  const float s = sin(angle);
   return vntr_make_float2((c * dx - s * dy) / aspect + 0.5f + x, s * dx + c * dy + 0.5f + y);
+}
+
+VNTR_DEVICE vntr_float2 vntr_picture_position(vntr_float2 uv, float aspect, float zoom_x, float zoom_y,
+                                              float x, float y, float angle) {
+  return vntr_picture_position_turned(uv, aspect, zoom_x, zoom_y, x, y, cos(angle), sin(angle));
 }
