@@ -268,7 +268,9 @@ __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destina
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const float2 s = convert_float2(vntr_tex_size(source));
   const float2 size = (float2)((float)width, (float)vntr_tex_height(destination));
-  const float turn_c = cos(angle), turn_s = sin(angle);
+  // cos(0) = 1 and sin(0) = 0 exactly; the device's reduction of the angle is slow even for 0.
+  const bool turned = angle != 0.0f;
+  const float turn_c = turned ? cos(angle) : 1.0f, turn_s = turned ? sin(angle) : 0.0f;
   float qx[4], qy[4];
   for (int k = 0; k < 4; ++k) {
     const float2 p = (float2)((float)(first.x + k), (float)first.y) + 0.5f;
