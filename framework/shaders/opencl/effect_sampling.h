@@ -86,6 +86,11 @@ static inline void vntr_write4_within(VNTR_TEX2D_OUT t, int2 first, int width, f
   for (int i = 0; first.x + i < width; ++i) vntr_tex_write(t, (int2)(first.x + i, first.y), pixels[i]);
 }
 
+// Texel k (0 to 3) of four consecutive texels.
+static inline float4 vntr_texel4_of(float16 texels, int k) {
+  return k == 0 ? texels.s0123 : k == 1 ? texels.s4567 : k == 2 ? texels.s89ab : texels.scdef;
+}
+
 // vntr_sample_at for the four pixels from `first` along a row of an image of `size` (those past
 // the row's end repeat its last one). A float texture of another size is read from its two rows
 // without the per-texel format dispatch; the interpolation is vntr_sample_bilinear's.
@@ -102,11 +107,26 @@ static inline float16 vntr_sample4_at(VNTR_TEX2D_IN t, int2 size, int2 first) {
   const int y0 = (int)by;
   const VNTR_TEX_ROW top = vntr_tex_row(t, clamp(y0, 0, th - 1));
   const VNTR_TEX_ROW bottom = vntr_tex_row(t, clamp(y0 + 1, 0, th - 1));
+  float px[4], bx[4];
   for (int i = 0; i < 4; ++i) {
-    const float px = vntr_resample_position(min(first.x + i, size.x - 1), size.x, tw);
-    const float bx = floor(px);
-    const int x0 = clamp((int)bx, 0, tw - 1), x1 = clamp((int)bx + 1, 0, tw - 1);
-    const float fx = px - bx;
+    px[i] = vntr_resample_position(min(first.x + i, size.x - 1), size.x, tw);
+    bx[i] = floor(px[i]);
+  }
+  // A shrunk image: the four pixels' texels lie in one window of four inside the row, read once.
+  const int lo = (int)bx[0];
+  if (lo >= 0 && lo + 4 <= tw && (int)bx[3] + 1 - lo < 4) {
+    const float16 top4 = vntr_tex_row_read4(t, top, lo), bottom4 = vntr_tex_row_read4(t, bottom, lo);
+    for (int i = 0; i < 4; ++i) {
+      const int k = (int)bx[i] - lo;
+      const float fx = px[i] - bx[i];
+      out[i] = mix(mix(vntr_texel4_of(top4, k), vntr_texel4_of(top4, k + 1), fx),
+                   mix(vntr_texel4_of(bottom4, k), vntr_texel4_of(bottom4, k + 1), fx), py - by);
+    }
+    return (float16)(out[0], out[1], out[2], out[3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const int x0 = clamp((int)bx[i], 0, tw - 1), x1 = clamp((int)bx[i] + 1, 0, tw - 1);
+    const float fx = px[i] - bx[i];
     out[i] = mix(mix(vntr_tex_row_read(t, top, x0), vntr_tex_row_read(t, top, x1), fx),
                  mix(vntr_tex_row_read(t, bottom, x0), vntr_tex_row_read(t, bottom, x1), fx), py - by);
   }
