@@ -104,8 +104,8 @@ __kernel void kernel_ca_reduction(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destinati
   vntr_split_channels4(ca_sample4(average_text, average_rows, first.x), average);
   float4 rgb[3];
   vntr_split_channels4(s, rgb);
-  float4 r = rgb[0], g = rgb[1], b = rgb[2];
-  vntr_ca_move_rgb(&r, &g, &b, average[0], average[1], average[2], m);
-  const float4 out[3] = {select(rgb[0], r, moved), select(rgb[1], g, moved), select(rgb[2], b, moved)};
+  float4 out[3] = {rgb[0], rgb[1], rgb[2]};
+  vntr_ca_move_rgb(average[0], average[1], average[2], m, out);
+  for (int i = 0; i < 3; ++i) out[i] = select(rgb[i], out[i], moved);
   vntr_tex_write4(destination, first, vntr_join_channels4(out, s.s37bf));
 }

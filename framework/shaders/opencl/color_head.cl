@@ -18,10 +18,10 @@ __kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination
   const int2 size = (int2)(width, vntr_tex_height(destination));
   if (first.x + 4 <= width) {
     const float16 s = vntr_tex_read4(source, first);
-    float4 r = s.s048c, g = s.s159d, b = s.s26ae;
-    vntr_color_head_rgb(&r, &g, &b, color_head_mask4(overscan_mask, size, first), head);
-    vntr_tex_write4(destination, first,
-                    (float16)(r.x, g.x, b.x, s.s3, r.y, g.y, b.y, s.s7, r.z, g.z, b.z, s.sb, r.w, g.w, b.w, s.sf));
+    float4 rgb[3];
+    vntr_split_channels4(s, rgb);
+    vntr_color_head_rgb(color_head_mask4(overscan_mask, size, first), head, rgb);
+    vntr_tex_write4(destination, first, vntr_join_channels4(rgb, s.s37bf));
     return;
   }
   for (int x = first.x; x < width; ++x) {

@@ -1,17 +1,12 @@
 // Procedural film grain on the grain canvas (shared/grain_noise.h).
 #include "sampling.h"
+#include "shared/color_math.h"
 #include "shared/grain_noise.h"
-
-// Rec.601 luma, as the generator weighs the octaves.
-static inline float film_grain_generator_luma_of(float4 s) {
-  return 0.299f * s.x + 0.587f * s.y + 0.114f * s.z;
-}
 
 // The luma of the source (any size) at the relative position of pixel (x, y) of an image of
 // `size`.
 static inline float film_grain_generator_luma(VNTR_TEX2D_IN source, int2 size, int x, int y) {
-  return film_grain_generator_luma_of(
-      vntr_sample_bilinear(source, vntr_position_in(source, size, x, y)));
+  return vntr_luma_601(vntr_sample_bilinear(source, vntr_position_in(source, size, x, y)));
 }
 
 // Source columns a run may span for film_grain_generator_lumas to read them once.
@@ -28,12 +23,12 @@ static inline void film_grain_generator_row_lumas(VNTR_TEX2D_IN source, int x0, 
   if (n <= 8 && x0 >= 0 && x0 + 8 <= ss.x && y >= 0 && y < ss.y) {
     for (int i = 0; i < 8; i += 4) {
       const float16 t = vntr_tex_read4(source, (int2)(x0 + i, y));
-      vstore4(0.299f * t.s048c + 0.587f * t.s159d + 0.114f * t.s26ae, 0, lumas + i);
+      vstore4(vntr_luma_601_rgb(t.s048c, t.s159d, t.s26ae), 0, lumas + i);
     }
     return;
   }
   for (int j = 0; j < n; ++j) {
-    lumas[j] = film_grain_generator_luma_of(vntr_tex_read_clamped(source, x0 + j, y));
+    lumas[j] = vntr_luma_601(vntr_tex_read_clamped(source, x0 + j, y));
   }
 }
 

@@ -43,16 +43,17 @@ VNTR_DEVICE float vntr_ca_amount(vntr_float4 path) {
   return vntr_smoothstep(VNTR_CA_MASK_LOW, 1.0f, vntr_ca_mask(path));
 }
 
-// The linear Rec.709 colour (r, g, b) with its Lab a and b moved toward those of the average
+// The linear Rec.709 colour rgb, in place, with its Lab a and b moved toward those of the average
 // colour (ar, ag, ab) by m, Lab lightness kept, for a type T: float on both sides and, on the
 // device, float4 (one channel of four pixels). With L kept, fy stays and a = 500 (fx - fy),
 // b = 200 (fy - fz) move as fx - fy and fz - fy do.
-#define VNTR_CA_MOVE_FUNCTIONS(T)                                                                       \
-  VNTR_INLINE VNTR_OVERLOADABLE void vntr_ca_move_rgb(T* r, T* g, T* b, T ar, T ag, T ab, T m) {        \
-    T fx, fy, fz, tx, ty, tz;                                                                           \
-    vntr_rgb_to_lab_f(*r, *g, *b, &fx, &fy, &fz);                                                       \
-    vntr_rgb_to_lab_f(ar, ag, ab, &tx, &ty, &tz);                                                       \
-    vntr_lab_f_to_rgb(fx + ((tx - ty) - (fx - fy)) * m, fy, fz + ((tz - ty) - (fz - fy)) * m, r, g, b); \
+#define VNTR_CA_MOVE_FUNCTIONS(T)                                                                               \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_ca_move_rgb(T ar, T ag, T ab, T m, T rgb[3]) {                        \
+    T fx, fy, fz, tx, ty, tz;                                                                                   \
+    vntr_rgb_to_lab_f(rgb[0], rgb[1], rgb[2], &fx, &fy, &fz);                                                   \
+    vntr_rgb_to_lab_f(ar, ag, ab, &tx, &ty, &tz);                                                               \
+    vntr_lab_f_to_rgb(fx + ((tx - ty) - (fx - fy)) * m, fy, fz + ((tz - ty) - (fz - fy)) * m, &rgb[0], &rgb[1], \
+                      &rgb[2]);                                                                                 \
   }
 VNTR_CA_MOVE_FUNCTIONS(float)
 #ifdef __OPENCL_VERSION__
@@ -61,9 +62,8 @@ VNTR_CA_MOVE_FUNCTIONS(float4)
 
 // The source colour s moved toward the average colour by m (vntr_ca_move_rgb); alpha kept.
 VNTR_DEVICE vntr_float4 vntr_ca_move(vntr_float4 s, vntr_float4 average, float m) {
-  float r = s.x, g = s.y, b = s.z;
-  vntr_ca_move_rgb(&r, &g, &b, average.x, average.y, average.z, m);
-  return vntr_make_float4(r, g, b, s.w);
+  VNTR_RGB_STEP_ON(s, vntr_ca_move_rgb, average.x, average.y, average.z, m);
+  return s;
 }
 
 // The source colour s moved by the path's amount toward the average (vntr_ca_move). A pixel

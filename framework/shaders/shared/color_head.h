@@ -122,11 +122,11 @@ VNTR_DEVICE vntr_bool vntr_color_head_keeps_twice(VNTR_ColorHeadParameters p) {
     }                                                                                                            \
   }                                                                                                              \
                                                                                                                  \
-  /* The colour head of the source (r, g, b): filtration, lightness kept by `preserve_exposure`,                 \
+  /* The colour head of the source rgb, in place: filtration, lightness kept by `preserve_exposure`,             \
      blend with the source, toning, lightness kept again, the change limited by `mask`, and the                  \
      blend over the source at `opacity`. */                                                                      \
-  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_rgb(T* r, T* g, T* b, T mask, VNTR_ColorHeadParameters p) { \
-    const T sr = *r, sg = *g, sb = *b;                                                                           \
+  VNTR_INLINE VNTR_OVERLOADABLE void vntr_color_head_rgb(T mask, VNTR_ColorHeadParameters p, T rgb[3]) {         \
+    const T sr = rgb[0], sg = rgb[1], sb = rgb[2];                                                               \
     const T target = vntr_color_head_lightness(sr, sg, sb);                                                      \
     T cr = sr + p.filtration.x, cg = sg + p.filtration.y, cb = sb + p.filtration.z;                              \
     if (p.preserve_exposure != 0.0f) vntr_color_head_keep_lightness(&cr, &cg, &cb, target, p.preserve_exposure); \
@@ -139,9 +139,9 @@ VNTR_DEVICE vntr_bool vntr_color_head_keeps_twice(VNTR_ColorHeadParameters p) {
     cg = sg + (cg - sg) * mask;                                                                                  \
     cb = sb + (cb - sb) * mask;                                                                                  \
     vntr_color_head_blend(&cr, &cg, &cb, sr, sg, sb, p.colour_blend, p.opacity);                                 \
-    *r = cr;                                                                                                     \
-    *g = cg;                                                                                                     \
-    *b = cb;                                                                                                     \
+    rgb[0] = cr;                                                                                                 \
+    rgb[1] = cg;                                                                                                 \
+    rgb[2] = cb;                                                                                                 \
   }
 
 VNTR_COLOR_HEAD_FUNCTIONS(float)
@@ -151,9 +151,8 @@ VNTR_COLOR_HEAD_FUNCTIONS(float4)
 
 // The colour head of one pixel s under `mask`; alpha from s.
 VNTR_INLINE vntr_float4 vntr_color_head_pixel(vntr_float4 s, float mask, VNTR_ColorHeadParameters p) {
-  float r = s.x, g = s.y, b = s.z;
-  vntr_color_head_rgb(&r, &g, &b, mask, p);
-  return vntr_make_float4(r, g, b, s.w);
+  VNTR_RGB_STEP_ON(s, vntr_color_head_rgb, mask, p);
+  return s;
 }
 
 // The print saturation: the source blended at `saturation` over the mix of its Rec.601 grey
