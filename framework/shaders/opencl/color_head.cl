@@ -2,14 +2,6 @@
 #include "effect_sampling.h"
 #include "shared/color_head.h"
 
-// The overscan mask at four pixels along a row from `first`.
-static inline float4 color_head_mask4(VNTR_TEX2D_IN mask, int2 size, int2 first) {
-  if (vntr_tex_width(mask) == size.x && vntr_tex_height(mask) == size.y) return vntr_tex_read4(mask, first).s048c;
-  return (float4)(vntr_overscan_mask_at(mask, size, first).x, vntr_overscan_mask_at(mask, size, first + (int2)(1, 0)).x,
-                  vntr_overscan_mask_at(mask, size, first + (int2)(2, 0)).x,
-                  vntr_overscan_mask_at(mask, size, first + (int2)(3, 0)).x);
-}
-
 // Four pixels along a row per work item, each channel of the four as one float4 (the last of
 // a row may hold fewer, computed one by one).
 __kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, VNTR_TEX2D_IN overscan_mask,
@@ -20,7 +12,7 @@ __kernel void kernel_color_head(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination
     const float16 s = vntr_tex_read4(source, first);
     float4 rgb[3];
     vntr_split_channels4(s, rgb);
-    vntr_color_head_rgb(color_head_mask4(overscan_mask, size, first), head, rgb);
+    vntr_color_head_rgb(vntr_overscan_mask4_at(overscan_mask, size, first).s048c, head, rgb);
     vntr_tex_write4(destination, first, vntr_join_channels4(rgb, s.s37bf));
     return;
   }

@@ -77,12 +77,8 @@ __kernel void kernel_film_grain_resampler(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT d
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const int2 size = (int2)(width, vntr_tex_height(destination));
   if (first.x + 4 <= width) {
-    const int2 p1 = first + (int2)(1, 0), p2 = first + (int2)(2, 0), p3 = first + (int2)(3, 0);
     const float16 grain = grain_at4(grainTexture, size, first, scale);
-    const float4 mask = (float4)(vntr_overscan_mask_at(overscan_mask, size, first).x,
-                                 vntr_overscan_mask_at(overscan_mask, size, p1).x,
-                                 vntr_overscan_mask_at(overscan_mask, size, p2).x,
-                                 vntr_overscan_mask_at(overscan_mask, size, p3).x);
+    const float4 mask = vntr_overscan_mask4_at(overscan_mask, size, first).s048c;
     vntr_tex_write4(destination, first,
                     vntr_grain_resampled4(vntr_tex_read4(source, first), grain, mask, amount,
                                           shadows, midtones, highlights));
