@@ -21,13 +21,7 @@ using bench::Storage;
 
 constexpr std::uint32_t kSeed = 7;
 
-// The default State with the film and camera profile files of the run.
-State with_film() {
-  State state = get_default_state();
-  state.film = bench::profile_state().film;
-  state.input.camera.profile = bench::profile_state().input.camera.profile;
-  return state;
-}
+State with_film() { return bench::with_film(get_default_state()); }
 
 // Every Enabled switch of the tools the shipped plug-in offers: input with a camera profile and
 // chromatic aberration reduction, film profile, expand, print and colour head, grain, bloom,

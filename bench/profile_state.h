@@ -47,4 +47,11 @@ inline const State& profile_state() {
   return state;
 }
 
+// `state` with the film and camera profile files of the run.
+inline State with_film(State state) {
+  state.film = profile_state().film;
+  state.input.camera.profile = profile_state().input.camera.profile;
+  return state;
+}
+
 }  // namespace vantrell::bench

@@ -14,43 +14,14 @@
 #include "bench/all_cores.h"
 #include "bench/bench_settings.h"
 #include "bench/ratio.h"
+#include "bench/render_rig.h"
 #include "ofx/contexts/effect_context.h"
-#include "ofx/plugin.h"
-#include "ofx/support/ofx_support.h"
 #include "ofx/tool_table.h"
-#include "tools/ofxhost/plugin.h"
 
 namespace vantrell {
 
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
-
-namespace {
-std::string& precision() {
-  static std::string value = "normal";
-  return value;
-}
-}  // namespace
-
-class BenchFactory : public OFX::PluginFactoryHelper<BenchFactory> {
- public:
-  BenchFactory() : OFX::PluginFactoryHelper<BenchFactory>("org.vantrell.bench.render", 7, 4) {}
-  void describe(OFX::ImageEffectDescriptor& desc) override {
-    desc.addSupportedContext(OFX::eContextFilter);
-    desc.addSupportedBitDepth(OFX::eBitDepthFloat);
-  }
-  void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) override {
-    desc.defineClip(kOfxImageEffectSimpleSourceClipName)->addSupportedComponent(OFX::ePixelComponentRGBA);
-    desc.defineClip(kOfxImageEffectOutputClipName)->addSupportedComponent(OFX::ePixelComponentRGBA);
-    OFX::StrChoiceParamDescriptor* choice = desc.defineStrChoiceParam("precisionComputation");
-    choice->appendOption("half", "half");
-    choice->appendOption("normal", "normal");
-    choice->setDefault(precision());
-  }
-  OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override {
-    return new ofx::VantrellNimbraOpenCL_x86_64::v7::Plugin(handle, nullptr);
-  }
-};
 
 namespace {
 
@@ -72,26 +43,15 @@ void render_frames(benchmark::State& state, Render render, ofxhost::ImageMode mo
       return std::make_shared<Disabled>(args.tool_mask, args.default_on_mask, args.container, args.effect);
     });
   }
-  precision() = half;
-  ofxhost::Host host;
-  ofxhost::Plugin plugin(host, *OfxGetPlugin(0), "render_bench");
-  plugin.load();
-  plugin.describe();
-  plugin.describe_in_context(kOfxImageEffectContextFilter);
-  auto instance = plugin.create_instance(kOfxImageEffectContextFilter);
-  if (!instance) {
+  bench::RenderRig rig(kWidth, kHeight, half);
+  if (!rig.instance) {
     state.SkipWithError("no instance");
     return;
   }
-  auto source = std::make_shared<ofxhost::HostImage>(
-      ofxhost::HostImage::blank(kOfxBitDepthFloat, kOfxImageComponentRGBA, OfxRectI{0, 0, kWidth, kHeight}));
-  auto* values = reinterpret_cast<float*>(source->pixels.data());
-  for (std::size_t i = 0; i < source->pixels.size() / sizeof(float); ++i) values[i] = float(i % 1021) / 1021.0f;
-  (*instance)->clip(kOfxImageEffectSimpleSourceClipName)->set_image(source);
   ofxhost::RenderRequest request;
   request.mode = mode;
 
-  const std::size_t bytes = source->pixels.size();
+  const std::size_t bytes = rig.source->pixels.size();
   std::vector<unsigned char> in(bytes), out(bytes);
   const std::string name = std::string(render == Render::kPassThrough ? "pass-through" : "default") +
                            (mode == ofxhost::ImageMode::OpenClQueue ? " host queue " : " host memory ") + half;
@@ -99,16 +59,14 @@ void render_frames(benchmark::State& state, Render render, ofxhost::ImageMode mo
   bench::measure_ratio(
       state, name, "all-core memcpy in and out",
       [&] {
-        if ((*instance)->render(request) != kOfxStatOK) state.SkipWithError("render failed");
-        return (*instance)->render_action_seconds();
+        if (rig.instance->render(request) != kOfxStatOK) state.SkipWithError("render failed");
+        return rig.instance->render_action_seconds();
       },
       [&] {
-        bench::all_core_memcpy(in.data(), source->pixels.data(), bytes);
+        bench::all_core_memcpy(in.data(), rig.source->pixels.data(), bytes);
         bench::all_core_memcpy(out.data(), in.data(), bytes);
       });
-  if (!host.messages().empty()) state.SkipWithError(host.messages().front().text.c_str());
-  (*instance)->destroy();
-  plugin.unload();
+  if (!rig.host.messages().empty()) state.SkipWithError(rig.host.messages().front().text.c_str());
   ofx::set_context_maker(ofx::Tool::Input, nullptr);
 }
 
@@ -134,6 +92,6 @@ const bool registered = [] {
 }  // namespace vantrell
 
 void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
-  static vantrell::BenchFactory factory;
+  static vantrell::bench::RenderFactory factory;
   ids.push_back(&factory);
 }
