@@ -16,6 +16,9 @@ class PassKernel : public Kernel {
              bool wait_completed = kDefaultWaitCompleted,
              std::string library_path = kDefaultLibraryPath);
 
+  using Kernel::process;
+  // A copy of a texture onto itself leaves it as it is: nothing runs.
+  void process() override;
   // The box average of another size reads a window of texels.
   bool reads_neighbours() const override;
   int pixels_per_work_item() const override { return 4; }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gpu/kernels/pass_kernel.h"
 #include "tests/processor/chain_fixture.h"
 #include "tests/processor/chain_items.h"
 
@@ -78,6 +80,25 @@ TEST_F(FilmTest, EveryEnabledByteOffMakesOneWorkTexture) {
   // The mixer passes the source when halation and bloom are off; Post runs the output blend.
   EXPECT_EQ(steps(), (std::vector<std::string>{"kernel_halation_bloom_mixer:S>" + kPing,
                                                "kernel_vantrell_output_blend:" + kPing + ">D"}));
+}
+
+// A step that passes its input on (the film profile without tables) copies nothing once the
+// chain runs in place; the default look's other steps still run, the blend last.
+TEST_F(FilmTest, DefaultStateCopiesNoTextureOntoItself) {
+  Film f(queue_, get_default_state(), nullptr, nullptr, nullptr, false, "");
+  reset();
+  f.set_source(texture(4, 2, "S"));
+  f.set_destination(texture(4, 2, "D"));
+  f.process();
+  std::vector<std::string> ran;
+  for (const auto& launch : backend_->launches()) {
+    ran.push_back(launch.kernel_name);
+    if (launch.kernel_name == PassKernel::kName) {
+      EXPECT_NE(launch.at(0).texture(), launch.at(1).texture());
+    }
+  }
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), "kernel_film_grain_generator"), 1);
+  EXPECT_EQ(ran.back(), "kernel_vantrell_output_blend");
 }
 
 }  // namespace

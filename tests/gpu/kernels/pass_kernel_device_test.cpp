@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/shaders/shared/pass.h"
+#include "gpu/launch_log.h"
 #include "tests/support/opencl_test_queue.h"
 #include "tests/support/texture_io.h"
 
@@ -38,6 +39,18 @@ float at(const Pixels& p, int width, int x, int y, int c) {
 TEST(PassKernelDeviceTest, SameSizeCopiesExactly) {
   const Pixels source = ramp(13, 7);
   EXPECT_EQ(pass(source, 13, 7, 13, 7), source);
+}
+
+TEST(PassKernelDeviceTest, CopyOntoItselfLaunchesNothingAndKeepsTheTexels) {
+  const Pixels source = ramp(13, 7);
+  const Texture texture = testing::upload_pixels(testing::queue(), source, 13, 7);
+  launch_log::clear();
+  launch_log::set_enabled(true);
+  PassKernel(testing::queue(), texture, texture, true).process();
+  launch_log::set_enabled(false);
+  EXPECT_TRUE(launch_log::records().empty());
+  launch_log::clear();
+  EXPECT_EQ(testing::download_pixels(texture), source);
 }
 
 TEST(PassKernelDeviceTest, OnePixelWideOrHighDestinationsAverageTheWholeAxis) {
