@@ -198,8 +198,3 @@ const bool registered = [] {
 
 }  // namespace
 }  // namespace vantrell
-
-void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
-  static vantrell::bench::RenderFactory factory;
-  ids.push_back(&factory);
-}

@@ -90,8 +90,3 @@ const bool registered = [] {
 
 }  // namespace
 }  // namespace vantrell
-
-void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
-  static vantrell::bench::RenderFactory factory;
-  ids.push_back(&factory);
-}

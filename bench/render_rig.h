@@ -9,8 +9,7 @@
 
 // The effect as render benchmarks load it, in our test host: a filter over RGBA float clips
 // whose only parameter is "precisionComputation", defaulting to `render_precision()` when the
-// host describes it. Each benchmark binary hands the factory to the host from its own
-// OFX::Plugin::getPluginIDs.
+// host describes it; bench/render_plugin_ids.cpp hands the factory to the host.
 namespace vantrell::bench {
 
 inline std::string& render_precision() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -67,15 +68,14 @@ TEST_F(ChainsDeviceTest, DefaultBaseRunsTheFilmSteps) {
                                       impl::FilmGrainKernelImpl::kName, FilmPrintKernel::kName,
                                       FilmNormalizeKernel::kName, FilmExpandKernel::kName,
                                       FilmSaturationKernel::kName, StreamTransform::kName}));
-  // The film profile has no file: it copies.
+  // The film profile has no file: it passes its input on, which in place launches nothing.
   const auto records = launch_log::records();
   const auto at = [&](const char* name) {
     return std::find_if(records.begin(), records.end(),
                         [&](const LaunchRecord& r) { return r.function == name; });
   };
-  EXPECT_NE(std::find_if(at(FilmNormalizeKernel::kName), at(FilmExpandKernel::kName),
-                         [](const LaunchRecord& r) { return r.function == PassKernel::kName; }),
-            at(FilmExpandKernel::kName));
+  ASSERT_NE(at(FilmNormalizeKernel::kName), records.end());
+  EXPECT_EQ(std::next(at(FilmNormalizeKernel::kName)), at(FilmExpandKernel::kName));
   for (float v : read(work)) ASSERT_TRUE(std::isfinite(v));
 }
 
