@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "bench/bench_settings.h"
 #include "bench/bound_lines.h"
@@ -20,19 +21,30 @@
 // each also a row of the table printed after the run.
 namespace vantrell::bench {
 
-// The bytes that every texture and buffer argument of `run`'s launches spans.
+// The launches of `run`.
 template <class Run>
-double logged_bytes(const Run& run) {
+std::vector<LaunchRecord> logged_launches(const Run& run) {
   launch_log::clear();
   launch_log::set_enabled(true);
   run();
   launch_log::set_enabled(false);
+  std::vector<LaunchRecord> records = launch_log::records();
+  launch_log::clear();
+  return records;
+}
+
+// The bytes that every texture and buffer argument of the launches spans.
+inline double bytes_of(const std::vector<LaunchRecord>& records) {
   double bytes = 0.0;
-  for (const auto& record : launch_log::records()) {
+  for (const auto& record : records) {
     bytes += std::accumulate(record.memory_lengths.begin(), record.memory_lengths.end(), 0.0);
   }
-  launch_log::clear();
   return bytes;
+}
+
+template <class Run>
+double logged_bytes(const Run& run) {
+  return bytes_of(logged_launches(run));
 }
 
 // Bytes per second of a copy of a frame of the storage, measured in this run.

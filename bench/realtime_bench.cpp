@@ -6,7 +6,8 @@
 // for, to show where a frame's time goes: the upload, the chain's set-up (its kernels made
 // from the State), its launches, the download, and the rest of the action (the state pass,
 // fetching the images, picking the queue). Last, each item of the chain alone against its
-// bound (bench/chain_bound.h), at the copy bandwidth of the same frame on the same queue.
+// bound (bench/chain_bound.h), at the copy bandwidth of the same frame on the same queue (its
+// fastest copy).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/bench_settings.h"
 #include "bench/bound_lines.h"
@@ -24,6 +26,7 @@
 #include "bench/render_rig.h"
 #include "gpu/backend.h"
 #include "gpu/kernels/pass_kernel.h"
+#include "gpu/launch_log.h"
 #include "ofx/contexts/effect_context.h"
 #include "ofx/processor.h"
 #include "ofx/tool_table.h"
@@ -142,7 +145,8 @@ void render_1080p(benchmark::State& state, const std::string& name, const Look& 
   const double per_frame = total / static_cast<double>(state.iterations());
   state.counters["fps"] = 1.0 / per_frame;
   state.counters["fastest_fps"] = 1.0 / fastest;
-  const double bytes = bench::logged_bytes(render);
+  const std::vector<LaunchRecord> launches = bench::logged_launches(render);
+  state.counters["launches"] = static_cast<double>(launches.size());
 
   Steps steps;
   ofx::set_processor_seams(stepped_seams(steps));
@@ -156,12 +160,15 @@ void render_1080p(benchmark::State& state, const std::string& name, const Look& 
   }
 
   const Texture work = TextureHolder::Make(steps.queue, steps.source->get_desc());
+  // The fastest of a few copies: the steadiest figure on a shared machine.
   const auto copy = [&] { PassKernel(steps.queue, steps.source, work, true).process(); };
-  const double bandwidth = bench::logged_bytes(copy) / bench::seconds_per_run(copy, 10);
+  double copy_seconds = 1e30;
+  for (int i = 0; i < 20; ++i) copy_seconds = std::min(copy_seconds, bench::seconds_per_run(copy, 1));
+  const double bandwidth = bench::logged_bytes(copy) / copy_seconds;
   state.counters["copy_bandwidth"] = bandwidth;
   char title[160];
-  std::snprintf(title, sizeof title, "%s %.1f fps", name.c_str(), 1.0 / per_frame);
-  bench::report_bound(state, "", title, per_frame, bytes, bandwidth);
+  std::snprintf(title, sizeof title, "%s %.1f fps %zu launches", name.c_str(), 1.0 / per_frame, launches.size());
+  bench::report_bound(state, "", title, per_frame, bench::bytes_of(launches), bandwidth);
   const double frames = kSteppedFrames;
   const double steps_seconds = steps.upload + steps.setup + steps.launches + steps.download;
   add_row("each step waited for", steps.action / frames);
@@ -180,7 +187,7 @@ void render_1080p(benchmark::State& state, const std::string& name, const Look& 
 const bool registered = [] {
   const Look plain = [](State state) { return state; };
   const Look film = [](State state) { return bench::with_film(std::move(state)); };
-  for (const auto& [look, look_name] : {std::pair{plain, "Default"}, std::pair{film, "DefaultWithFilm"}}) {
+  for (const auto& [look, look_name] : {std::pair{plain, "Default"}, std::pair{film, "Film"}}) {
     for (const auto& [mode, mode_name] : {std::pair{ofxhost::ImageMode::HostMemory, "HostMemory"},
                                           std::pair{ofxhost::ImageMode::OpenClQueue, "HostQueue"}}) {
       const std::string name = std::string("1080p ") + look_name + " " + mode_name;
