@@ -6,13 +6,12 @@
 // pixel p, mirrored left-right when `mirrored`; transparent outside its columns, and outside
 // its rows unless `repeat_rows`.
 static inline float4 overscan_piece(VNTR_TEX2D_IN t, float2 origin, int2 p, bool repeat_rows, bool mirrored) {
-  const int2 s = vntr_tex_size(t);
-  int2 q = p - convert_int2_rtn(origin);
-  if (q.x < 0 || q.x >= s.x) return (float4)(0.0f);
-  if (repeat_rows) q.y = ((q.y % s.y) + s.y) % s.y;
-  if (q.y < 0 || q.y >= s.y) return (float4)(0.0f);
-  if (mirrored) q.x = s.x - 1 - q.x;
-  return vntr_tex_read(t, q);
+  int x, y;
+  if (!vntr_overscan_piece_texel(p.x, p.y, origin, vntr_tex_width(t), vntr_tex_height(t), repeat_rows, mirrored, &x,
+                                 &y)) {
+    return (float4)(0.0f);
+  }
+  return vntr_tex_read(t, (int2)(x, y));
 }
 
 // The gate frame: the four edge pieces, each over by its alpha.
@@ -43,33 +42,20 @@ __kernel void kernel_vantrell_overscan(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT dest
 // over by its alpha, its alpha times the opacity; *m gets the perforation mask there.
 static inline float4 overscan_layer_texel(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS, const overscan_params_t* o,
                                           int2 g, float* m) {
-  const float4 pl = vntr_overscan_strip(overscan_piece(left, left_origin, g, true, false), light,
-                                              o->perforation.left_opacity);
-  const float4 pr = vntr_overscan_strip(overscan_piece(right, right_origin, g, true, true), light,
-                                              o->perforation.right_opacity);
-  float4 c = vntr_overscan_over(vntr_overscan_over(vntr_tex_read(gate, g), pl), pr);
-  c.w *= o->opacity;
-  *m = vntr_overscan_mask(pl.w, pr.w);
-  return c;
-}
-
-// The window row that layer row q (pixels) reads from, less half a texel: rows outside the
-// window's extent e are mirrored into it as the mirrored-repeat read does.
-static inline float overscan_window_row(float q, float e) {
-  if (q >= 0.0f && q < e) return q - 0.5f;
-  const float v = q / e;
-  return fabs(v - 2.0f * rint(0.5f * v)) * e - 0.5f;
+  return vntr_overscan_layer(o, light, vntr_tex_read(gate, g), overscan_piece(left, left_origin, g, true, false),
+                             overscan_piece(right, right_origin, g, true, true), m);
 }
 
 // The layer read linearly at q (pixels of the window whose top-left texel of the gate frame
 // is `origin`), rows outside the window mirrored into it; *m gets the mask read the same way.
 static inline float4 overscan_layer_linear(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS, const overscan_params_t* o,
                                            int2 origin, int2 extent, float2 q, float* m) {
-  const float2 u = (float2)(q.x - 0.5f, overscan_window_row(q.y, (float)extent.y));
-  const float2 base = floor(u);
-  const float2 a = u - base;
-  const int2 i = convert_int2(base);
-  const int2 i0 = max(i, (int2)(0)) + origin, i1 = min(i + 1, extent - 1) + origin;
+  int x0, x1, y0, y1;
+  float ax, ay;
+  vntr_overscan_taps(q.x - 0.5f, extent.x - 1, &x0, &x1, &ax);
+  vntr_overscan_taps(vntr_overscan_window_row(q.y, (float)extent.y), extent.y - 1, &y0, &y1, &ay);
+  const int2 i0 = (int2)(x0, y0) + origin, i1 = (int2)(x1, y1) + origin;
+  const float2 a = (float2)(ax, ay);
   // Texels of no weight are not composed.
   float m0, m1;
   float4 c = overscan_layer_texel(gate, OVERSCAN_STRIPS_ARGS, o, i0, &m0);
@@ -100,18 +86,17 @@ static inline bool overscan_strip_meets(VNTR_TEX2D_IN t, float origin, int x, in
 // Four texels from g of the strip or piece `t` as overscan_piece places it with rows repeated:
 // read at once where all four lie inside it, one by one where some do.
 static inline float16 overscan_strip4(VNTR_TEX2D_IN t, float2 origin, int2 g, bool mirrored) {
-  const int2 s = vntr_tex_size(t);
-  const int2 q = g - convert_int2_rtn(origin);
   if (!overscan_strip_meets(t, origin.x, g.x, 4)) return (float16)(0.0f);
-  if (q.x < 0 || q.x + 4 > s.x) {
+  const int2 s = vntr_tex_size(t);
+  int x, y;
+  if (!vntr_overscan_piece_texel(g.x, g.y, origin, s.x, s.y, true, false, &x, &y) || x + 4 > s.x) {
     return (float16)(overscan_piece(t, origin, g, true, mirrored),
                      overscan_piece(t, origin, g + (int2)(1, 0), true, mirrored),
                      overscan_piece(t, origin, g + (int2)(2, 0), true, mirrored),
                      overscan_piece(t, origin, g + (int2)(3, 0), true, mirrored));
   }
-  const int y = ((q.y % s.y) + s.y) % s.y;
-  if (!mirrored) return vntr_tex_read4(t, (int2)(q.x, y));
-  return vntr_tex_read4(t, (int2)(s.x - 4 - q.x, y)).scdef89ab45670123;
+  if (!mirrored) return vntr_tex_read4(t, (int2)(x, y));
+  return vntr_tex_read4(t, (int2)(s.x - 4 - x, y)).scdef89ab45670123;
 }
 
 // Four texels of the layer along gate row g.y from g.x, each as overscan_layer_texel gives it;
@@ -131,12 +116,7 @@ static inline float16 overscan_layer_texels4(VNTR_TEX2D_IN gate, OVERSCAN_STRIPS
   vstore16(overscan_strip4(right, right_origin, g, true), 0, r);
   vstore16(c, 0, out);
   for (int k = 0; k < 4; ++k) {
-    const float4 pl = vntr_overscan_strip(vload4(k, l), light, o->perforation.left_opacity);
-    const float4 pr = vntr_overscan_strip(vload4(k, r), light, o->perforation.right_opacity);
-    float4 t = vntr_overscan_over(vntr_overscan_over(vload4(k, out), pl), pr);
-    t.w *= o->opacity;
-    vstore4(t, k, out);
-    cover[k] = vntr_overscan_mask(pl.w, pr.w);
+    vstore4(vntr_overscan_layer(o, light, vload4(k, out), vload4(k, l), vload4(k, r), &cover[k]), k, out);
   }
   *m = vload4(0, cover);
   return vload16(0, out);
@@ -203,7 +183,7 @@ __kernel void kernel_vantrell_overscan_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_
   const float16 base = vntr_tex_read4(source, (int2)(first.x, by));
   float qy = cy - offset.y;
   if (is_v_flipped) qy = (float)window_h - qy;
-  const float uy = overscan_window_row(qy, (float)window_h);
+  const float uy = vntr_overscan_window_row(qy, (float)window_h);
   const float ay = uy - floor(uy);
   const int iy = (int)floor(uy);
   const int2 g0 = (int2)((int)u0 + window_x, max(iy, 0) + window_y);
@@ -242,24 +222,22 @@ __kernel void kernel_vantrell_viewport_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_
                  inside ? vntr_overscan_viewport(vntr_tex_read(overlay, q)) : vntr_tex_read(source, p));
 }
 
-// The texels at (x.k, y.k) of four pixels k, as one float16.
-static inline float16 overscan_texels4(VNTR_TEX2D_IN t, int4 x, int4 y) {
-  return (float16)(vntr_tex_read(t, (int2)(x.s0, y.s0)), vntr_tex_read(t, (int2)(x.s1, y.s1)),
-                   vntr_tex_read(t, (int2)(x.s2, y.s2)), vntr_tex_read(t, (int2)(x.s3, y.s3)));
-}
-
-// `t` read linearly at the four positions (x.k, y.k) (pixels), clamped to its edges, as
+// `t` read linearly at the four positions (x[k], y[k]) (pixels), clamped to its edges, as
 // vntr_tex_sample_linear reads it.
-static inline float16 overscan_linear4(VNTR_TEX2D_IN t, float4 x, float4 y) {
-  const float4 ux = x - 0.5f, uy = y - 0.5f;
-  const float4 bx = floor(ux), by = floor(uy);
-  const int4 ix = convert_int4(bx), iy = convert_int4(by);
-  const int4 lx = (int4)(vntr_tex_width(t) - 1), ly = (int4)(vntr_tex_height(t) - 1);
-  const int4 x0 = clamp(ix, 0, lx), x1 = clamp(ix + 1, 0, lx), y0 = clamp(iy, 0, ly), y1 = clamp(iy + 1, 0, ly);
-  const float16 ax = (ux - bx).s0000111122223333;
-  const float16 top = mix(overscan_texels4(t, x0, y0), overscan_texels4(t, x1, y0), ax);
-  const float16 bottom = mix(overscan_texels4(t, x0, y1), overscan_texels4(t, x1, y1), ax);
-  return mix(top, bottom, (uy - by).s0000111122223333);
+static inline float16 overscan_linear4(VNTR_TEX2D_IN t, const float* x, const float* y) {
+  const int w = vntr_tex_width(t), last_y = vntr_tex_height(t) - 1;
+  int x0[4], x1[4], y0[4], y1[4];
+  float ax[4], ay[4];
+  for (int k = 0; k < 4; ++k) {
+    vntr_overscan_taps(x[k] - 0.5f, w - 1, &x0[k], &x1[k], &ax[k]);
+    vntr_overscan_taps(y[k] - 0.5f, last_y, &y0[k], &y1[k], &ay[k]);
+  }
+  float4 out[4];
+  for (int k = 0; k < 4; ++k) {
+    out[k] = mix(mix(vntr_tex_read(t, (int2)(x0[k], y0[k])), vntr_tex_read(t, (int2)(x1[k], y0[k])), ax[k]),
+                 mix(vntr_tex_read(t, (int2)(x0[k], y1[k])), vntr_tex_read(t, (int2)(x1[k], y1[k])), ax[k]), ay[k]);
+  }
+  return (float16)(out[0], out[1], out[2], out[3]);
 }
 
 // Four pixels along a row per work item, their source positions and reads as vectors.
@@ -282,7 +260,7 @@ __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destina
   const int4 inside = isgreaterequal(px, 0.0f) & isgreaterequal(py, 0.0f) & isless(px, s.x) & isless(py, s.y);
   const float16 black = (float16)((float4)(0.0f, 0.0f, 0.0f, 1.0f), (float4)(0.0f, 0.0f, 0.0f, 1.0f),
                                   (float4)(0.0f, 0.0f, 0.0f, 1.0f), (float4)(0.0f, 0.0f, 0.0f, 1.0f));
-  const float16 c = select(black, overscan_linear4(source, px, py), inside.s0000111122223333);
+  const float16 c = select(black, overscan_linear4(source, qx, qy), inside.s0000111122223333);
   if (first.x + 4 <= width) {
     vntr_tex_write4(destination, first, c);
     return;

@@ -4,6 +4,11 @@
 #include "picture_position.h"
 #include "portable.h"
 
+#ifndef __OPENCL_VERSION__
+using std::fabs;
+using std::rint;
+#endif
+
 // The overscan step: the gate frame and perforation strips, the overlay that lays them over
 // the picture, the picture transform and the viewport canvas.
 
@@ -72,6 +77,52 @@ VNTR_DEVICE float vntr_overscan_mask(float left, float right) {
 // heights: the film strip repeats the frame above and below the overlay.
 VNTR_DEVICE float vntr_overscan_repeat_row(float y, float offset, float extent) {
   return y - floor((y - offset) / extent) * extent;
+}
+
+// The texel (*tx, *ty) of a piece or strip w x h placed with its top-left corner at `origin`
+// (pixels) that pixel (x, y) shows, mirrored left-right when `mirrored`, its rows repeated when
+// `repeat_rows`; false where the pixel lies outside it.
+VNTR_DEVICE vntr_bool vntr_overscan_piece_texel(int x, int y, vntr_float2 origin, int w, int h, vntr_bool repeat_rows,
+                                                vntr_bool mirrored, int* tx, int* ty) {
+  const int qx = x - (int)floor(origin.x);
+  int qy = y - (int)floor(origin.y);
+  if (qx < 0 || qx >= w) return 0;
+  if (repeat_rows) qy = ((qy % h) + h) % h;
+  if (qy < 0 || qy >= h) return 0;
+  *tx = mirrored ? w - 1 - qx : qx;
+  *ty = qy;
+  return 1;
+}
+
+// The layer at a texel of the gate frame: the perforation strips' texels `left` and `right` (as
+// read, 0 where a strip is absent) over the gate frame's texel, each over by its alpha, light
+// times `light` = 2^exposure, the alpha times the layer's opacity; *m gets the perforation mask.
+VNTR_DEVICE vntr_float4 vntr_overscan_layer(const overscan_params_t* o, float light, vntr_float4 gate,
+                                            vntr_float4 left, vntr_float4 right, float* m) {
+  const vntr_float4 pl = vntr_overscan_strip(left, light, o->perforation.left_opacity);
+  const vntr_float4 pr = vntr_overscan_strip(right, light, o->perforation.right_opacity);
+  vntr_float4 c = vntr_overscan_over(vntr_overscan_over(gate, pl), pr);
+  c.w *= o->opacity;
+  *m = vntr_overscan_mask(pl.w, pr.w);
+  return c;
+}
+
+// The window row that layer row q (pixels) reads from, less half a texel: rows outside the
+// window's extent e are mirrored into it as the mirrored-repeat read does.
+VNTR_DEVICE float vntr_overscan_window_row(float q, float e) {
+  if (q >= 0.0f && q < e) return q - 0.5f;
+  const float v = q / e;
+  return fabs(v - 2.0f * rint(0.5f * v)) * e - 0.5f;
+}
+
+// The two texels *i0 and *i1 (within [0, last]) that a linear read at u (pixels, less half a
+// texel) blends, and the weight *a of the second.
+VNTR_DEVICE void vntr_overscan_taps(float u, int last, int* i0, int* i1, float* a) {
+  const float b = floor(u);
+  const int i = (int)b;
+  *i0 = i < 0 ? 0 : i > last ? last : i;
+  *i1 = i + 1 < 0 ? 0 : i + 1 > last ? last : i + 1;
+  *a = u - b;
 }
 
 // The overscan overlay over `base`: by the overlay's alpha, then by the opacity; the base's
