@@ -223,7 +223,8 @@ __kernel void kernel_vantrell_viewport_overlay(VNTR_TEX2D_IN source, VNTR_TEX2D_
 }
 
 // `t` read linearly at the four positions (x[k], y[k]) (pixels), clamped to its edges, as
-// vntr_tex_sample_linear reads it.
+// vntr_tex_sample_linear reads it. Where the four share their two rows and their taps lie within
+// eight texels, each row is read once as one window of eight.
 static inline float16 overscan_linear4(VNTR_TEX2D_IN t, const float* x, const float* y) {
   const int w = vntr_tex_width(t), last_y = vntr_tex_height(t) - 1;
   int x0[4], x1[4], y0[4], y1[4];
@@ -232,10 +233,28 @@ static inline float16 overscan_linear4(VNTR_TEX2D_IN t, const float* x, const fl
     vntr_overscan_taps(x[k] - 0.5f, w - 1, &x0[k], &x1[k], &ax[k]);
     vntr_overscan_taps(y[k] - 0.5f, last_y, &y0[k], &y1[k], &ay[k]);
   }
+  const int lo = min(min(x0[0], x0[1]), min(x0[2], x0[3]));
+  const int hi = max(max(x1[0], x1[1]), max(x1[2], x1[3]));
+  const bool two_rows = y0[1] == y0[0] && y0[2] == y0[0] && y0[3] == y0[0] && y1[1] == y1[0] && y1[2] == y1[0] &&
+                        y1[3] == y1[0];
   float4 out[4];
-  for (int k = 0; k < 4; ++k) {
-    out[k] = mix(mix(vntr_tex_read(t, (int2)(x0[k], y0[k])), vntr_tex_read(t, (int2)(x1[k], y0[k])), ax[k]),
-                 mix(vntr_tex_read(t, (int2)(x0[k], y1[k])), vntr_tex_read(t, (int2)(x1[k], y1[k])), ax[k]), ay[k]);
+  if (two_rows && hi - lo < 8 && w >= 8) {
+    const int from = min(lo, w - 8);
+    float top[32], bottom[32];
+    vstore16(vntr_tex_read4(t, (int2)(from, y0[0])), 0, top);
+    vstore16(vntr_tex_read4(t, (int2)(from + 4, y0[0])), 0, top + 16);
+    vstore16(vntr_tex_read4(t, (int2)(from, y1[0])), 0, bottom);
+    vstore16(vntr_tex_read4(t, (int2)(from + 4, y1[0])), 0, bottom + 16);
+    for (int k = 0; k < 4; ++k) {
+      const int a = x0[k] - from, b = x1[k] - from;
+      out[k] = mix(mix(vload4(a, top), vload4(b, top), ax[k]), mix(vload4(a, bottom), vload4(b, bottom), ax[k]),
+                   ay[k]);
+    }
+  } else {
+    for (int k = 0; k < 4; ++k) {
+      out[k] = mix(mix(vntr_tex_read(t, (int2)(x0[k], y0[k])), vntr_tex_read(t, (int2)(x1[k], y0[k])), ax[k]),
+                   mix(vntr_tex_read(t, (int2)(x0[k], y1[k])), vntr_tex_read(t, (int2)(x1[k], y1[k])), ax[k]), ay[k]);
+    }
   }
   return (float16)(out[0], out[1], out[2], out[3]);
 }
