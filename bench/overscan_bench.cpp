@@ -102,6 +102,27 @@ void BM_OverscanTransformVsHostLoop(benchmark::State& state, bench::Storage stor
       });
 }
 
+// The transform with the in-gate vignette drawn in its pass, on the half-float frame, against the
+// transform and then the vignette as its own pass over the transform's output.
+void BM_OverscanTransformVignette(benchmark::State& state) {
+  State effect = default_gate();
+  effect.vignette_options.enabled = true;
+  const auto gate = find_gate_by_name(effect.overscan.id);
+  const OverscanPlacement p = overscan_placement(*gate, PixelSize{bench::kWidth, bench::kHeight}, effect.overscan);
+  const bench::Frame& f = frame(bench::Storage::Half);
+  const TransformKernel::Transform t{-p.g, -p.h, 0.0f, p.lens, p.lens};
+  TransformKernel fused(testing::queue(), t, f.source, f.destination, true);
+  fused.set_vignette(VignetteKernel::args(effect.vignette_options, bench::kWidth, nullptr));
+  TransformKernel transform(testing::queue(), t, f.source, f.destination, true);
+  VignetteKernel vignette(testing::queue(), effect, f.destination, f.destination, true);
+  bench::measure_ratio(
+      state, "overscan transform + vignette", "the two passes", [&] { fused.process(); },
+      [&] {
+        transform.process();
+        vignette.process();
+      });
+}
+
 // The default gate's layer (gate frame and one pair of perforation strips) over the float frame,
 // its mask written, against the same maths per pixel: the window column and repeated row, the
 // layer's texels composed from the gate frame and the strips, read linearly (texels of no weight
@@ -212,6 +233,10 @@ BENCHMARK_CAPTURE(BM_OverscanTransformVsHostLoop, full, bench::Storage::Full)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench_iterations(10));
 BENCHMARK_CAPTURE(BM_OverscanTransformVsHostLoop, half, bench::Storage::Half)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_iterations(10));
+BENCHMARK(BM_OverscanTransformVignette)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench_iterations(10));

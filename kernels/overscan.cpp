@@ -137,16 +137,17 @@ void OverscanKernel::process() {
   const TextureDesc d1 = s->get_desc();
   const Texture work = TextureHolder::Make(queue, d1);
   const OverscanPlacement p = overscan_placement(*gate, PixelSize{d1.width, d1.height}, overscan);
-  TransformKernel(queue, {-p.g, -p.h, 0.0f, p.lens, p.lens}, s, work).process();
+  TransformKernel transform(queue, {-p.g, -p.h, 0.0f, p.lens, p.lens}, s, work);
   if (state.vignette_options.include && state.vignette_options.enabled) {
-    State inside = state;
-    auto& v = inside.vignette_options;
+    // The in-gate vignette, drawn over the moved picture by the same pass.
+    states::Vignette v = state.vignette_options;
     for (auto& g : v.gradient) g.value *= p.lens;
     v.position.coord[0] += 2.0f * (p.g - p.ox);
     v.position.coord[1] += 2.0f * (p.h - p.oy);
     if (vertical) v.ratio.value = -v.ratio.value;
-    run_vignette(*this, inside, work, work);
+    transform.set_vignette(VignetteKernel::args(v, d1.width, nullptr));
   }
+  transform.process();
   const auto layer = OverscanAssembler(work, gate, overscan).assemble();
   if (!layer) return fallback();
   Texture t = vertical || viewport ? TextureHolder::Make(queue, d1) : destination;

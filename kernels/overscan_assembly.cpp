@@ -162,7 +162,20 @@ void TransformKernel::setup(CommandEncoder& encoder) {
       .f32(transform_.scale_y)
       .f32(transform_.x)
       .f32(transform_.y)
-      .f32(transform_.angle);
+      .f32(transform_.angle)
+      .f32x2(vignette_.centre)
+      .f32(vignette_.start)
+      .f32(vignette_.end)
+      .f32(vignette_.exposure)
+      .f32(vignette_.ratio)
+      .f32(vignette_.opacity)
+      .i32(vignette_.gate_height)
+      .i32(vignette_.gate_offset_y)
+      .i32(vignette_.gate_border_y)
+      .i32(vignette_.gate_left)
+      .i32(vignette_.gate_right)
+      .f32x2(vignette_.roi_min)
+      .f32x2(vignette_.roi_max);
 }
 
 ViewportOverlayKernel::ViewportOverlayKernel(QueueHandle queue, Texture source,

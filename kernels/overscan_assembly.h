@@ -9,6 +9,7 @@
 #include "framework/shaders/shared/overscan.h"
 #include "gpu/kernel.h"
 #include "gpu/memory_holder.h"
+#include "kernels/vignette.h"
 #include "resources/gate_definition.h"
 #include "resources/gates_cache.h"
 #include "resources/overscan_state.h"
@@ -120,7 +121,8 @@ class OverscanOverlayKernel : public Kernel {
 };
 
 // Moves, turns and scales the picture about its centre ("kernel_transformation"); opaque
-// black where it shows nothing.
+// black where it shows nothing. With a vignette set, the vignette is drawn over the result in
+// the same pass, as VignetteKernel would draw it over the destination.
 class TransformKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_transformation";
@@ -133,12 +135,14 @@ class TransformKernel : public Kernel {
   TransformKernel(QueueHandle queue, const Transform& transform, Texture source,
                   Texture destination, bool wait_completed = false, std::string library_path = {});
 
+  void set_vignette(const VignetteKernel::Args& vignette) { vignette_ = vignette; }
   bool reads_neighbours() const override { return true; }
   int pixels_per_work_item() const override { return 4; }
   void setup(CommandEncoder& encoder) override;
 
  private:
   Transform transform_;
+  VignetteKernel::Args vignette_;  // opacity 0: none
 };
 
 // Puts the overlay, over opaque black, into the picture at a pixel offset

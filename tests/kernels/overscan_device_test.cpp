@@ -234,6 +234,39 @@ TEST_F(OverscanDeviceTest, TransformSamplesWhereTheHostMathsSays) {
   }
 }
 
+// A vignette set on the transform draws over the moved picture in the same pass what the vignette
+// pass draws over the transform's output: the left edge darkens, the centre keeps its colour. The
+// rows end in a short group; the cases read through the window of a row and texel by texel.
+TEST_F(OverscanDeviceTest, TransformWithVignetteEqualsTheTwoPasses) {
+  constexpr std::uint64_t w = 61, h = 37;
+  const std::vector<float> pixels(w * h * 4, 0.8f);
+  State state;
+  state.vignette_options.enabled = true;
+  state.vignette_options.gradient[0].value = 30.0f;
+  state.vignette_options.gradient[1].value = 10.0f;
+  state.vignette_options.exposure.value = -2.0f;
+  state.vignette_options.ratio.value = 40.0f;
+  state.vignette_options.position.coord = {0.1f, -0.1f};
+  const VignetteKernel::Args vignette = VignetteKernel::args(state.vignette_options, w, nullptr);
+  const TransformKernel::Transform cases[] = {{-0.05f, 0.02f, 0.0f, 1.1f, 1.1f}, {0.0f, 0.0f, 0.25f, 1.2f, 1.2f}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(::testing::Message() << t.angle);
+    const Texture moved = blank(w, h), apart = blank(w, h), together = blank(w, h);
+    TransformKernel(queue(), t, texture(w, h, pixels), moved).process();
+    VignetteKernel(queue(), state, moved, apart).process();
+    TransformKernel fused(queue(), t, texture(w, h, pixels), together);
+    fused.set_vignette(vignette);
+    fused.process();
+    const std::vector<float> before = read(moved), expected = read(apart), out = read(together);
+    expect_near(out, expected, 1e-6f);
+    const std::size_t centre = ((h / 2) * w + w / 2) * 4, edge = ((h / 2) * w + 2) * 4;
+    EXPECT_FLOAT_EQ(out[centre], before[centre]);
+    EXPECT_GT(before[edge], 0.7f);
+    EXPECT_LT(out[edge], 0.5f * before[edge]);
+    EXPECT_EQ(out[edge + 3], before[edge + 3]);
+  }
+}
+
 // The overlay narrower than the picture is centred; columns beside it keep the picture.
 TEST_F(OverscanDeviceTest, OverlayMatchesHostMaths) {
   const std::uint64_t ow = kW - 10;
@@ -562,6 +595,8 @@ TEST_F(OverscanDeviceTest, VignetteInsideTheGate) {
   const Frame plain = run_overscan(state);
   const Frame hidden = run_overscan(state, std::vector<float>(kFw * kFh * 4, 0.0f));
   state.vignette_options.enabled = true;
+  state.vignette_options.gradient[0].value = 30.0f;
+  state.vignette_options.gradient[1].value = 10.0f;
   state.vignette_options.exposure.value = -2.0f;
   const Frame vignetted = run_overscan(state);
   std::size_t darker = 0;

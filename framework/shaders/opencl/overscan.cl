@@ -1,6 +1,7 @@
 // The overscan step (shared/overscan.h).
 #include "effect_sampling.h"
 #include "shared/overscan.h"
+#include "shared/vignette.h"
 
 // The edge piece or strip `t` placed with its top-left corner at `origin` (pixels), read at
 // pixel p, mirrored left-right when `mirrored`; transparent outside its columns, and outside
@@ -259,9 +260,14 @@ static inline float16 overscan_linear4(VNTR_TEX2D_IN t, const float* x, const fl
   return (float16)(out[0], out[1], out[2], out[3]);
 }
 
-// Four pixels along a row per work item, their source positions and reads as vectors.
+// Four pixels along a row per work item, their source positions and reads as vectors. With a
+// vignette opacity other than 0 the vignette (its arguments as "kernel_vignette" takes them) is
+// drawn over the moved picture in the same pass.
 __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination, float scale_x,
-                                    float scale_y, float x, float y, float angle) {
+                                    float scale_y, float x, float y, float angle, float2 center_point,
+                                    float start_point, float end_point, float exposure, float ratio, float opacity,
+                                    int gate_height, int gate_offset_y, int gate_border_y, int gate_left,
+                                    int gate_right, float2 roi_min, float2 roi_max) {
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
   const float2 s = convert_float2(vntr_tex_size(source));
   const float2 size = (float2)((float)width, (float)vntr_tex_height(destination));
@@ -279,12 +285,29 @@ __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destina
   const int4 inside = isgreaterequal(px, 0.0f) & isgreaterequal(py, 0.0f) & isless(px, s.x) & isless(py, s.y);
   const float16 black = (float16)((float4)(0.0f, 0.0f, 0.0f, 1.0f), (float4)(0.0f, 0.0f, 0.0f, 1.0f),
                                   (float4)(0.0f, 0.0f, 0.0f, 1.0f), (float4)(0.0f, 0.0f, 0.0f, 1.0f));
-  const float16 c = select(black, overscan_linear4(source, qx, qy), inside.s0000111122223333);
+  float16 c = select(black, overscan_linear4(source, qx, qy), inside.s0000111122223333);
+  const int height = vntr_tex_height(destination);
   if (first.x + 4 <= width) {
+    if (opacity != 0.0f) {
+      float4 rgb[3];
+      vntr_split_channels4(c, rgb);
+      const float4 fx = (float)first.x + (float4)(0.0f, 1.0f, 2.0f, 3.0f);
+      vntr_vignette_rgb(rgb, fx, first.y, width, height, center_point, start_point, end_point, exposure, ratio,
+                        opacity, gate_height, gate_offset_y, gate_border_y, gate_left, gate_right, roi_min, roi_max);
+      c = vntr_join_channels4(rgb, c.s37bf);
+    }
     vntr_tex_write4(destination, first, c);
     return;
   }
   float v[16];
   vstore16(c, 0, v);
-  for (int k = 0; first.x + k < width; ++k) vntr_tex_write(destination, first + (int2)(k, 0), vload4(k, v));
+  for (int k = 0; first.x + k < width; ++k) {
+    float4 t = vload4(k, v);
+    if (opacity != 0.0f) {
+      t = vntr_vignette_pixel(t, first.x + k, first.y, width, height, center_point, start_point, end_point, exposure,
+                              ratio, opacity, gate_height, gate_offset_y, gate_border_y, gate_left, gate_right,
+                              roi_min, roi_max);
+    }
+    vntr_tex_write(destination, first + (int2)(k, 0), t);
+  }
 }
