@@ -226,24 +226,17 @@ void BM_FilmDamageDust14(benchmark::State& state) {
 
 void BM_FilmDamageAllTypes(benchmark::State& state) { measure_damage(state, damage_state()); }
 
+// A case timed with its peer by bench::measure_ratio.
+void timed_against_peer(benchmark::internal::Benchmark* b) {
+  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
+}
+
 BENCHMARK(bench::BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Overscan)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OverscanTransformVsHostLoop, full, bench::Storage::Full)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench_iterations(10));
-BENCHMARK_CAPTURE(BM_OverscanTransformVsHostLoop, half, bench::Storage::Half)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench_iterations(10));
-BENCHMARK(BM_OverscanTransformVignette)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench_iterations(10));
-BENCHMARK(BM_OverscanOverlayVsHostLoop)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench_iterations(10));
+BENCHMARK_CAPTURE(BM_OverscanTransformVsHostLoop, full, bench::Storage::Full)->Apply(timed_against_peer);
+BENCHMARK_CAPTURE(BM_OverscanTransformVsHostLoop, half, bench::Storage::Half)->Apply(timed_against_peer);
+BENCHMARK(BM_OverscanTransformVignette)->Apply(timed_against_peer);
+BENCHMARK(BM_OverscanOverlayVsHostLoop)->Apply(timed_against_peer);
 BENCHMARK(BM_FilmDamageDust14)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmDamageAllTypes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
