@@ -90,7 +90,8 @@ void BM_FilmProfile(benchmark::State& state) {
 }
 
 // The film profile step against the same maths (shared/film_profile.h) in a loop on every
-// core: the curves, three trilinear lookups, the responses to black and white found once.
+// core: the curves, trilinear lookups of the normal table and the one the exposure index leans
+// to, the responses to black and white found once.
 void BM_FilmProfileVsHostLoop(benchmark::State& state) {
   const bench::Frame& frame = bench::frame(kHalf);
   FilmProfileKernel kernel(testing::queue(), profile_state(), frame.source, frame.destination,
@@ -101,12 +102,13 @@ void BM_FilmProfileVsHostLoop(benchmark::State& state) {
     return;
   }
   const auto a = FilmBaseProfileKernel::args(profile_state().film, profile);
-  const bench::HostTable tables[3] = {bench::host_table(a.under), bench::host_table(a.normal),
-                                      bench::host_table(a.over)};
+  const bench::HostTable normal = bench::host_table(a.normal);
+  const bench::HostTable side = bench::host_table(a.iso_index <= 0.0f ? a.under : a.over);
   const auto response = [&](vntr_float4 input) {
-    vntr_float4 t[3];
-    for (int i = 0; i < 3; ++i) bench::trilinear(tables[i], &input.x, &t[i].x);
-    return vntr_film_profile_response(t[0], t[1], t[2], a.iso_index, a.mixing_opacity);
+    vntr_float4 n, t;
+    bench::trilinear(normal, &input.x, &n.x);
+    bench::trilinear(side, &input.x, &t.x);
+    return vntr_film_profile_response(t, n, t, a.iso_index, a.mixing_opacity);
   };
   const vntr_float4 black = response({0, 0, 0, 0}), white = response({1, 1, 1, 1});
   const float s = a.compression_strength, scale = a.compression_scale;

@@ -22,55 +22,67 @@ static inline float4 film_profile_paper_end(VNTR_TEX3D_IN under, VNTR_TEX3D_IN n
                                     film_profile_corner(over, white), iso_index, mixing_opacity);
 }
 
-// The step's mix (shared/film_profile.h) of one pixel's table input with its responses from the
-// three tables.
-static inline float4 film_profile_mix(float4 input, float4 under, float4 normal, float4 over, float4 black,
-                                      float4 white, float opacity, float iso_index, float mixing_opacity,
-                                      uint compensate_paper) {
-  return vntr_film_profile_mix(input, vntr_film_profile_response(under, normal, over, iso_index, mixing_opacity),
-                               black, white, opacity, compensate_paper);
+// The responses of four pixels at their table inputs: `normal` moved towards `side` by
+// `side_weight`, the normal table alone when the side weighs nothing (the same values).
+static inline float16 film_profile_response4(VNTR_TEX3D_IN normal, VNTR_TEX3D_IN side, float16 input,
+                                             float side_weight) {
+  if (side_weight == 0.0f) return vntr_lut3d_lookup4(normal, input);
+  float16 v[2];
+  vntr_lut3d_lookup2x4(normal, side, input, v);
+  return vntr_film_profile_lerp(v[0], v[1], side_weight);
 }
 
-// A measured film or print stock (shared/film_profile.h); alpha is the source's. Four pixels
-// along a row per work item, their curves as one float16 and their three lookups sharing the
-// cells (the last of a row may hold fewer, computed one by one); the responses to black and
-// white once per work item.
+// The same for one pixel (xyz of the result).
+static inline float4 film_profile_response(VNTR_TEX3D_IN normal, VNTR_TEX3D_IN side, float4 input,
+                                           float side_weight) {
+  if (side_weight == 0.0f) return vntr_lut3d_lookup(normal, input.xyz);
+  float4 v[2];
+  vntr_lut3d_lookup2(normal, side, input.xyz, v);
+  return vntr_film_profile_lerp(v[0], v[1], side_weight);
+}
+
+// A measured film or print stock (shared/film_profile.h); alpha is the source's. Only the normal
+// table and the one the exposure index leans to are read. Four pixels along a row per work item,
+// their curves, responses and mix as float16 and their lookups sharing the cells (the last of a
+// row may hold fewer, computed one by one); the paper compensation's start and gain once per work
+// item (gain 0 without it).
 __kernel void kernel_vantrell_film_profile(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destination,
                                            VNTR_TEX3D_IN under, VNTR_TEX3D_IN normal,
                                            VNTR_TEX3D_IN over, float opacity, float iso_index,
                                            float mixing_opacity, float compression_strength,
                                            float compression_scale, uint compensate_paper) {
   VNTR_FOUR_PIXELS_OR_RETURN(destination);
-  float4 black = (float4)(0.0f), white = (float4)(1.0f);
+  float4 low = (float4)(0.0f), gain = (float4)(0.0f);
   if (compensate_paper) {
-    black = film_profile_paper_end(under, normal, over, 0, iso_index, mixing_opacity);
-    white = film_profile_paper_end(under, normal, over, 1, iso_index, mixing_opacity);
+    const float4 black = film_profile_paper_end(under, normal, over, 0, iso_index, mixing_opacity);
+    const float4 white = film_profile_paper_end(under, normal, over, 1, iso_index, mixing_opacity);
+    low = fmin(black, white);
+    gain = (float4)(vntr_film_profile_paper_gain(black.x, white.x), vntr_film_profile_paper_gain(black.y, white.y),
+                    vntr_film_profile_paper_gain(black.z, white.z), 0.0f);
   }
-#define FILM_PROFILE_MIX(input, v, lanes)                                                                  \
-  film_profile_mix((input).lanes, (v)[0].lanes, (v)[1].lanes, (v)[2].lanes, black, white, opacity, iso_index, \
-                   mixing_opacity, compensate_paper)
+  const float side_weight = vntr_film_profile_side_weight(mixing_opacity);
+  const float s = compression_strength, scale = compression_scale;
   if (first.x + 4 <= width) {
     const float16 in = vntr_tex_read4(source, first);
-    const float16 input = vntr_film_profile_compress(in, compression_strength, compression_scale);
-    float16 v[3];
-    vntr_lut3d_lookup3x4(under, normal, over, input, v);
-    const float16 mixed = (float16)(FILM_PROFILE_MIX(input, v, s0123), FILM_PROFILE_MIX(input, v, s4567),
-                                    FILM_PROFILE_MIX(input, v, s89ab), FILM_PROFILE_MIX(input, v, scdef));
-    const float16 out = vntr_film_profile_expand(mixed, compression_strength, compression_scale);
+    const float16 input = vntr_film_profile_compress(in, s, scale);
+    const float16 response = iso_index <= 0.0f ? film_profile_response4(normal, under, input, side_weight)
+                                               : film_profile_response4(normal, over, input, side_weight);
+    const float16 paper =
+        vntr_film_profile_stretch(response, (float16)(low, low, low, low), (float16)(gain, gain, gain, gain));
+    const float16 out = vntr_film_profile_expand(vntr_film_profile_lerp(input, paper, opacity), s, scale);
     vntr_tex_write4(destination, first, film_profile_with_alpha(out, in));
     return;
   }
   for (int x = first.x; x < width; ++x) {
     const int2 p = (int2)(x, first.y);
     const float4 in = vntr_tex_read(source, p);
-    const float4 input = vntr_film_profile_compress(in, compression_strength, compression_scale);
-    float4 v[3];
-    vntr_lut3d_lookup3(under, normal, over, input.xyz, v);
-    const float4 out =
-        vntr_film_profile_expand(FILM_PROFILE_MIX(input, v, s0123), compression_strength, compression_scale);
+    const float4 input = vntr_film_profile_compress(in, s, scale);
+    const float4 response = iso_index <= 0.0f ? film_profile_response(normal, under, input, side_weight)
+                                              : film_profile_response(normal, over, input, side_weight);
+    const float4 out = vntr_film_profile_expand(
+        vntr_film_profile_lerp(input, vntr_film_profile_stretch(response, low, gain), opacity), s, scale);
     vntr_tex_write(destination, p, (float4)(out.xyz, in.w));
   }
-#undef FILM_PROFILE_MIX
 }
 
 // The curves of one direction on every lane of the colour channels of eight pixels, one float8 a

@@ -345,30 +345,26 @@ VNTR_INLINE float16 vntr_lut3d_lookup4(VNTR_TEX3D_IN vntr_lut, float16 c) {
                    vntr_lut3d_lookup(vntr_lut, c.s89a), vntr_lut3d_lookup(vntr_lut, c.scde));
 }
 
-// The values of three tables at the colours of four pixels, in v[0..2] as vntr_lut3d_lookup4
-// gives them. Buffers of float texels laid out alike share the four cells.
-VNTR_INLINE void vntr_lut3d_lookup3x4(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX3D_IN t2, float16 c,
-                                      float16* v) {
+// The values of two tables at the colours of four pixels, in v[0..1] as vntr_lut3d_lookup4 gives
+// them. Buffers of float texels laid out alike share the four cells.
+VNTR_INLINE void vntr_lut3d_lookup2x4(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, float16 c, float16* v) {
 #ifdef VNTR_TEX_BUFFERS
-  if (VNTR_LUT3D_ALIKE(t0, t0) && VNTR_LUT3D_ALIKE(t1, t0) && VNTR_LUT3D_ALIKE(t2, t0)) {
+  if (VNTR_LUT3D_ALIKE(t0, t0) && VNTR_LUT3D_ALIKE(t1, t0)) {
     const vntr_lut3d_cells4 cells = vntr_lut3d_cells4_of(t0, c);
     v[0] = vntr_lut3d_blend4(VNTR_TEX_DATA(t0, float), cells);
     v[1] = vntr_lut3d_blend4(VNTR_TEX_DATA(t1, float), cells);
-    v[2] = vntr_lut3d_blend4(VNTR_TEX_DATA(t2, float), cells);
     return;
   }
 #endif
   v[0] = vntr_lut3d_lookup4(t0, c);
   v[1] = vntr_lut3d_lookup4(t1, c);
-  v[2] = vntr_lut3d_lookup4(t2, c);
 }
 
-// The values at `rgb` of three tables, in v[0..2]. Buffers of float texels laid out alike (size
-// and pitches) share one interpolation cell and its texel indices.
-VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX3D_IN t2, float3 rgb,
-                                    float4* v) {
+// The values at `rgb` of two tables, in v[0..1]. Buffers of float texels laid out alike (size and
+// pitches) share one interpolation cell and its texel indices.
+VNTR_INLINE void vntr_lut3d_lookup2(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, float3 rgb, float4* v) {
 #ifdef VNTR_TEX_BUFFERS
-  if (VNTR_LUT3D_ALIKE(t0, t0) && VNTR_LUT3D_ALIKE(t1, t0) && VNTR_LUT3D_ALIKE(t2, t0)) {
+  if (VNTR_LUT3D_ALIKE(t0, t0) && VNTR_LUT3D_ALIKE(t1, t0)) {
     VNTR_LUT_CELL(vntr_a, vntr_b, vntr_f, rgb, vntr_tex_width(t0));
     const size_t vntr_pitch = t0->pitch, vntr_slice = t0->slice;
 #define VNTR_LUT3D_FETCH_AT(x, y, z) \
@@ -380,7 +376,6 @@ VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX
   } while (0)
     VNTR_LUT3D_BLEND_OF(0, t0);
     VNTR_LUT3D_BLEND_OF(1, t1);
-    VNTR_LUT3D_BLEND_OF(2, t2);
 #undef VNTR_LUT3D_BLEND_OF
 #undef VNTR_LUT3D_FETCH_AT
     return;
@@ -388,7 +383,6 @@ VNTR_INLINE void vntr_lut3d_lookup3(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, VNTR_TEX
 #endif
   v[0] = vntr_lut3d_lookup(t0, rgb);
   v[1] = vntr_lut3d_lookup(t1, rgb);
-  v[2] = vntr_lut3d_lookup(t2, rgb);
 }
 
 // Bicubic and bilinear sampling at a source position in texel units, built on the texel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "blend_modes.h"
 #include "color_math.h"
 #include "log_exp.h"
 #include "portable.h"
@@ -54,16 +53,28 @@ VNTR_DEVICE float vntr_film_profile_scale(float s) { return log1p(s); }
 //             shadows open and the highlights close.
 //   expand:   its inverse.
 // The piece is chosen by a conditional expression (per lane on a vector); the logarithm's
-// argument is clamped so that the unchosen lanes stay finite.
-#define VNTR_FILM_PROFILE_CURVES(T)                                                         \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_compress(T x, float s, float scale) {   \
-    if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return x;                                    \
-    return x >= 0.0f ? VNTR_FILM_PROFILE_LOG1P(s * fmax(x, 0.0f)) / scale : x * s / scale;  \
-  }                                                                                         \
-                                                                                            \
-  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_expand(T y, float s, float scale) {     \
-    if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return y;                                    \
-    return y >= 0.0f ? VNTR_FILM_PROFILE_EXPM1(fmax(y, 0.0f) * scale) / s : y * scale / s;  \
+// argument is clamped so that the unchosen lanes stay finite. Both pieces share one division, as
+// a multiplication by its reciprocal.
+#define VNTR_FILM_PROFILE_CURVES(T)                                                               \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_compress(T x, float s, float scale) {         \
+    if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return x;                                          \
+    return (x >= 0.0f ? VNTR_FILM_PROFILE_LOG1P(s * fmax(x, 0.0f)) : x * s) * (1.0f / scale);     \
+  }                                                                                               \
+                                                                                                  \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_expand(T y, float s, float scale) {           \
+    if (!(s > VNTR_FILM_PROFILE_MIN_STRENGTH)) return y;                                          \
+    return (y >= 0.0f ? VNTR_FILM_PROFILE_EXPM1(fmax(y, 0.0f) * scale) : y * scale) * (1.0f / s); \
+  }                                                                                               \
+                                                                                                  \
+  /* base (1 - opacity) + over opacity, as the Normal blend at an opacity mixes. */               \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_lerp(T base, T over, float opacity) {         \
+    return base * (1.0f - opacity) + over * opacity;                                              \
+  }                                                                                               \
+                                                                                                  \
+  /* Paper compensation as a stretch from `low` by `gain` (vntr_film_profile_paper_gain), */      \
+  /* clamped to [0, 1]; a gain of 0 leaves the value as it is. */                                 \
+  VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_profile_stretch(T v, T low, T gain) {                 \
+    return gain > 0.0f ? fmin(fmax((v - low) * gain, 0.0f), 1.0f) : v;                            \
   }
 
 VNTR_FILM_PROFILE_CURVES(float)
@@ -82,22 +93,30 @@ VNTR_DEVICE vntr_float4 vntr_film_profile_expand_rgb(vntr_float4 c, float s, flo
                           vntr_film_profile_expand(c.z, s, scale), c.w);
 }
 
+// The weight of the under- or over-exposed table in the response: 1 - mixing_opacity.
+VNTR_DEVICE float vntr_film_profile_side_weight(float mixing_opacity) { return 1.0f - mixing_opacity; }
+
 // The response at one table input: `normal` moved towards `under` (iso_index <= 0) or
 // `over` (iso_index > 0) by 1 - mixing_opacity.
 VNTR_DEVICE vntr_float4 vntr_film_profile_response(vntr_float4 under, vntr_float4 normal,
                                                    vntr_float4 over, float iso_index,
                                                    float mixing_opacity) {
-  return vntr_blend_opacity(VNTR_BLEND_NORMAL, normal, iso_index <= 0.0f ? under : over,
-                            1.0f - mixing_opacity);
+  const vntr_float4 side = iso_index <= 0.0f ? under : over;
+  const float w = vntr_film_profile_side_weight(mixing_opacity);
+  return vntr_make_float4(vntr_film_profile_lerp(normal.x, side.x, w), vntr_film_profile_lerp(normal.y, side.y, w),
+                          vntr_film_profile_lerp(normal.z, side.z, w), normal.w);
 }
 
 // Paper compensation of one channel: the range between the responses to black and to white
-// (either order) stretched to [0, 1], clamped; a range up to the minimum is left as it is.
+// (either order) stretched to [0, 1], clamped; a range up to the minimum is left as it is. The
+// stretch's start and gain (its reciprocal, 0 for a range up to the minimum) serve every pixel.
+VNTR_DEVICE float vntr_film_profile_paper_gain(float black, float white) {
+  const float range = fmax(black, white) - fmin(black, white);
+  return range > VNTR_FILM_PROFILE_MIN_PAPER_RANGE ? 1.0f / range : 0.0f;
+}
+
 VNTR_DEVICE float vntr_film_profile_paper(float v, float black, float white) {
-  const float low = fmin(black, white);
-  const float range = fmax(black, white) - low;
-  if (!(range > VNTR_FILM_PROFILE_MIN_PAPER_RANGE)) return v;
-  return fmin(fmax((v - low) / range, 0.0f), 1.0f);
+  return vntr_film_profile_stretch(v, fmin(black, white), vntr_film_profile_paper_gain(black, white));
 }
 
 VNTR_DEVICE vntr_float4 vntr_film_profile_paper_rgb(vntr_float4 c, vntr_float4 black,
@@ -115,7 +134,9 @@ VNTR_DEVICE vntr_float4 vntr_film_profile_mix(vntr_float4 input, vntr_float4 res
                                               float opacity, vntr_bool compensate_paper) {
   const vntr_float4 paper =
       compensate_paper ? vntr_film_profile_paper_rgb(response, paper_black, paper_white) : response;
-  return vntr_blend_opacity(VNTR_BLEND_NORMAL, input, paper, opacity);
+  return vntr_make_float4(vntr_film_profile_lerp(input.x, paper.x, opacity),
+                          vntr_film_profile_lerp(input.y, paper.y, opacity),
+                          vntr_film_profile_lerp(input.z, paper.z, opacity), input.w);
 }
 
 // The step's output from the table input `input` (the source compressed), the response there
