@@ -7,7 +7,9 @@
 // float8 and float16.
 //   log1p(u), u >= 0 (+inf included): w = 1 + u = m 2^k with m in [sqrt(1/2), sqrt(2)); log(m)
 //             by a polynomial in m - 1, plus k ln 2 and the rounding error of w to first order,
-//             (u - (w - 1)) / w. 0 kept exactly.
+//             (u - (w - 1)) / w, without a division: 1 / w as 2^-k (2 - m), which errs by at most
+//             a fifth of that error, itself at most half a unit in the last place of w. 0 kept
+//             exactly.
 //   expm1(v), v >= 0: v = k ln 2 + r with |r| <= ln(2) / 2; expm1(r) by its series to r^7, then
 //             (2^k - 1) + 2^k expm1(r); +inf above the float range. 0 kept exactly.
 //   pow(x, y) = exp2(y log2 x) for x > 0 (normal or +inf; NaN gives NaN, other bases an unspecified value):
@@ -43,8 +45,8 @@
     const T w = 1.0f + u;                                                                                       \
     I k;                                                                                                        \
     const T f = vntr_log_reduce(w, &k);                                                                         \
-    const T c = (k >= 2 ? 1.0f - (w - u) : u - (w - 1.0f)) / w;                                                 \
     const T e = convert_##T(k);                                                                                 \
+    const T c = (k >= 2 ? 1.0f - (w - u) : u - (w - 1.0f)) * vntr_exp2_whole(-e) * (1.0f - f);                 \
     const T result = f + (vntr_log_tail(f) + (e * -2.12194440e-4f + c)) + e * 0.693359375f;                     \
     return u == INFINITY ? u : result;                                                                          \
   }                                                                                                             \
