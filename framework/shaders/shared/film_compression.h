@@ -2,6 +2,7 @@
 
 #include "blend_modes.h"
 #include "color_math.h"
+#include "log_exp.h"
 
 // Highlight roll-off of "kernel_vantrell_film_compression", per pixel with c the source:
 //   r = curve(c) / w per channel      curve(c) = c × c^(3.5 tone), w = white_point (1e-6 when
@@ -38,15 +39,29 @@ typedef struct VNTR_FilmCompressionFrame {
 } VNTR_FilmCompressionFrame;
 
 // The tone-raised copy of one channel: c × c^k; values up to 0 stay, and so does everything
-// at k = 0.
+// at k = 0. The power is log_exp.h's (the device's own in plain float arithmetic).
 #define VNTR_FILM_COMPRESSION_CURVE(T)                                                  \
   VNTR_DEVICE VNTR_OVERLOADABLE T vntr_film_compression_curve(T c, float k) {           \
     if (k == 0.0f) return c;                                                            \
-    return c > 0.0f ? c * vntr_curve_pow(c, k) : c;                                     \
+    return c > 0.0f ? c * vntr_pow_positive(c, (T)(k)) : c;                             \
   }
 VNTR_FILM_COMPRESSION_CURVE(float)
+
+// The curve of a colour's three channels scaled by 1 / w, into r; on the device four pixels' red
+// and green go as one float8, which halves the vector operations of their powers.
+VNTR_DEVICE VNTR_OVERLOADABLE void vntr_film_compression_curves(const float rgb[3], float k, float w, float r[3]) {
+  for (int i = 0; i < 3; ++i) r[i] = vntr_film_compression_curve(rgb[i], k) * (1.0f / w);
+}
 #ifdef __OPENCL_VERSION__
 VNTR_FILM_COMPRESSION_CURVE(float4)
+VNTR_FILM_COMPRESSION_CURVE(float8)
+
+VNTR_DEVICE VNTR_OVERLOADABLE void vntr_film_compression_curves(const float4 rgb[3], float k, float w, float4 r[3]) {
+  const float8 rg = vntr_film_compression_curve((float8)(rgb[0], rgb[1]), k) * (1.0f / w);
+  r[0] = rg.lo;
+  r[1] = rg.hi;
+  r[2] = vntr_film_compression_curve(rgb[2], k) * (1.0f / w);
+}
 #endif
 
 // The most a channel in [0, 1] loses to the rescaled copy: the top of c − curve(c) / w, where
@@ -102,7 +117,7 @@ VNTR_DEVICE VNTR_FilmCompressionFrame vntr_film_compression_frame(float highligh
     const T x = vntr_luma_601_rgb(rgb[0], rgb[1], rgb[2]) - f.threshold;                         \
     const T o = vntr_film_compression_opacity(x, f);                                             \
     T r[3];                                                                                      \
-    for (int i = 0; i < 3; ++i) r[i] = vntr_film_compression_curve(rgb[i], f.exponent) / f.white; \
+    vntr_film_compression_curves(rgb, f.exponent, f.white, r);                                   \
     const T shift = vntr_blend_luma_rgb(r[0], r[1], r[2]) - vntr_blend_luma_rgb(rgb[0], rgb[1], rgb[2]); \
     for (int i = 0; i < 3; ++i) {                                                                \
       const T b = r[i] + (rgb[i] + shift - r[i]) * f.preserve_saturation;                        \
