@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "framework/shaders/shared/film_compression.h"
 #include "tests/kernels/state_kernel_fixture.h"
 
@@ -29,6 +32,31 @@ TEST_F(FilmCompressionDeviceTest, EqualsTheHostMathsAndWritesAlphaOne) {
                 }),
                 1e-4f);
     for (std::size_t i = 3; i < out.size(); i += 4) ASSERT_EQ(out[i], 1.0f);
+  }
+}
+
+// Over colours from 1e-6 to 1e3 (with black and negatives), at the default and the strongest
+// tone, the device's own power keeps the roll-off within the tolerance of the host maths, relative
+// above 1.
+TEST_F(FilmCompressionDeviceTest, EqualsTheHostMathsOverAWideRange) {
+  constexpr std::uint64_t w = testing::kRampWidth, h = 3;
+  std::vector<float> pixels(w * h * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const float magnitude = std::pow(10.0f, -6.0f + 9.0f * float(i) / float(pixels.size()));
+    pixels[i] = i % 4 == 3 ? 1.0f : i % 13 == 0 ? 0.0f : i % 11 == 0 ? -0.3f : magnitude;
+  }
+  for (float impact : {60.0f, 100.0f}) {
+    SCOPED_TRACE(impact);
+    State state;
+    state.film_compression.impact.value = impact;
+    const FilmCompression::Args a = FilmCompression::args(state.film_compression);
+    const std::vector<float> out = run<FilmCompression>(state, pixels, w, h);
+    const std::vector<float> expected = testing::map_pixels(pixels, [&](vntr_float4 c) {
+      return vntr_film_compression(c, a.highlights_tone, a.highlights_threshold, a.white_point, a.preserve_saturation);
+    });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_NEAR(out[i], expected[i], 1e-4f * std::fmax(1.0f, std::fabs(expected[i]))) << i << " " << pixels[i];
+    }
   }
 }
 
