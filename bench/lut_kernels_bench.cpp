@@ -71,14 +71,15 @@ void BM_CameraProfileVsHostLoop(benchmark::State& state) {
                        });
 }
 
-// The film profile step: three lookups (and the tables' corners for the paper
-// compensation) and the compression curve; also reported over the camera step.
+// The film profile step at the exposure index of the argument in tenths: the lookups of the
+// normal table and the one the index leans to (the normal one alone at 0), the tables' corners
+// for the paper compensation and the compression curve; also reported over the camera step.
 void BM_FilmProfile(benchmark::State& state) {
   const bench::Frame& frame = bench::frame(kHalf);
-  CameraProfileKernel camera(testing::queue(), profile_state(), frame.source,
-                             frame.destination, true);
-  FilmProfileKernel kernel(testing::queue(), profile_state(), frame.source, frame.destination,
-                           true);
+  State settings = profile_state();
+  settings.film.iso_index = 0.1f * float(state.range(0));
+  CameraProfileKernel camera(testing::queue(), settings, frame.source, frame.destination, true);
+  FilmProfileKernel kernel(testing::queue(), settings, frame.source, frame.destination, true);
   if (!camera.get_profile() || !FilmBaseProfileKernel::usable(kernel.get_film_profile().get())) {
     state.SkipWithError("the profiles did not load");
     return;
@@ -177,7 +178,7 @@ void BM_FilmPrintVsHostLoop(benchmark::State& state) {
 BENCHMARK(bench::BM_CopyHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProfileVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
-BENCHMARK(BM_FilmProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilmProfile)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmProfileVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
 BENCHMARK(BM_FilmNormalize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmNormalizeVsHostLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(10));
