@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "framework/shaders/shared/resample.h"
 #include "gpu/kernel.h"
+#include "gpu/kernels/pass_kernel.h"
 #include "tests/support/device_fixture.h"
 
 namespace vantrell {
@@ -95,6 +98,51 @@ TEST_F(ResampleDeviceTest, InterpolatorsKeepLinearRampsAwayFromTheEdges) {
   for (const char* kernel : {"kernel_bilinear", "kernel_bicubic", "kernel_box_average"}) {
     const std::vector<float> out = read(resample(kernel, source, 12, 10));
     for (std::size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], pixels[i], 1e-4f) << kernel;
+  }
+}
+
+// The bicubic samplers against a host loop of the same weights with the edges clamped, on a
+// picture without structure the sampler could hide: shrunk (its taps inside the row and at its
+// edges), enlarged and at the same size, from full-precision and from half-float texels.
+TEST_F(ResampleDeviceTest, BicubicEqualsTheClampedSixteenTapSumOnEveryFormat) {
+  const std::uint64_t w = 29, h = 11;
+  std::vector<float> pixels = picture(w, h);
+  for (std::size_t i = 0; i < pixels.size(); i += 7) pixels[i] = 1.0f - pixels[i];
+  const Texture full = texture(w, h, pixels);
+  const Texture half = TextureHolder::Make(queue(), make_texture_desc_2d(w, h, kPixelFloat, true));
+  PassKernel(queue(), full, half, true).process();
+  const Texture half_back = blank(w, h);
+  PassKernel(queue(), half, half_back, true).process();
+  std::vector<float> half_pixels = read(half_back);
+  const auto texel = [&](const std::vector<float>& p, int x, int y, int c) {
+    return p[(std::size_t(std::clamp(y, 0, int(h) - 1)) * w + std::size_t(std::clamp(x, 0, int(w) - 1))) * 4 +
+             std::size_t(c)];
+  };
+  for (const auto& [kernel, smooth] : {std::pair{"kernel_bicubic", 0}, {"kernel_smooth_bicubic", 1}}) {
+    for (const auto& [source, values] : {std::pair{full, &pixels}, std::pair{half, &half_pixels}}) {
+      for (const auto& [dw, dh] : {std::pair{14, 5}, {9, 4}, {61, 23}, {29, 11}}) {
+        const std::vector<float> out = read(resample(kernel, source, dw, dh));
+        for (int y = 0; y < dh; ++y) {
+          for (int x = 0; x < dw; ++x) {
+            const float px = vntr_resample_position(x, dw, int(w)), py = vntr_resample_position(y, dh, int(h));
+            const int x0 = int(std::floor(px)) - 1, y0 = int(std::floor(py)) - 1;
+            for (int c = 0; c < 4; ++c) {
+              float sum = 0.0f;
+              for (int j = 0; j < 4; ++j) {
+                float row = 0.0f;
+                for (int i = 0; i < 4; ++i) {
+                  row += vntr_cubic_weight(px - float(x0 + i), smooth) * texel(*values, x0 + i, y0 + j, c);
+                }
+                sum += vntr_cubic_weight(py - float(y0 + j), smooth) * row;
+              }
+              ASSERT_NEAR(out[(std::size_t(y) * std::size_t(dw) + std::size_t(x)) * 4 + std::size_t(c)], sum, 1e-5f)
+                  << kernel << (source == half ? " half" : " full") << " to " << dw << "x" << dh << " at " << x << ","
+                  << y << " channel " << c;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -388,17 +388,28 @@ VNTR_INLINE void vntr_lut3d_lookup2(VNTR_TEX3D_IN t0, VNTR_TEX3D_IN t1, float3 r
 // Bicubic and bilinear sampling at a source position in texel units, built on the texel
 // reads above: Catmull-Rom (smooth 0) or B-spline (smooth 1) weights, edges clamped.
 
+// The x weights are found once per sample; a row whose four taps lie inside the source is read
+// as one window of four texels.
 static inline float4 vntr_sample_cubic(VNTR_TEX2D_IN source, float2 p, int smooth) {
   const int x0 = (int)floor(p.x) - 1;
   const int y0 = (int)floor(p.y) - 1;
+  const int inside = x0 >= 0 && x0 + 4 <= vntr_tex_width(source);
+  float wx[4];
+  for (int i = 0; i < 4; ++i) wx[i] = vntr_cubic_weight(p.x - (float)(x0 + i), smooth);
   float4 sum = (float4)(0.0f);
   for (int j = 0; j < 4; ++j) {
     const float wy = vntr_cubic_weight(p.y - (float)(y0 + j), smooth);
+    const int y = clamp(y0 + j, 0, vntr_tex_height(source) - 1);
+    const float16 texels = inside ? vntr_tex_read4(source, (int2)(x0, y))
+                                  : (float16)(vntr_tex_read_clamped(source, x0, y),
+                                              vntr_tex_read_clamped(source, x0 + 1, y),
+                                              vntr_tex_read_clamped(source, x0 + 2, y),
+                                              vntr_tex_read_clamped(source, x0 + 3, y));
     float4 row = (float4)(0.0f);
-    for (int i = 0; i < 4; ++i) {
-      row += vntr_cubic_weight(p.x - (float)(x0 + i), smooth) *
-             vntr_tex_read_clamped(source, x0 + i, y0 + j);
-    }
+    row += wx[0] * texels.s0123;
+    row += wx[1] * texels.s4567;
+    row += wx[2] * texels.s89ab;
+    row += wx[3] * texels.scdef;
     sum += wy * row;
   }
   return sum;
