@@ -1,7 +1,8 @@
 // The grain steps on a UHD frame, each against a copy (`vs_copy`); the
-// generator also against a loop of the same noise maths on every core (`ratio`).
+// generator also against loops of the same noise maths on every core (`ratio`).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "bench/all_cores.h"
@@ -70,58 +71,40 @@ void BM_FilmGrainGenerator(benchmark::State& state) {
 }
 
 // The generator (full floats) against a host loop on every core over the same noise of
-// grain_noise.h, four pixels at a time in vector lanes (the SSE registers of the
-// project's flags; the device runs eight in AVX registers), reading the luma of the
-// nearest source pixel.
-void BM_FilmGrainGeneratorVsHostLoop(benchmark::State& state) {
+// grain_noise.h (bench/grain_lanes.h), `rows` computing its runs of texels in vector lanes,
+// reading the luma of the nearest source pixel.
+// `suffix` tells the ratio lines of the peers apart.
+void measure_against_host_loop(benchmark::State& state, const std::string& suffix, const std::string& peer_name,
+                               void (*rows)(const GrainPeerImages&, std::size_t, std::size_t)) {
   const Texture grain = grain_texture(false);
   const auto options = grain::generator_options(State().grain_options);
   const std::size_t w = grain->get_width(), h = grain->get_height();
   std::vector<float> source(bench::kWidth * bench::kHeight * 4);
   frame().source->read(source.data(), 0);
   std::vector<float> out(w * h * 4);
-  const GrainLanes lanes{0, 1, 2, 3};
+  const GrainPeerImages images{source.data(), bench::kWidth, bench::kHeight, out.data(),
+                               w, h, FilmGrainGenerator::frame(options, 0.5f)};
   bench::measure_ratio(
-      state, "grain generator " + std::to_string(w) + "x" + std::to_string(h), "host noise loop on all cores",
+      state, "grain generator " + std::to_string(w) + "x" + std::to_string(h) + suffix, peer_name,
       [&] { FilmGrainGenerator(testing::queue(), options, frame().source, grain, true).process(); },
       [&] {
-        bench::parallel_strips(h, [&](std::size_t begin, std::size_t end) {
-          for (std::size_t y = begin; y < end; ++y) {
-            const float* row = &source[4 * bench::kWidth * (y * bench::kHeight / h)];
-            const auto luma = [&](std::size_t x) {
-              const float* s = row + 4 * (x * bench::kWidth / w);
-              return 0.299f * s[0] + 0.587f * s[1] + 0.114f * s[2];
-            };
-            std::size_t x = 0;
-            for (; x + 4 <= w; x += 4) {
-              GrainLanes l;
-              for (int i = 0; i < 4; ++i) l[i] = luma(x + i);
-              const GrainLanesChannels g =
-                  vntr_grain_channels(float(x) + lanes, grain_lanes_splat(float(y)), options.scale, options.rotation,
-                                      options.is_clustered, options.cluster_size, 0.5f, l, options.colored,
-                                      options.color);
-              for (int i = 0; i < 4; ++i) {
-                float* o = &out[4 * (y * w + x + i)];
-                o[0] = g.r[i] + 0.5f;
-                o[1] = g.g[i] + 0.5f;
-                o[2] = g.b[i] + 0.5f;
-                o[3] = 1.0f;
-              }
-            }
-            for (; x < w; ++x) {
-              const vntr_float4 g = vntr_grain_rgb(float(x), float(y), options.scale, options.rotation,
-                                                   options.is_clustered, options.cluster_size, 0.5f, luma(x),
-                                                   options.colored, options.color);
-              float* o = &out[4 * (y * w + x)];
-              o[0] = g.x + 0.5f;
-              o[1] = g.y + 0.5f;
-              o[2] = g.z + 0.5f;
-              o[3] = 1.0f;
-            }
-          }
-        });
+        bench::parallel_strips(h, [&](std::size_t begin, std::size_t end) { rows(images, begin, end); });
         benchmark::ClobberMemory();
       });
+}
+
+// Four texels a run in the SSE registers of the project's flags.
+void BM_FilmGrainGeneratorVsHostLoop(benchmark::State& state) {
+  measure_against_host_loop(state, "", "host noise loop on all cores", grain_peer_rows_sse);
+}
+
+// Eight texels a run in AVX2 registers, the instruction set PoCL compiles the device code for.
+void BM_FilmGrainGeneratorVsAvx2HostLoop(benchmark::State& state) {
+  if (!grain_peer_has_avx2()) {
+    state.SkipWithError("the CPU has no AVX2 and FMA");
+    return;
+  }
+  measure_against_host_loop(state, " (AVX2)", "AVX2 host noise loop on all cores", grain_peer_rows_avx2);
 }
 
 void BM_ScanGrain(benchmark::State& state) {
@@ -137,6 +120,8 @@ BENCHMARK(BM_FilmGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainResampler)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGenerator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilmGrainGeneratorVsHostLoop)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));
+BENCHMARK(BM_FilmGrainGeneratorVsAvx2HostLoop)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(5));
 BENCHMARK(BM_ScanGrain)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,6 @@
 #include "gpu/kernels/film_grain_generator.h"
 
 #include "common/random.h"
-#include "framework/shaders/shared/grain_noise.h"
 #include "gpu/arg_list.h"
 
 namespace vantrell {
@@ -16,15 +15,13 @@ FilmGrainGenerator::FilmGrainGenerator(QueueHandle queue, const Options& options
 
 int FilmGrainGenerator::pixels_per_work_item() const { return VNTR_GRAIN_GENERATOR_RUN; }
 
+VNTR_GrainFrame FilmGrainGenerator::frame(const Options& options, float timer) {
+  return vntr_grain_frame(options.scale, options.rotation, options.is_clustered, options.cluster_size, timer,
+                          options.colored, options.color);
+}
+
 void FilmGrainGenerator::setup(CommandEncoder& encoder) {
-  ArgList(encoder, 2)
-      .flag(options_.is_clustered != 0)
-      .f32(options_.cluster_size)
-      .f32(options_.scale)
-      .flag(options_.colored != 0)
-      .f32(options_.color)
-      .f32(options_.rotation)
-      .f32(random::engine(random::Stream::Grain).uniform01());
+  ArgList(encoder, 2).record(frame(options_, random::engine(random::Stream::Grain).uniform01()));
 }
 
 }  // namespace vantrell

@@ -4,15 +4,16 @@
 #include <string>
 
 #include "common/defaults.h"
+#include "framework/shaders/shared/grain_noise.h"
 #include "gpu/kernel.h"
 
 namespace vantrell {
 
 // Writes procedural grain into the destination, reading the source's luminance
 // (kName, or k8BitName when `is_8bit`).
-// Arguments 2 to 7 are the options, 8 a timer drawn uniformly from [0, 1) for every
-// launch from the process-wide grain engine (common/random.h, seedable for tests). A run of
-// pixels along a row per work item (VNTR_GRAIN_GENERATOR_RUN).
+// Argument 2 is the frame of the options (frame()) with a timer drawn uniformly from [0, 1)
+// for every launch from the process-wide grain engine (common/random.h, seedable for tests).
+// A run of pixels along a row per work item (VNTR_GRAIN_GENERATOR_RUN).
 class FilmGrainGenerator : public Kernel {
  public:
   static constexpr const char* kName = "kernel_film_grain_generator";
@@ -32,6 +33,9 @@ class FilmGrainGenerator : public Kernel {
   FilmGrainGenerator(QueueHandle queue, const Options& options, Texture source,
                      Texture destination, bool wait_completed = kDefaultWaitCompleted,
                      std::string library_path = kDefaultLibraryPath);
+
+  // What the options and a timer give every texel of the canvas.
+  static VNTR_GrainFrame frame(const Options& options, float timer);
 
   void setup(CommandEncoder& encoder) override;
   int pixels_per_work_item() const override;

@@ -17,6 +17,7 @@
 #include "framework/shaders/shared/grain.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "kernels/grain_canvas_cache.h"
+#include "tests/kernels/launch_args.h"
 #include "tests/support/recording_fixture.h"
 
 namespace vantrell {
@@ -121,11 +122,12 @@ TEST_F(GrainTest, GeneratorOptionsFollowTheRecord) {
     EXPECT_EQ(options.is_clustered, 1);
     EXPECT_EQ(options.colored, 1);
     EXPECT_FALSE(options.is_8bit);
-    const Launch generator = film_grain(state, 64, 36).first;
-    EXPECT_EQ(float_arg(generator, 4), c.clamped);
-    EXPECT_EQ(float_arg(generator, 6), c.colour);
-    EXPECT_EQ(float_arg(generator, 3), 1.6f);
-    EXPECT_EQ(float_arg(generator, 7), 1.0f);
+    const auto frame = testing::record_arg<VNTR_GrainFrame>(film_grain(state, 64, 36).first, 2);
+    EXPECT_EQ(frame.inv_scale, 1.0f / c.clamped);
+    EXPECT_EQ(frame.color, c.colour);
+    EXPECT_EQ(frame.frequency, 1.0f / 1.6f);
+    EXPECT_EQ(frame.cos_rotation, std::cos(1.0f));
+    EXPECT_EQ(frame.colored, 1);
     const Launch scan = scan_grain(state, 64, 36);
     EXPECT_EQ(float_arg(scan, 9), c.colour);
     EXPECT_TRUE(std::get<bool>(scan.at(8).value));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <variant>
@@ -44,6 +45,16 @@ inline void expect_scalar_args(const recording::Launch& launch, int first,
     }
   }
   EXPECT_THROW(launch.at(first + static_cast<int>(values.size())), std::exception);
+}
+
+// The record a launch binds at `index`.
+template <class Record>
+Record record_arg(const recording::Launch& launch, int index) {
+  const auto& bytes = std::get<std::vector<std::uint8_t>>(launch.at(index).value);
+  Record record{};
+  EXPECT_EQ(bytes.size(), sizeof record);
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+  return record;
 }
 
 // The launch binds `record` at `index`, byte for byte, and nothing after it.

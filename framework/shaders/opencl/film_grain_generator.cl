@@ -75,24 +75,20 @@ static inline float16 film_grain_generator_texels(float4 r, float4 g, float4 b) 
          0.5f;
 }
 
-// Writes grain + 0.5 per channel into the destination. The source gives the luma that mixes
-// the two octaves. With `colored`, green and blue mix independent noise into the red noise by
-// `color`. VNTR_GRAIN_GENERATOR_RUN pixels along a row per work item, their noise as the
-// lanes of a float8 (the last run of a row may hold fewer, computed one by one).
+// Writes grain + 0.5 per channel into the destination for the frame's grain settings
+// (vntr_grain_frame). The source gives the luma that mixes the two octaves.
+// VNTR_GRAIN_GENERATOR_RUN pixels along a row per work item, their noise as the lanes of a
+// float8 (the last run of a row may hold fewer, computed one by one).
 __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
-                                          VNTR_TEX2D_OUT destination, uint is_clustered,
-                                          float cluster_size, float scale, uint colored,
-                                          float color, float rotation, float timer) {
+                                          VNTR_TEX2D_OUT destination, VNTR_GrainFrame frame) {
   const int x0 = get_global_id(0) * VNTR_GRAIN_GENERATOR_RUN;
   const int y = get_global_id(1);
   const int2 size = vntr_tex_size(destination);
   if (x0 >= size.x || y >= size.y) return;
-  const int clustered = is_clustered ? 1 : 0;
   if (x0 + VNTR_GRAIN_GENERATOR_RUN <= size.x) {
     const float8 px = (float)x0 + FILM_GRAIN_GENERATOR_LANES;
     const vntr_grain_f8 g = vntr_grain_channels(
-        px, (float8)((float)y), scale, rotation, clustered, cluster_size, timer,
-        film_grain_generator_lumas(source, size, x0, y, px), colored ? 1 : 0, color);
+        px, (float8)((float)y), film_grain_generator_lumas(source, size, x0, y, px), frame);
     vntr_tex_write4(destination, (int2)(x0, y),
                     film_grain_generator_texels(g.r.s0123, g.g.s0123, g.b.s0123));
     vntr_tex_write4(destination, (int2)(x0 + 4, y),
@@ -100,9 +96,8 @@ __kernel void kernel_film_grain_generator(VNTR_TEX2D_IN source,
     return;
   }
   for (int x = x0; x < size.x; ++x) {
-    const float4 g = vntr_grain_rgb((float)x, (float)y, scale, rotation, clustered, cluster_size,
-                                    timer, film_grain_generator_luma(source, size, x, y),
-                                    colored ? 1 : 0, color);
-    vntr_tex_write(destination, (int2)(x, y), (float4)(g.xyz + 0.5f, 1.0f));
+    const vntr_grain_f g = vntr_grain_channels((float)x, (float)y,
+                                               film_grain_generator_luma(source, size, x, y), frame);
+    vntr_tex_write(destination, (int2)(x, y), (float4)(g.r + 0.5f, g.g + 0.5f, g.b + 0.5f, 1.0f));
   }
 }

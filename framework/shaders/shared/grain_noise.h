@@ -50,6 +50,24 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
 #define VNTR_NOISE_HASH_Y 0xd8163841u
 #define VNTR_NOISE_HASH_Z 0xcb1ab31fu
 
+// One height z of the noise: the hash's z term of the lattice height below it, the offsets
+// from that height and the one above, and the fade between them.
+typedef struct VNTR_GrainHeight {
+  vntr_uint hash;
+  float dz0, dz1, fade;
+} VNTR_GrainHeight;
+
+// What the grain's settings and timer give every pixel of a canvas (vntr_grain_frame).
+typedef struct VNTR_GrainFrame {
+  float cos_rotation, sin_rotation;
+  float inv_scale;  // 1 / scale (1 when the scale is not above 0)
+  float frequency;  // of the clustered octave: 1 / cluster size (1 when not clustered)
+  // Heights of the fine octave's red, green and blue, then the clustered octave's.
+  VNTR_GrainHeight heights[6];
+  vntr_int colored;
+  float color;
+} VNTR_GrainFrame;
+
 #define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, AS_F, F_BITS, SPLAT, CELL, CHANNELS)    \
   /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms of */   \
   /* its four corners combined.                                                            */   \
@@ -118,47 +136,40 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
     return vntr_noise_lerp(row0, row1, c.v);                                                    \
   }                                                                                             \
                                                                                                 \
-  /* The noise at (x, y, z) for the cell of (x, y). */                                          \
-  VNTR_NOISE_INLINE VNTR_OVERLOADABLE F vntr_noise_at(CELL c, float z) {                        \
-    const float fz = floor(z);                                                                  \
-    const vntr_uint zh = (vntr_uint)(vntr_int)fz * VNTR_NOISE_HASH_Z;                           \
-    return vntr_noise_lerp(vntr_noise_layer(c, zh, SPLAT(z - fz)),                              \
-                           vntr_noise_layer(c, zh + VNTR_NOISE_HASH_Z, SPLAT(z - fz - 1.0f)),   \
-                           SPLAT(vntr_noise_fade(z - fz)));                                     \
+  /* The noise at (x, y, z) for the cell of (x, y), z given by its height record. */         \
+  VNTR_NOISE_INLINE VNTR_OVERLOADABLE F vntr_noise_at(CELL c, VNTR_GrainHeight z) {           \
+    return vntr_noise_lerp(vntr_noise_layer(c, z.hash, SPLAT(z.dz0)),                           \
+                           vntr_noise_layer(c, z.hash + VNTR_NOISE_HASH_Z, SPLAT(z.dz1)),       \
+                           SPLAT(z.fade));                                                      \
   }                                                                                             \
                                                                                                 \
-  /* The grain of pixel (px, py) per channel, in [-0.5, 0.5]: noise at the pixel position   */  \
-  /* rotated by `rotation` (radians) and divided by `scale`, the timer moving through the   */  \
-  /* third dimension. Two octaves are mixed by `luma`: the fine one (frequency 1) in the    */  \
-  /* shadows, the clustered one (frequency 1 / cluster_size, when clustered) in the lights. */  \
-  /* Red from the first noise; with `colored`, green and blue mix noise of their own        */  \
-  /* heights into it by `color`, else they equal red.                                       */  \
-  VNTR_NOISE_INLINE VNTR_OVERLOADABLE CHANNELS vntr_grain_channels(                             \
-      F px, F py, float scale, float rotation, vntr_int clustered, float cluster_size,          \
-      float timer, F luma, vntr_int colored, float color) {                                     \
-    const float c = cos(rotation), s = sin(rotation);                                           \
-    const float inv = scale > 0.0f ? 1.0f / scale : 1.0f;                                       \
-    const F x = (c * px - s * py) * inv;                                                        \
-    const F y = (s * px + c * py) * inv;                                                        \
-    const float k = clustered && cluster_size > 0.0f ? 1.0f / cluster_size : 1.0f;              \
-    const float zg = timer * 97.0f + 31.0f, zb = timer * 97.0f + 62.0f;                         \
+  /* The grain of pixel (px, py) per channel, in [-0.5, 0.5], for the frame's settings f    */  \
+  /* (vntr_grain_frame): noise at the pixel position rotated and divided by the scale, the  */  \
+  /* timer moving through the third dimension. Two octaves are mixed by `luma`: the fine one */ \
+  /* (frequency 1) in the shadows, the clustered one in the lights. Red from the first       */  \
+  /* noise; when coloured, green and blue mix noise of their own heights into it by the      */  \
+  /* colour amount, else they equal red.                                                     */  \
+  VNTR_NOISE_INLINE VNTR_OVERLOADABLE CHANNELS vntr_grain_channels(F px, F py, F luma,          \
+                                                                   VNTR_GrainFrame f) {         \
+    const F x = (f.cos_rotation * px - f.sin_rotation * py) * f.inv_scale;                      \
+    const F y = (f.sin_rotation * px + f.cos_rotation * py) * f.inv_scale;                      \
     /* Each octave's cell serves its heights before the next cell is made. */                   \
     const CELL fine = vntr_noise_cell(x, y);                                                    \
-    const F fine_r = vntr_noise_at(fine, timer * 97.0f);                                        \
-    const F fine_g = colored ? vntr_noise_at(fine, zg) : fine_r;                                \
-    const F fine_b = colored ? vntr_noise_at(fine, zb) : fine_r;                                \
-    const CELL coarse = vntr_noise_cell(x * k + 17.0f, y * k + 5.0f);                           \
-    const F coarse_r = vntr_noise_at(coarse, timer * 97.0f + 3.0f);                             \
-    const F coarse_g = colored ? vntr_noise_at(coarse, zg + 3.0f) : coarse_r;                   \
-    const F coarse_b = colored ? vntr_noise_at(coarse, zb + 3.0f) : coarse_r;                   \
+    const F fine_r = vntr_noise_at(fine, f.heights[0]);                                         \
+    const F fine_g = f.colored ? vntr_noise_at(fine, f.heights[1]) : fine_r;                    \
+    const F fine_b = f.colored ? vntr_noise_at(fine, f.heights[2]) : fine_r;                    \
+    const CELL coarse = vntr_noise_cell(x * f.frequency + 17.0f, y * f.frequency + 5.0f);       \
+    const F coarse_r = vntr_noise_at(coarse, f.heights[3]);                                     \
+    const F coarse_g = f.colored ? vntr_noise_at(coarse, f.heights[4]) : coarse_r;              \
+    const F coarse_b = f.colored ? vntr_noise_at(coarse, f.heights[5]) : coarse_r;              \
     const F l = luma < 0.0f ? SPLAT(0.0f) : (luma > 1.0f ? SPLAT(1.0f) : luma);                 \
     CHANNELS out;                                                                               \
     out.r = 0.5f * vntr_noise_lerp(fine_r, coarse_r, l);                                        \
     out.g = out.r;                                                                              \
     out.b = out.r;                                                                              \
-    if (colored) {                                                                              \
-      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), SPLAT(color)); \
-      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), SPLAT(color)); \
+    if (f.colored) {                                                                            \
+      out.g = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_g, coarse_g, l), SPLAT(f.color)); \
+      out.b = vntr_noise_lerp(out.r, 0.5f * vntr_noise_lerp(fine_b, coarse_b, l), SPLAT(f.color)); \
     }                                                                                           \
     return out;                                                                                 \
   }
@@ -173,11 +184,46 @@ VNTR_GRAIN_NOISE_FUNCTIONS(float8, int8, uint8, convert_int8, as_uint8, as_float
                            VNTR_NOISE_SPLAT8, vntr_noise_cell_f8, vntr_grain_f8)
 #endif
 
-// The grain of one pixel per channel, in [-0.5, 0.5] (vntr_grain_channels).
+VNTR_DEVICE VNTR_GrainHeight vntr_grain_height(float z) {
+  const float fz = floor(z);
+  VNTR_GrainHeight h;
+  h.hash = (vntr_uint)(vntr_int)fz * VNTR_NOISE_HASH_Z;
+  h.dz0 = z - fz;
+  h.dz1 = z - fz - 1.0f;
+  h.fade = vntr_noise_fade(z - fz);
+  return h;
+}
+
+// The frame of the grain settings: `scale` divides the pixel positions after they are rotated
+// by `rotation` (radians); the clustered octave's frequency is 1 / cluster_size when
+// `clustered`; the timer moves through the third dimension; with `colored`, green and blue mix
+// noise of their own heights into red by `color`.
+VNTR_DEVICE VNTR_GrainFrame vntr_grain_frame(float scale, float rotation, vntr_int clustered,
+                                             float cluster_size, float timer, vntr_int colored,
+                                             float color) {
+  VNTR_GrainFrame f;
+  f.cos_rotation = cos(rotation);
+  f.sin_rotation = sin(rotation);
+  f.inv_scale = scale > 0.0f ? 1.0f / scale : 1.0f;
+  f.frequency = clustered && cluster_size > 0.0f ? 1.0f / cluster_size : 1.0f;
+  const float zg = timer * 97.0f + 31.0f, zb = timer * 97.0f + 62.0f;
+  f.heights[0] = vntr_grain_height(timer * 97.0f);
+  f.heights[1] = vntr_grain_height(zg);
+  f.heights[2] = vntr_grain_height(zb);
+  f.heights[3] = vntr_grain_height(timer * 97.0f + 3.0f);
+  f.heights[4] = vntr_grain_height(zg + 3.0f);
+  f.heights[5] = vntr_grain_height(zb + 3.0f);
+  f.colored = colored ? 1 : 0;
+  f.color = color;
+  return f;
+}
+
+// The grain of one pixel per channel, in [-0.5, 0.5] (vntr_grain_channels of the frame of the
+// settings).
 VNTR_DEVICE vntr_float4 vntr_grain_rgb(float px, float py, float scale, float rotation,
                                        vntr_int clustered, float cluster_size, float timer,
                                        float luma, vntr_int colored, float color) {
-  const vntr_grain_f g = vntr_grain_channels(px, py, scale, rotation, clustered,
-                                                      cluster_size, timer, luma, colored, color);
+  const vntr_grain_f g = vntr_grain_channels(
+      px, py, luma, vntr_grain_frame(scale, rotation, clustered, cluster_size, timer, colored, color));
   return vntr_make_float4(g.r, g.g, g.b, 0.0f);
 }

@@ -1,8 +1,12 @@
 // FilmGrainGenerator on the recording back end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "common/random.h"
 #include "gpu/kernels/film_grain_generator.h"
+#include "tests/kernels/launch_args.h"
 #include "tests/support/recording_fixture.h"
 
 namespace vantrell {
@@ -24,14 +28,19 @@ TEST_F(FilmGrainGeneratorTest, GrainGeneratorBindsOptionsAndASeededTimer) {
   ASSERT_EQ(launches.size(), 2u);
   const recording::Launch& l = launches[0];
   EXPECT_EQ(l.kernel_name, "kernel_film_grain_generator");
-  EXPECT_TRUE(bool_arg(l, 2));
-  EXPECT_EQ(float_arg(l, 3), 1.6f);
-  EXPECT_EQ(float_arg(l, 4), 1.2f);
-  EXPECT_FALSE(bool_arg(l, 5));
-  EXPECT_EQ(float_arg(l, 6), 0.5f);
-  EXPECT_EQ(float_arg(l, 7), 1.0f);
-  EXPECT_EQ(float_arg(l, 8), first);
-  EXPECT_EQ(float_arg(launches[1], 8), second);
+  testing::expect_record_arg(l, 2, FilmGrainGenerator::frame(options, first));
+  testing::expect_record_arg(launches[1], 2, FilmGrainGenerator::frame(options, second));
+  // The frame of the options: the rotation's cosine and sine, 1 / scale, 1 / cluster size, and
+  // the first of the timer's heights.
+  const VNTR_GrainFrame f = FilmGrainGenerator::frame(options, first);
+  EXPECT_EQ(f.cos_rotation, std::cos(1.0f));
+  EXPECT_EQ(f.sin_rotation, std::sin(1.0f));
+  EXPECT_EQ(f.inv_scale, 1.0f / 1.2f);
+  EXPECT_EQ(f.frequency, 1.0f / 1.6f);
+  EXPECT_EQ(f.heights[0].hash, std::uint32_t(std::floor(first * 97.0f)) * VNTR_NOISE_HASH_Z);
+  EXPECT_EQ(f.heights[0].dz0, first * 97.0f - std::floor(first * 97.0f));
+  EXPECT_EQ(f.colored, 0);
+  EXPECT_EQ(f.color, 0.5f);
   // Runs of 8 texels along a row: the last of the five holds five.
   EXPECT_EQ(l.size, (LaunchSize{5, 8, 1}));
 

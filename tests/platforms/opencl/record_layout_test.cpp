@@ -12,6 +12,7 @@
 #include "framework/shaders/shared/color_head.h"
 #include "framework/shaders/shared/film_compression.h"
 #include "framework/shaders/shared/film_damage.h"
+#include "framework/shaders/shared/grain_noise.h"
 #include "framework/shaders/shared/input.h"
 #include "framework/shaders/shared/overscan.h"
 #include "framework/shaders/shared/portable.h"
@@ -68,6 +69,8 @@ using Overscan = overscan_params_t;
 using Head = VNTR_ColorHeadParameters;
 using Compression = VNTR_FilmCompressionFrame;
 using Boost = VNTR_SourceBoostFrame;
+using GrainHeight = VNTR_GrainHeight;
+using Grain = VNTR_GrainFrame;
 
 const std::vector<Record>& records() {
   static const std::vector<Record> list = {
@@ -107,6 +110,11 @@ const std::vector<Record>& records() {
        {FIELD(Boost, scale), FIELD(Boost, develop), FIELD(Boost, gain), FIELD(Boost, steepness),
         FIELD(Boost, centre), FIELD(Boost, low), FIELD(Boost, span), FIELD(Boost, gain_color),
         FIELD(Boost, boost), FIELD(Boost, boost_norm)}},
+      {"VNTR_GrainHeight", sizeof(GrainHeight), 16,
+       {FIELD(GrainHeight, hash), FIELD(GrainHeight, dz0), FIELD(GrainHeight, dz1), FIELD(GrainHeight, fade)}},
+      {"VNTR_GrainFrame", sizeof(Grain), 120,
+       {FIELD(Grain, cos_rotation), FIELD(Grain, sin_rotation), FIELD(Grain, inv_scale), FIELD(Grain, frequency),
+        FIELD(Grain, heights), FIELD(Grain, colored), FIELD(Grain, color)}},
       {"VNTR_ProbeRecord", sizeof(Probe), 64,
        {FIELD(Probe, enabled), FIELD(Probe, colour), FIELD(Probe, inverse), FIELD(Probe, offset),
         FIELD(Probe, mode)},
