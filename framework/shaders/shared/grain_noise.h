@@ -50,10 +50,10 @@ VNTR_DEVICE vntr_uint vntr_noise_bits(float v) { return std::bit_cast<vntr_uint>
 #define VNTR_NOISE_HASH_Y 0xd8163841u
 #define VNTR_NOISE_HASH_Z 0xcb1ab31fu
 
-// One height z of the noise: the hash's z term of the lattice height below it, the offsets
-// from that height and the one above, and the fade between them.
+// One height z of the noise: the hash's folded z terms of the lattice heights below and above
+// it (vntr_noise_fold), the offsets from them, and the fade between them.
 typedef struct VNTR_GrainHeight {
-  vntr_uint hash;
+  vntr_uint hash0, hash1;
   float dz0, dz1, fade;
 } VNTR_GrainHeight;
 
@@ -70,7 +70,7 @@ typedef struct VNTR_GrainFrame {
 
 #define VNTR_GRAIN_NOISE_FUNCTIONS(F, I, U, TO_I, AS_U, AS_F, F_BITS, SPLAT, CELL, CHANNELS)    \
   /* The cell of (x, y): offsets from its corner, their fades, the hash's x and y terms of */   \
-  /* its four corners combined.                                                            */   \
+  /* its four corners combined and folded.                                                 */   \
   typedef struct {                                                                              \
     F dx, dy, u, v;                                                                             \
     U h00, h10, h01, h11;                                                                       \
@@ -81,9 +81,12 @@ typedef struct VNTR_GrainFrame {
     F r, g, b;                                                                                  \
   } CHANNELS;                                                                                   \
                                                                                                 \
-  /* The integer mixing of a corner's combined coordinate terms. */                             \
+  /* The first step of the integer mixing, h ^ (h >> 16), which distributes over ^: the    */  \
+  /* cell's and the height's terms of a corner are folded apart, each once.                */  \
+  VNTR_DEVICE VNTR_OVERLOADABLE U vntr_noise_fold(U h) { return h ^ (h >> 16); }                \
+                                                                                                \
+  /* The rest of the integer mixing of a corner's folded coordinate terms. */                   \
   VNTR_DEVICE VNTR_OVERLOADABLE U vntr_noise_mix(U h) {                                         \
-    h ^= h >> 16;                                                                               \
     h *= 0x7feb352du;                                                                           \
     h ^= h >> 15;                                                                               \
     return h * 0x846ca68bu;                                                                     \
@@ -116,15 +119,15 @@ typedef struct VNTR_GrainFrame {
     c.v = vntr_noise_fade(c.dy);                                                                \
     const U x0 = AS_U(ix) * VNTR_NOISE_HASH_X, x1 = x0 + VNTR_NOISE_HASH_X;                     \
     const U y0 = AS_U(iy) * VNTR_NOISE_HASH_Y, y1 = y0 + VNTR_NOISE_HASH_Y;                     \
-    c.h00 = x0 ^ y0;                                                                            \
-    c.h10 = x1 ^ y0;                                                                            \
-    c.h01 = x0 ^ y1;                                                                            \
-    c.h11 = x1 ^ y1;                                                                            \
+    c.h00 = vntr_noise_fold(x0 ^ y0);                                                           \
+    c.h10 = vntr_noise_fold(x1 ^ y0);                                                           \
+    c.h01 = vntr_noise_fold(x0 ^ y1);                                                           \
+    c.h11 = vntr_noise_fold(x1 ^ y1);                                                           \
     return c;                                                                                   \
   }                                                                                             \
                                                                                                 \
   /* The bilinear layer of the noise over the cell at one lattice height: zh, the hash's */     \
-  /* z term there, and dz, the offset from it.                                           */     \
+  /* folded z term there, and dz, the offset from it.                                    */     \
   VNTR_NOISE_INLINE VNTR_OVERLOADABLE F vntr_noise_layer(CELL c, vntr_uint zh, F dz) {          \
     const F dx1 = c.dx - 1.0f, dy1 = c.dy - 1.0f;                                               \
     const F row0 = vntr_noise_lerp(                                                             \
@@ -138,8 +141,8 @@ typedef struct VNTR_GrainFrame {
                                                                                                 \
   /* The noise at (x, y, z) for the cell of (x, y), z given by its height record. */         \
   VNTR_NOISE_INLINE VNTR_OVERLOADABLE F vntr_noise_at(CELL c, VNTR_GrainHeight z) {           \
-    return vntr_noise_lerp(vntr_noise_layer(c, z.hash, SPLAT(z.dz0)),                           \
-                           vntr_noise_layer(c, z.hash + VNTR_NOISE_HASH_Z, SPLAT(z.dz1)),       \
+    return vntr_noise_lerp(vntr_noise_layer(c, z.hash0, SPLAT(z.dz0)),                          \
+                           vntr_noise_layer(c, z.hash1, SPLAT(z.dz1)),                          \
                            SPLAT(z.fade));                                                      \
   }                                                                                             \
                                                                                                 \
@@ -187,7 +190,9 @@ VNTR_GRAIN_NOISE_FUNCTIONS(float8, int8, uint8, convert_int8, as_uint8, as_float
 VNTR_DEVICE VNTR_GrainHeight vntr_grain_height(float z) {
   const float fz = floor(z);
   VNTR_GrainHeight h;
-  h.hash = (vntr_uint)(vntr_int)fz * VNTR_NOISE_HASH_Z;
+  const vntr_uint zh = (vntr_uint)(vntr_int)fz * VNTR_NOISE_HASH_Z;
+  h.hash0 = vntr_noise_fold(zh);
+  h.hash1 = vntr_noise_fold(zh + VNTR_NOISE_HASH_Z);
   h.dz0 = z - fz;
   h.dz1 = z - fz - 1.0f;
   h.fade = vntr_noise_fade(z - fz);

@@ -37,7 +37,9 @@ TEST_F(FilmGrainGeneratorTest, GrainGeneratorBindsOptionsAndASeededTimer) {
   EXPECT_EQ(f.sin_rotation, std::sin(1.0f));
   EXPECT_EQ(f.inv_scale, 1.0f / 1.2f);
   EXPECT_EQ(f.frequency, 1.0f / 1.6f);
-  EXPECT_EQ(f.heights[0].hash, std::uint32_t(std::floor(first * 97.0f)) * VNTR_NOISE_HASH_Z);
+  const std::uint32_t zh = std::uint32_t(std::floor(first * 97.0f)) * VNTR_NOISE_HASH_Z;
+  EXPECT_EQ(f.heights[0].hash0, zh ^ (zh >> 16));
+  EXPECT_EQ(f.heights[0].hash1, (zh + VNTR_NOISE_HASH_Z) ^ ((zh + VNTR_NOISE_HASH_Z) >> 16));
   EXPECT_EQ(f.heights[0].dz0, first * 97.0f - std::floor(first * 97.0f));
   EXPECT_EQ(f.colored, 0);
   EXPECT_EQ(f.color, 0.5f);
