@@ -10,7 +10,8 @@
 namespace vantrell {
 
 // Mixes the processed picture (the source) with the unprocessed frame by the output opacity
-// (framework/shaders/shared/output_blend.h); alpha from the unprocessed frame.
+// (framework/shaders/shared/output_blend.h); alpha from the unprocessed frame. Four pixels along
+// a row per work item.
 class OutputBlendKernel : public Kernel {
  public:
   static constexpr const char* kName = "kernel_vantrell_output_blend";
@@ -34,6 +35,7 @@ class OutputBlendKernel : public Kernel {
   // Throws std::runtime_error naming the kernel when no unprocessed image is set.
   void process() override;
   void setup(CommandEncoder& encoder) override;
+  int pixels_per_work_item() const override { return 4; }
   std::vector<Texture> get_extra_inputs() const override { return {unprocessed_image_}; }
 
  private:

@@ -18,13 +18,14 @@ class OutputBlendTest : public testing::RecordingTest {
   Texture texture() const { return RecordingTest::texture(8, 4); }
 };
 
-TEST_F(OutputBlendTest, BindsTheUnprocessedImageAndTheMappedOpacity) {
+TEST_F(OutputBlendTest, BindsTheUnprocessedImageAndTheMappedOpacityOverFourPixelsAWorkItem) {
   State state;
   state.output.opacity.value = 50.0f;
   const Texture unprocessed = texture();
   OutputBlendKernel kernel(queue_, state, unprocessed, texture(), texture());
   const recording::Launch launch = testing::only_launch(*backend_, kernel);
   EXPECT_EQ(launch.kernel_name, "kernel_vantrell_output_blend");
+  EXPECT_EQ(launch.size, (LaunchSize{2, 4, 1}));
   EXPECT_EQ(texture_arg(launch, 2), unprocessed.get());
   testing::expect_scalar_args(launch, 3, {0.5f});
   EXPECT_EQ(OutputBlendKernel::args(State{}).opacity, 1.0f);

@@ -1,12 +1,15 @@
-// The processed picture mixed with the unprocessed frame (shared/output_blend.h).
-#include "sampling.h"
+// The processed picture mixed with the unprocessed frame (shared/output_blend.h), four pixels
+// along a row per work item.
+#include "effect_sampling.h"
 #include "shared/output_blend.h"
 
 __kernel void kernel_vantrell_output_blend(VNTR_TEX2D_IN inTexture, VNTR_TEX2D_OUT outTexture,
                                            VNTR_TEX2D_IN source, float opacity) {
-  const int2 gid = (int2)(get_global_id(0), get_global_id(1));
-  if (gid.x >= vntr_tex_width(outTexture) || gid.y >= vntr_tex_height(outTexture)) return;
-  vntr_tex_write(outTexture, gid,
-                 vntr_output_blend(vntr_tex_read(inTexture, gid), vntr_tex_read(source, gid),
-                                   opacity));
+  VNTR_FOUR_PIXELS_OR_RETURN(outTexture);
+  const float16 processed = vntr_read4_within(inTexture, first, width);
+  const float16 unprocessed = vntr_read4_within(source, first, width);
+#define VNTR_BLEND(c) vntr_output_blend(processed.c, unprocessed.c, opacity)
+  vntr_write4_within(outTexture, first, width,
+                     (float16)(VNTR_BLEND(s0123), VNTR_BLEND(s4567), VNTR_BLEND(s89ab), VNTR_BLEND(scdef)));
+#undef VNTR_BLEND
 }
