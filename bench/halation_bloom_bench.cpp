@@ -4,16 +4,22 @@
 // the same process. Bloom, whose blurs set its time, is also timed against its blurs alone on a
 // host peer: OpenCV's separable filter with the same tables at the working size, on every core
 // (`ratio`; the peer leaves out every other pass, so it is a lower bound of a host bloom). Each
-// blur alone is measured against the same peer in blur_bench. Halation is timed against its
-// blurs (the red and the green table of each of its three blurs, one channel each) in the same
-// peer plus an all-core host loop of its layer maths at the frame's size (shared/halation.h,
-// the working images read at the nearest texel): a lower bound of a host halation.
+// blur alone is measured against the same peer in blur_bench. Halation is timed against the same
+// work on the host (halation_host.h): every pass it runs at its defaults, each an all-core loop of
+// the shared maths, its blurs (the red and the green table of each of its three blurs, one channel
+// each) in OpenCV; its set-up checks that the peer's frame is the device's. It is also timed against
+// a lower bound: those blurs alone plus the layer maths with the working images read at the
+// nearest texel.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/bench_settings.h"
+#include "bench/halation_host.h"
+#include "bench/host_image.h"
 #include "bench/opencv_blur.h"
 #include "bench/ratio.h"
 #include "bench/vs_copy.h"
@@ -76,8 +82,9 @@ void BM_BloomVsHostBlurs(benchmark::State& state) {
       });
 }
 
-// The halation at its defaults on the UHD frame against its blurs and its layer pass on the host.
-void BM_HalationVsHost(benchmark::State& state) {
+// The halation at its defaults on the UHD frame against its blurs and its layer maths on the host, the
+// working images read at the nearest texel: a lower bound of a host halation.
+void BM_HalationVsHostLowerBound(benchmark::State& state) {
   State settings;
   settings.halation_options.enabled = true;
   const TextureDesc frame_desc = bench::frame().source->get_desc();
@@ -111,7 +118,7 @@ void BM_HalationVsHost(benchmark::State& state) {
     }
   };
   char name[64];
-  std::snprintf(name, sizeof name, "halation at UHD (blurs at %dx%d)", w, h);
+  std::snprintf(name, sizeof name, "halation lower bound (blurs at %dx%d)", w, h);
   bench::measure_ratio(
       state, name, "its blurs in OpenCV and its layer maths on all cores",
       [&] { run_frame<HalationKernel>(settings); },
@@ -119,6 +126,45 @@ void BM_HalationVsHost(benchmark::State& state) {
         for (const cv::Mat& t : tables) bench::opencv_blur(channel, rows_done, blurred, t);
         bench::parallel_strips(std::size_t(fh), layer_rows);
       });
+}
+
+// The halation at its defaults on the UHD frame against the same passes on the host. Stops when the
+// peer's frame differs from the device's by more than kHalationPeerTolerance.
+void BM_HalationVsHost(benchmark::State& state) {
+  constexpr float kHalationPeerTolerance = 1e-3f;
+  constexpr float kBlurAccuracy = 1e-8f;  // HalationKernel's
+  State settings;
+  settings.halation_options.enabled = true;
+  const TextureDesc frame_desc = bench::frame().source->get_desc();
+  const HalationKernel::Args a = HalationKernel::args(settings.halation_options, frame_desc);
+  const int fw = int(frame_desc.width), fh = int(frame_desc.height);
+  bench::HostHalation peer(a, fw, fh, kBlurAccuracy);
+  const bench::HostImage frame = bench::host_image(bench::frame().source);
+  const cv::Mat source(fh, fw, CV_32FC4, const_cast<vntr_float4*>(frame.texels.data()));
+  cv::Mat out(fh, fw, CV_32FC4);
+
+  run_frame<HalationKernel>(settings);
+  peer.run(source, out);
+  const bench::HostImage device = bench::host_image(bench::frame().destination);
+  float largest = 0.0f;
+  for (int y = 0; y < fh; ++y) {
+    const vntr_float4* o = bench::row4(out, y);
+    for (int x = 0; x < fw; ++x) {
+      const vntr_float4& d = device.at(x, y);
+      largest = std::max({largest, std::fabs(d.x - o[x].x), std::fabs(d.y - o[x].y), std::fabs(d.z - o[x].z)});
+    }
+  }
+  if (!(largest <= kHalationPeerTolerance)) {
+    std::fprintf(stderr, "halation's host peer differs from the device by %g\n", double(largest));
+    std::abort();
+  }
+  state.counters["peer_difference"] = largest;
+
+  char name[64];
+  std::snprintf(name, sizeof name, "halation at UHD (works at %dx%d)", int(a.work.width), int(a.work.height));
+  bench::measure_ratio(
+      state, name, "the same passes on all cores (blurs in OpenCV)", [&] { run_frame<HalationKernel>(settings); },
+      [&] { peer.run(source, out); });
 }
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -132,6 +178,7 @@ BENCHMARK(BM_Effect<HalationBloomMixer>)
     ->UseRealTime();
 BENCHMARK(BM_BloomVsHostBlurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(3));
 BENCHMARK(BM_HalationVsHost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(3));
+BENCHMARK(BM_HalationVsHostLowerBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench_iterations(3));
 // Worked at 1280x720.
 BENCHMARK(BM_Effect<CAReductionKernel>)
     ->Name("BM_CAReduction")
