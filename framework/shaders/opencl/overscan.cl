@@ -1,7 +1,7 @@
 // The overscan step (shared/overscan.h).
 #include "effect_sampling.h"
 #include "shared/overscan.h"
-#include "shared/vignette.h"
+#include "vignette_pixels.h"
 
 // The edge piece or strip `t` placed with its top-left corner at `origin` (pixels), read at
 // pixel p, mirrored left-right when `mirrored`; transparent outside its columns, and outside
@@ -289,12 +289,8 @@ __kernel void kernel_transformation(VNTR_TEX2D_IN source, VNTR_TEX2D_OUT destina
   const int height = vntr_tex_height(destination);
   if (first.x + 4 <= width) {
     if (opacity != 0.0f) {
-      float4 rgb[3];
-      vntr_split_channels4(c, rgb);
-      const float4 fx = (float)first.x + (float4)(0.0f, 1.0f, 2.0f, 3.0f);
-      vntr_vignette_rgb(rgb, fx, first.y, width, height, center_point, start_point, end_point, exposure, ratio,
-                        opacity, gate_height, gate_offset_y, gate_border_y, gate_left, gate_right, roi_min, roi_max);
-      c = vntr_join_channels4(rgb, c.s37bf);
+      c = vntr_vignette4(c, first, width, height, center_point, start_point, end_point, exposure, ratio, opacity,
+                         gate_height, gate_offset_y, gate_border_y, gate_left, gate_right, roi_min, roi_max);
     }
     vntr_tex_write4(destination, first, c);
     return;
